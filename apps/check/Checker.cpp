@@ -1,0 +1,89 @@
+#include "apps/check/Checker.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
+
+namespace bs {
+namespace {
+
+void collectTypes(const ObjectDesc& d, std::set<std::string>& used) {
+  for (const auto& c : d.components) used.insert(c.type->name());
+  for (const auto& child : d.children) collectTypes(child, used);
+}
+
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir) {
+  CheckReport report;
+  AssetLibrary assets(types, assetsDir);
+  SceneManager scenes(assets);
+  std::set<std::string> used;
+  auto attempt = [&](auto&& load) {
+    ++report.files;
+    try {
+      load();
+    } catch (const LoadError& e) {
+      report.errors.push_back(e.what());
+    }
+  };
+
+  attempt([&] { scenes.readBuildList(); });
+  const auto display = [&](const std::filesystem::path& p) {
+    return (assetsDir.filename() / p.parent_path().filename() / p.filename()).generic_string();
+  };
+  for (const auto& path : jsonFiles(assetsDir / "templates")) {
+    attempt([&] {
+      const std::string name = path.stem().string();
+      if (!AssetLibrary::isSafeName(name)) {
+        throw LoadError(display(path), "", "a template's file name must be a plain name");
+      }
+      collectTypes(assets.getTemplate(name)->root(), used);
+    });
+  }
+  std::set<std::string> sceneFiles;
+  for (const auto& path : jsonFiles(assetsDir / "scenes")) {
+    const std::string name = path.stem().string();
+    if (name == "build") continue;
+    sceneFiles.insert(name);
+    attempt([&] {
+      if (!AssetLibrary::isSafeName(name)) {
+        throw LoadError(display(path), "", "a scene's file name must be a plain name");
+      }
+      const auto scene = assets.loadScene(name);
+      for (const auto& root : scene->roots) collectTypes(root, used);
+    });
+  }
+  for (std::size_t i = 0; i < scenes.buildList().size(); ++i) {
+    const std::string& name = scenes.buildList()[i];
+    if (!sceneFiles.count(name)) {
+      report.errors.push_back((assetsDir.filename() / "scenes" / "build.json").generic_string() +
+                              ": /scenes/" + std::to_string(i) + ": no scene file \"" + name +
+                              ".json\"");
+    }
+  }
+  for (const auto& type : types.all()) {
+    if (type->category() == TypeCategory::Behaviour && !used.count(type->name())) {
+      report.errors.push_back("behaviour type \"" + type->name() +
+                              "\" is registered but no shipped scene or template uses it");
+    }
+  }
+  return report;
+}
+
+}  // namespace bs

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/data/Reflection.h"
+
+namespace bs {
+
+struct CheckReport {
+  int files = 0;                    // data files checked
+  std::vector<std::string> errors;  // each names its file and JSON path
+  bool ok() const { return errors.empty(); }
+};
+
+// Validates the shipped data: the build list, every scene and template under `assetsDir`
+// (every type and field registered, every reference resolved), and that every behaviour type
+// the game registers is used by at least one scene or template.
+CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir);
+
+}  // namespace bs

@@ -1,0 +1,354 @@
+#include "apps/sim/Runner.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
+
+namespace bs {
+namespace {
+
+Json number(double v) {
+  // Game time is a sum of frame times: show it to the microsecond, not to the last rounding bit.
+  return std::round(v * 1e6) / 1e6;
+}
+
+Json vec(const glm::vec3& v) { return reflect_detail::FieldTraits<glm::vec3>::get(v); }
+
+long framesFor(double seconds, double dt) {
+  if (seconds <= 0) return 0;
+  return static_cast<long>(std::ceil(seconds / dt - 1e-9));
+}
+
+std::string stepName(const Json& step) {
+  return step.is_object() && !step.empty() ? step.begin().key() : "?";
+}
+
+glm::vec3 readVec3(const Json& v, const char* what) {
+  if (!checkFieldValue(FieldKind::Vec3, v).empty()) {
+    throw ScenarioError(std::string(what) + " must be [x, y, z]");
+  }
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+const char* channelName(const LogEntry& e) {
+  if (e.level == LogLevel::Error) return "error";
+  if (e.level == LogLevel::Warning) return "warning";
+  return e.channel == LogChannel::Console ? "console" : "log";
+}
+
+}  // namespace
+
+Runner::Runner(const TypeRegistry& types, RunnerHooks hooks, RunnerOptions options,
+               std::ostream& out, std::ostream& err)
+    : types_(types), hooks_(std::move(hooks)), options_(std::move(options)), out_(out), err_(err) {}
+
+Runner::~Runner() = default;
+
+void Runner::makeWorld(std::uint64_t seed) {
+  WorldOptions wo;
+  wo.assetsDir = options_.assetsDir;
+  wo.settingsDir = options_.settingsDir;
+  wo.seed = seed;
+  world_ = std::make_unique<World>(types_, wo);
+  if (options_.echoLog) {
+    world_->log().setEcho(
+        [this](const LogEntry& e) { err_ << channelName(e) << ": " << e.text << '\n'; });
+  }
+  try {
+    world_->scenes().readBuildList();
+  } catch (const LoadError& e) {
+    throw ScenarioError(e.what());
+  }
+  if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
+  logCursor_ = world_->log().nextSequence();
+}
+
+void Runner::runFrames(long frames) {
+  for (long i = 0; i < frames && !quit(); ++i) world_->frame(dt_);
+}
+
+bool Runner::quit() const { return world_->quitRequested(); }
+
+Object* Runner::resolve(World& world, std::string_view name) {
+  const bool byPath = name.find('/') != std::string_view::npos;
+  Object* inactive = nullptr;
+  Object* active = nullptr;
+  world.visit([&](Object& o) {
+    const bool match = byPath ? o.path() == name : o.name() == name;
+    if (!match) return false;
+    if (o.activeInScene()) {
+      active = &o;
+      return true;
+    }
+    if (!inactive) inactive = &o;
+    return false;
+  });
+  return active ? active : inactive;
+}
+
+int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDump) {
+  makeWorld(options_.seed ? *options_.seed : Random::seedFromClock());
+  if (!options_.seed) err_ << "seed: " << world_->random().seed() << '\n';
+  dt_ = options_.dt.value_or(1.0 / 60.0);
+  auto& scenes = world_->scenes();
+  bool requested = false;
+  const bool isIndex =
+      !nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos;
+  if (scenes.indexOf(nameOrIndex) >= 0) {
+    requested = scenes.load(*world_, nameOrIndex);
+  } else if (isIndex && nameOrIndex.size() < 9) {
+    requested = scenes.load(*world_, std::stoi(nameOrIndex));
+  } else {
+    err_ << "broadside-sim: no scene \"" << nameOrIndex << "\" in the build list\n";
+    return 2;
+  }
+  if (!requested) return 2;
+  runFrames(std::max(1L, framesFor(seconds, dt_)));
+  if (wantDump) out_ << dump("end").dump() << '\n';
+  out_.flush();
+  return 0;
+}
+
+int Runner::runScenario(const Json& scenario) {
+  if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) {
+    throw ScenarioError("a scenario is an object with \"steps\": [...]");
+  }
+  std::uint64_t seed = 0;
+  if (options_.seed) {
+    seed = *options_.seed;
+  } else if (scenario.contains("seed")) {
+    if (!scenario["seed"].is_number_unsigned()) throw ScenarioError("\"seed\" must be a number");
+    seed = scenario["seed"].get<std::uint64_t>();
+  } else {
+    seed = Random::seedFromClock();
+    err_ << "seed: " << seed << '\n';
+  }
+  dt_ = 1.0 / 60.0;
+  if (options_.dt) {
+    dt_ = *options_.dt;
+  } else if (scenario.contains("dt")) {
+    if (!scenario["dt"].is_number() || scenario["dt"].get<double>() <= 0) {
+      throw ScenarioError("\"dt\" must be a number above 0");
+    }
+    dt_ = scenario["dt"].get<double>();
+  }
+  makeWorld(seed);
+  if (scenario.contains("settings")) {
+    const Json& settings = scenario["settings"];
+    if (!settings.is_object()) throw ScenarioError("\"settings\" must be an object");
+    for (const auto& [name, value] : settings.items()) {
+      if (checkFieldValue(FieldKind::Int, value) != "") {
+        throw ScenarioError("setting \"" + name + "\" must be a whole number");
+      }
+      world_->settings().set(name, value.get<int>());
+    }
+    world_->settings().flush();
+  }
+  const Json& steps = scenario["steps"];
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (quit()) {
+      err_ << "broadside-sim: the game quit before step " << i << '\n';
+      break;
+    }
+    const std::string error = step(steps[i]);
+    if (!error.empty()) {
+      err_ << "broadside-sim: step " << i << " (" << stepName(steps[i]) << ") failed: " << error
+           << '\n';
+      out_.flush();
+      return 1;
+    }
+  }
+  out_.flush();
+  return 0;
+}
+
+std::string Runner::step(const Json& s) {
+  if (!s.is_object() || s.empty())
+    throw ScenarioError("a step is an object such as {\"frames\": 1}");
+  const std::string kind = s.begin().key();
+  const Json& v = s.begin().value();
+  World& w = *world_;
+  auto needObject = [&](const Json& name, bool mustBeActive) -> Object* {
+    if (!name.is_string()) throw ScenarioError("step \"" + kind + "\" needs an object name");
+    Object* o = resolve(w, name.get<std::string>());
+    if (o && mustBeActive && !o->activeInScene()) return nullptr;
+    return o;
+  };
+  auto notFound = [](const Json& name, const char* what = "no object named") {
+    return std::string(what) + " \"" + name.get<std::string>() + "\"";
+  };
+
+  if (kind == "load") {
+    bool ok = false;
+    if (v.is_string()) {
+      ok = w.scenes().load(w, v.get<std::string>());
+    } else if (v.is_number_integer()) {
+      ok = w.scenes().load(w, v.get<int>());
+    } else {
+      throw ScenarioError("\"load\" takes a scene name or build index");
+    }
+    if (!ok) return "scene " + v.dump() + " cannot be loaded (see the log)";
+    runFrames(1);
+  } else if (kind == "scene") {
+    if (!w.scenes().loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
+    runFrames(1);
+  } else if (kind == "frames") {
+    if (!v.is_number_integer() || v.get<long>() < 0)
+      throw ScenarioError("\"frames\" takes a count");
+    runFrames(v.get<long>());
+  } else if (kind == "seconds") {
+    if (!v.is_number() || v.get<double>() < 0) throw ScenarioError("\"seconds\" takes a duration");
+    runFrames(framesFor(v.get<double>(), dt_));
+  } else if (kind == "until") {
+    if (!v.is_object() || !v.contains("object")) throw ScenarioError("\"until\" needs an object");
+    const bool wantActive = v.value("active", true);
+    const double within = s.value("within", 10.0);
+    auto reached = [&] {
+      Object* o = resolve(w, v["object"].get<std::string>());
+      return o && o->activeInScene() == wantActive;
+    };
+    const long limit = framesFor(within, dt_);
+    long frames = 0;
+    while (!reached()) {
+      if (frames >= limit || quit()) {
+        return notFound(v["object"],
+                        wantActive ? "no active object named" : "no inactive object named") +
+               " within " + std::to_string(within) + " s";
+      }
+      runFrames(1);
+      ++frames;
+    }
+  } else if (kind == "call") {
+    if (!v.is_object()) throw ScenarioError("\"call\" takes {object, type, op, arg}");
+    Object* o = needObject(v.value("object", Json()), false);
+    if (!o) return notFound(v["object"]);
+    const std::string type = v.value("type", "");
+    Component* c = o->getByTypeName(type);
+    if (!c) return "\"" + o->path() + "\" has no \"" + type + "\"";
+    const OpInfo* op = c->type()->operation(v.value("op", ""));
+    if (!op) return "\"" + type + "\" has no operation " + v.value("op", Json("")).dump();
+    OpArg arg;
+    const Json a = v.value("arg", Json());
+    if (op->arg == ArgKind::Object) {
+      Object* target = a.is_string() ? resolve(w, a.get<std::string>()) : nullptr;
+      if (a.is_string() && !target) return notFound(a);
+      arg = target;
+    } else if (!jsonToArg(op->arg, a, arg)) {
+      const char* want = argKindName(op->arg);
+      return "operation \"" + op->name + "\" takes " +
+             (want ? std::string("a ") + want : "no argument");
+    }
+    op->invoke(*c, arg);
+  } else if (kind == "set") {
+    if (!v.is_object()) throw ScenarioError("\"set\" takes {object, type, field, value}");
+    Object* o = needObject(v.value("object", Json()), false);
+    if (!o) return notFound(v["object"]);
+    const std::string type = v.value("type", "");
+    Component* c = o->getByTypeName(type);
+    if (!c) return "\"" + o->path() + "\" has no \"" + type + "\"";
+    const FieldInfo* f = c->type()->field(v.value("field", ""));
+    if (!f || !f->settable)
+      return "\"" + type + "\" has no settable field " + v.value("field", Json("")).dump();
+    const Json value = v.value("value", Json());
+    if (const std::string why = checkFieldValue(f->kind, value); !why.empty()) {
+      return "field \"" + f->name + "\": " + why;
+    }
+    if (f->setValue) {
+      f->setValue(*c, value);
+    } else if (f->setTemplate) {
+      if (value.is_null()) {
+        f->setTemplate(*c, nullptr);
+      } else {
+        try {
+          f->setTemplate(*c, w.assets().getTemplate(value.get<std::string>()));
+        } catch (const LoadError& e) {
+          return e.what();
+        }
+      }
+    } else if (f->setReference) {
+      Object* target = value.is_string() ? resolve(w, value.get<std::string>()) : nullptr;
+      if (value.is_string() && !target) return notFound(value);
+      if (!f->setReference(*c, target))
+        return "\"" + target->path() + "\" has no component for \"" + f->name + "\"";
+    }
+  } else if (kind == "spawn") {
+    if (!v.is_object() || !v.contains("template"))
+      throw ScenarioError("\"spawn\" needs a template");
+    const glm::vec3 at =
+        v.contains("position") ? readVec3(v["position"], "position") : glm::vec3(0);
+    TemplateRef t;
+    try {
+      t = w.assets().getTemplate(v["template"].get<std::string>());
+    } catch (const LoadError& e) {
+      return e.what();
+    }
+    Object& copy = w.instantiate(*t, at);
+    if (v.contains("name") && v["name"].is_string()) copy.setName(v["name"].get<std::string>());
+  } else if (kind == "move") {
+    if (!v.is_object()) throw ScenarioError("\"move\" takes {object, position}");
+    Object* o = needObject(v.value("object", Json()), false);
+    if (!o) return notFound(v["object"]);
+    o->setPosition(readVec3(v.value("position", Json()), "position"));
+  } else if (kind == "dump") {
+    out_ << dump(v.is_string() ? v.get<std::string>() : v.dump()).dump() << '\n';
+  } else {
+    std::string error;
+    if (hooks_.extraStep && hooks_.extraStep(w, kind, v, error)) return error;
+    if (kind == "click" || kind == "press" || kind == "release" || kind == "pad" ||
+        kind == "advert" || kind == "adverts") {
+      return "the \"" + kind +
+             "\" step is not available yet: this build has no user interface or advertising "
+             "service";
+    }
+    throw ScenarioError("unknown step \"" + kind + "\"");
+  }
+  return "";
+}
+
+Json Runner::dump(const std::string& label) {
+  World& w = *world_;
+  Json d;
+  d["label"] = label;
+  d["frame"] = w.time().frameCount();
+  d["time"] = number(w.time().time());
+  d["scene"] = w.sceneName();
+  d["buildIndex"] = w.buildIndex();
+  d["timeScale"] = static_cast<int>(w.time().timeScale());
+  d["audioPaused"] = false;
+  d["score"] = 0;
+  Json settings = Json::object();
+  for (const auto& [name, value] : w.settings().all()) settings[name] = value;
+  d["settings"] = settings;
+  d["quality"] = w.quality().level();
+  d["adverts"] = {{"interstitialShows", 0}, {"rewardedShows", 0}, {"open", nullptr}};
+  Json objects = Json::array();
+  w.visit([&](Object& o) {
+    Json components = Json::object();
+    for (const auto& c : o.components()) {
+      if (!c->type()) continue;
+      Json fields = Json::object();
+      for (const FieldInfo& f : c->type()->fields()) fields[f.name] = f.get(*c);
+      components[c->type()->name()] = std::move(fields);
+    }
+    objects.push_back({{"name", o.name()},
+                       {"tag", o.tag()},
+                       {"active", o.activeSelf()},
+                       {"activeInScene", o.activeInScene()},
+                       {"path", o.path()},
+                       {"position", vec(o.position())},
+                       {"forward", vec(o.forward())},
+                       {"components", std::move(components)}});
+    return false;
+  });
+  d["objects"] = std::move(objects);
+  Json log = Json::array();
+  for (const LogEntry& e : w.log().since(logCursor_)) log.push_back(e.text);
+  logCursor_ = w.log().nextSequence();
+  d["log"] = std::move(log);
+  if (hooks_.extendDump) hooks_.extendDump(w, d);
+  return d;
+}
+
+}  // namespace bs

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/Reflection.h"
+
+namespace bs {
+
+// What the game and the engine's systems add to the headless runner. The runner itself knows
+// only the object model; everything else arrives through these.
+struct RunnerHooks {
+  // Adds the world's systems (physics, user interface, audio, adverts) once it exists.
+  std::function<void(World&)> setUpWorld;
+  // The game's own values in a dump (the running score, ...): called with the dump to extend.
+  std::function<void(World&, Json&)> extendDump;
+  // Steps beyond the object model ("click", "pad", "advert", ...): returns true when it knows
+  // the step, and sets `error` when the step failed.
+  std::function<bool(World&, const std::string& kind, const Json& step, std::string& error)>
+      extraStep;
+};
+
+struct RunnerOptions {
+  std::filesystem::path assetsDir;
+  std::filesystem::path settingsDir;
+  std::optional<std::uint64_t> seed;  // the scenario's seed, then the clock, when unset
+  std::optional<double> dt;           // the scenario's dt, then 1/60, when unset
+  bool echoLog = true;                // echo log lines to the error stream as they are written
+};
+
+// Thrown for a scenario that cannot be run at all (exit status 2).
+struct ScenarioError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Runs scenes and scenarios headless and prints dumps, one JSON object a line.
+class Runner {
+ public:
+  Runner(const TypeRegistry& types, RunnerHooks hooks, RunnerOptions options, std::ostream& out,
+         std::ostream& err);
+  ~Runner();
+
+  // Loads a scene of the build list by name or index and runs it. Returns the exit status.
+  int runScene(const std::string& nameOrIndex, double seconds, bool dump);
+  // Runs a scenario (see README). Returns the exit status: 0, 1 for a failed step.
+  int runScenario(const Json& scenario);
+
+  World& world() { return *world_; }
+  Json dump(const std::string& label);
+
+  // The object a scenario names: by name, or by path when it contains '/'; the first in scene
+  // order, active objects before inactive ones.
+  static Object* resolve(World& world, std::string_view name);
+
+ private:
+  void makeWorld(std::uint64_t seed);
+  void runFrames(long frames);
+  bool quit() const;
+  // Runs one step; returns an error message for a failed step.
+  std::string step(const Json& step);
+
+  const TypeRegistry& types_;
+  RunnerHooks hooks_;
+  RunnerOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::unique_ptr<World> world_;
+  double dt_ = 1.0 / 60.0;
+  std::uint64_t logCursor_ = 0;
+};
+
+}  // namespace bs

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/System.h"
+#include "engine/core/Template.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Random.h"
+#include "engine/time/Scheduler.h"
+
+namespace bs {
+
+class TypeRegistry;
+class AssetLibrary;
+class SceneManager;
+
+struct WorldOptions {
+  std::filesystem::path assetsDir;    // empty: no shipped data (engine tests)
+  std::filesystem::path settingsDir;  // empty: settings kept in memory only
+  std::uint64_t seed = 0;
+};
+
+// The running game: the scene's object tree, the frame, and the services behaviours use.
+//
+// A frame runs these steps, each in scene order over active objects:
+//   1 input (systems)  2 service events (systems)  3 start hooks  4 physics: game time
+//   advances, then per fixed step the physics-step hooks and the systems' step (bodies,
+//   contacts)  5 update hooks  6 timed routines and repeating calls  7 end of frame:
+//   destructions that are due, then a requested scene load replaces the scene.
+class World {
+ public:
+  World(const TypeRegistry& types, WorldOptions options = {});
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // Services.
+  const TypeRegistry& types() const { return types_; }
+  Clock& time() { return clock_; }
+  const Clock& time() const { return clock_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  SettingsStore& settings() { return settings_; }
+  QualitySettings& quality() { return quality_; }
+  AssetLibrary& assets() { return *assets_; }
+  SceneManager& scenes() { return *scenes_; }
+  Scheduler& scheduler() { return scheduler_; }
+  void addSystem(System& system) { systems_.push_back(&system); }
+
+  // Runs one frame of `realSeconds` (the frame time at time scale 1).
+  void frame(double realSeconds);
+
+  // Objects. New objects are placed at the end of their parent's children (or of the roots).
+  Object& createObject(std::string name, Object* parent = nullptr);
+  // Copies a template at a world position and rotation, optionally under a parent; the copy is
+  // named after the template and its creation hooks have run when this returns.
+  Object& instantiate(const Template& source, const glm::vec3& position,
+                      const glm::quat& rotation = glm::quat(1, 0, 0, 0), Object* parent = nullptr);
+  // The same for a template reference that may be empty: null then, and nothing happens.
+  Object* instantiate(const TemplateRef& source, const glm::vec3& position,
+                      const glm::quat& rotation = glm::quat(1, 0, 0, 0), Object* parent = nullptr);
+  // Attaches a detached tree (from Template::build) and runs its creation hooks.
+  Object& attach(std::unique_ptr<Object> tree, Object* parent = nullptr);
+  // Destroys the object and its children at the end of this frame, or once `delaySeconds` of
+  // game time have passed.
+  void destroy(Object& object, double delaySeconds = 0);
+  // Keeps the object's root across scene loads.
+  void keepAcrossLoads(Object& object);
+
+  // Searches over active objects, in scene order.
+  Object* findByName(std::string_view name) const;
+  Object* findByTag(std::string_view tag) const;
+  std::vector<Object*> findAllByTag(std::string_view tag) const;
+  Object* findFirstWithType(std::string_view typeName) const;
+  template <class T>
+  T* findFirst() const {
+    T* found = nullptr;
+    visit([&](Object& o) {
+      if (!o.activeInScene()) return false;
+      found = o.get<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
+  // Object by "A/B/C" path from the roots, active or not.
+  Object* findPath(std::string_view path) const;
+
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+  // Visits every object in scene order, inactive ones included, until `f` returns true.
+  template <class F>
+  void visit(F&& f) const {
+    for (const auto& root : roots_) {
+      if (visitTree(*root, f)) return;
+    }
+  }
+  std::size_t objectCount() const;
+
+  // The scene in place: its name and build index (-1 when it is not in the build list).
+  const std::string& sceneName() const { return sceneName_; }
+  int buildIndex() const { return buildIndex_; }
+  // Replaces every object that is not kept across loads with `roots`, then runs their creation
+  // hooks. The scene manager calls this at the end of a frame.
+  void replaceScene(std::vector<std::unique_ptr<Object>> roots, std::string name, int buildIndex);
+
+  // Quitting: the front end ends the program (or returns to the menu) once this is set.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Internal hooks used by Object and Component.
+  void structureChanged() { orderDirty_ = true; }
+  void objectActivated(Object& object);
+  void objectDeactivated(Object& object);
+
+ private:
+  template <class F>
+  static bool visitTree(Object& o, F& f) {
+    if (f(o)) return true;
+    for (const auto& c : o.children()) {
+      if (visitTree(*c, f)) return true;
+    }
+    return false;
+  }
+  void link(Object& o, bool parentActive, std::vector<Object*>& activated);
+  void rebuildOrder();
+  void runStarts();
+  template <class Hook>
+  void dispatch(Hook hook);
+  void endOfFrame();
+  void destroyNow(Object& object);
+  void runDestroyHooks(Object& object);
+
+  const TypeRegistry& types_;
+  Log log_;
+  Clock clock_;
+  Random random_;
+  SettingsStore settings_;
+  QualitySettings quality_;
+  Scheduler scheduler_;
+  std::unique_ptr<AssetLibrary> assets_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<System*> systems_;
+
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Component*> order_;  // components of active objects in scene order
+  bool orderDirty_ = true;
+  struct DelayedDestroy {
+    ObjectRef object;
+    double due;
+  };
+  std::vector<ObjectRef> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::string sceneName_;
+  int buildIndex_ = -1;
+  bool quitRequested_ = false;
+};
+
+}  // namespace bs

@@ -1,0 +1,455 @@
+#include "engine/data/Assets.h"
+
+#include <fstream>
+#include <glm/gtc/quaternion.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/World.h"
+
+namespace bs {
+
+LoadError::LoadError(std::string file, std::string jsonPath, const std::string& message)
+    : std::runtime_error(file + ": " + (jsonPath.empty() ? "" : jsonPath + ": ") + message),
+      file_(std::move(file)),
+      jsonPath_(std::move(jsonPath)) {}
+
+namespace {
+
+std::string pointerPart(std::string_view key) {
+  std::string out;
+  for (char ch : key) {
+    if (ch == '~') {
+      out += "~0";
+    } else if (ch == '/') {
+      out += "~1";
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string at(const std::string& path, std::string_view key) {
+  return path + "/" + pointerPart(key);
+}
+std::string at(const std::string& path, std::size_t index) {
+  return path + "/" + std::to_string(index);
+}
+
+glm::quat eulerToQuat(const glm::vec3& degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                        glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                        glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return parts;
+}
+
+}  // namespace
+
+// Turns one data file's JSON into checked descriptions.
+class Compiler {
+ public:
+  Compiler(AssetLibrary& library, std::string file) : lib_(library), file_(std::move(file)) {}
+
+  std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
+    expectKeys(j, "", {"name", "objects"});
+    auto scene = std::make_shared<SceneDesc>();
+    scene->name = name;
+    scene->file = file_;
+    if (!j.contains("objects")) fail("", "a scene needs \"objects\"");
+    const Json& objects = j.at("objects");
+    if (!objects.is_array()) fail("/objects", "expected an array of objects");
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      scene->roots.push_back(object(objects[i], at("/objects", i), {static_cast<int>(i)}, false));
+    }
+    resolve(scene->roots, true);
+    return scene;
+  }
+
+  ObjectDesc templateRoot(const Json& j) {
+    if (j.is_object() && j.contains("name")) {
+      fail("/name", "a template's copies are named after the template; leave the name out");
+    }
+    std::vector<ObjectDesc> roots;
+    roots.push_back(object(j, "", {}, true));
+    resolve(roots, false);
+    return std::move(roots.front());
+  }
+
+ private:
+  struct PendingRef {
+    std::vector<int> owner;  // child indices from the scope down to the referring object
+    std::size_t component;
+    std::size_t value;
+    std::string path;
+    std::string jsonPath;
+  };
+
+  [[noreturn]] void fail(const std::string& jsonPath, const std::string& message) const {
+    throw LoadError(file_, jsonPath, message);
+  }
+
+  void expectKeys(const Json& j, const std::string& jp, std::initializer_list<const char*> keys) {
+    if (!j.is_object()) fail(jp, "expected a JSON object");
+    for (const auto& [key, value] : j.items()) {
+      bool known = false;
+      for (const char* k : keys) known = known || key == k;
+      if (!known) fail(at(jp, key), "unknown key \"" + key + "\"");
+    }
+  }
+
+  glm::vec3 vec3(const Json& v, const std::string& jp) {
+    const std::string why = checkFieldValue(FieldKind::Vec3, v);
+    if (!why.empty()) fail(jp, why);
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  }
+
+  // Tag, active flag, transform and components: what both objects and overrides may set.
+  void properties(ObjectDesc& d, const Json& j, const std::string& jp,
+                  const std::vector<int>& owner) {
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail(at(jp, "tag"), "expected a string");
+      d.tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) fail(at(jp, "active"), "expected true or false");
+      d.active = j["active"].get<bool>();
+    }
+    if (j.contains("position")) d.position = vec3(j["position"], at(jp, "position"));
+    if (j.contains("rotation")) d.rotation = eulerToQuat(vec3(j["rotation"], at(jp, "rotation")));
+    if (j.contains("scale")) d.scale = vec3(j["scale"], at(jp, "scale"));
+    if (j.contains("components")) components(d, j["components"], at(jp, "components"), owner);
+  }
+
+  void components(ObjectDesc& d, const Json& comps, const std::string& jp,
+                  const std::vector<int>& owner) {
+    if (!comps.is_object()) fail(jp, "expected an object of component types");
+    for (const auto& [typeName, fields] : comps.items()) {
+      const std::string tp = at(jp, typeName);
+      const TypeInfo* type = lib_.types().find(typeName);
+      if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
+      if (!fields.is_object()) fail(tp, "expected an object of fields");
+      std::size_t ci = 0;
+      while (ci < d.components.size() && d.components[ci].type != type) ++ci;
+      if (ci == d.components.size()) d.components.push_back({type, {}});
+      for (const auto& [fieldName, value] : fields.items()) {
+        field(d.components[ci], ci, fieldName, value, at(tp, fieldName), owner);
+      }
+    }
+  }
+
+  void field(ComponentDesc& comp, std::size_t ci, const std::string& name, const Json& value,
+             const std::string& jp, const std::vector<int>& owner) {
+    const FieldInfo* f = comp.type->field(name);
+    if (!f) fail(jp, "\"" + comp.type->name() + "\" has no field \"" + name + "\"");
+    if (!f->settable) fail(jp, "\"" + name + "\" is state that the data cannot set");
+    const std::string why = checkFieldValue(f->kind, value);
+    if (!why.empty()) fail(jp, why);
+    FieldValue v;
+    v.field = f;
+    if (f->kind == FieldKind::Template) {
+      if (!value.is_null()) v.templ = templateNamed(value.get<std::string>(), jp);
+    } else if (f->kind != FieldKind::Object && f->kind != FieldKind::Component) {
+      v.value = value;
+    }
+    std::size_t vi = 0;
+    while (vi < comp.values.size() && comp.values[vi].field != f) ++vi;
+    if (vi == comp.values.size()) {
+      comp.values.push_back(std::move(v));
+    } else {
+      comp.values[vi] = std::move(v);
+    }
+    // Drop a reference that an earlier layer (a template) left pending for this field.
+    std::erase_if(pending_, [&](const PendingRef& p) {
+      return p.owner == owner && p.component == ci && p.value == vi;
+    });
+    if ((f->kind == FieldKind::Object || f->kind == FieldKind::Component) && value.is_string()) {
+      pending_.push_back({owner, ci, vi, value.get<std::string>(), jp});
+    }
+  }
+
+  std::shared_ptr<const Prototype> templateNamed(const std::string& name, const std::string& jp) {
+    if (!AssetLibrary::isSafeName(name)) fail(jp, "\"" + name + "\" is not a template name");
+    if (!lib_.hasTemplate(name)) fail(jp, "unknown template \"" + name + "\"");
+    return lib_.getTemplate(name);
+  }
+
+  ObjectDesc object(const Json& j, const std::string& jp, std::vector<int> owner,
+                    bool templateRoot) {
+    if (!j.is_object()) fail(jp, "expected a JSON object");
+    ObjectDesc d;
+    if (j.contains("template")) {
+      expectKeys(j, jp,
+                 {"template", "name", "tag", "active", "position", "rotation", "scale",
+                  "components", "children", "overrides"});
+      if (!j["template"].is_string()) fail(at(jp, "template"), "expected a template name");
+      auto proto = templateNamed(j["template"].get<std::string>(), at(jp, "template"));
+      d = proto->root();
+      d.name = proto->name();
+    } else {
+      expectKeys(
+          j, jp,
+          {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+      if (!templateRoot && !j.contains("name")) fail(jp, "an object needs a \"name\"");
+    }
+    if (j.contains("name")) {
+      if (!j["name"].is_string() || j["name"].get<std::string>().empty())
+        fail(at(jp, "name"), "expected a non-empty string");
+      d.name = j["name"].get<std::string>();
+    }
+    properties(d, j, jp, owner);
+    if (j.contains("overrides")) overrides(d, j["overrides"], at(jp, "overrides"), owner);
+    if (j.contains("children")) {
+      const Json& children = j["children"];
+      if (!children.is_array()) fail(at(jp, "children"), "expected an array of objects");
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        std::vector<int> childOwner = owner;
+        childOwner.push_back(static_cast<int>(d.children.size()));
+        d.children.push_back(object(children[i], at(at(jp, "children"), i), childOwner, false));
+      }
+    }
+    return d;
+  }
+
+  // {"Path/Inside": {"active": false, "components": {...}}, "": {...the copy's root...}}
+  void overrides(ObjectDesc& d, const Json& j, const std::string& jp,
+                 const std::vector<int>& owner) {
+    if (!j.is_object()) fail(jp, "expected an object of paths inside the template");
+    for (const auto& [path, props] : j.items()) {
+      const std::string op = at(jp, path);
+      ObjectDesc* node = &d;
+      std::vector<int> nodeOwner = owner;
+      for (std::string_view part : splitPath(path)) {
+        ObjectDesc* next = nullptr;
+        for (std::size_t i = 0; i < node->children.size(); ++i) {
+          if (node->children[i].name == part) {
+            next = &node->children[i];
+            nodeOwner.push_back(static_cast<int>(i));
+            break;
+          }
+        }
+        if (!next) fail(op, "no object \"" + path + "\" in template \"" + d.name + "\"");
+        node = next;
+      }
+      expectKeys(props, op, {"tag", "active", "position", "rotation", "scale", "components"});
+      properties(*node, props, op, nodeOwner);
+    }
+  }
+
+  void resolve(std::vector<ObjectDesc>& roots, bool sceneScope) {
+    for (const PendingRef& p : pending_) {
+      RefTarget target;
+      target.up = static_cast<int>(p.owner.size());
+      const ObjectDesc* node = nullptr;
+      std::vector<std::string_view> parts = splitPath(p.path);
+      std::size_t k = 0;
+      if (sceneScope) {
+        if (parts.empty()) fail(p.jsonPath, "empty object path");
+        for (std::size_t i = 0; i < roots.size() && !node; ++i) {
+          if (roots[i].name == parts[0]) {
+            node = &roots[i];
+            target.down.push_back(static_cast<int>(i));
+          }
+        }
+        k = 1;
+      } else {
+        node = &roots[0];
+        if (!parts.empty() && parts[0] == ".") k = 1;
+      }
+      for (; node && k < parts.size(); ++k) {
+        const ObjectDesc* next = nullptr;
+        for (std::size_t i = 0; i < node->children.size() && !next; ++i) {
+          if (node->children[i].name == parts[k]) {
+            next = &node->children[i];
+            target.down.push_back(static_cast<int>(i));
+          }
+        }
+        node = next;
+      }
+      if (!node) fail(p.jsonPath, "no object \"" + p.path + "\" to refer to");
+      // Find the referring component again on the final tree.
+      ObjectDesc* owner = sceneScope ? &roots[static_cast<std::size_t>(p.owner[0])] : &roots[0];
+      for (std::size_t i = sceneScope ? 1 : 0; i < p.owner.size(); ++i) {
+        owner = &owner->children[static_cast<std::size_t>(p.owner[i])];
+      }
+      FieldValue& v = owner->components[p.component].values[p.value];
+      if (v.field->kind == FieldKind::Component) {
+        bool found = false;
+        for (const auto& c : node->components)
+          found = found || v.field->accepts(c.type->prototype());
+        if (!found) {
+          fail(p.jsonPath, "object \"" + p.path + "\" has no component that \"" + v.field->name +
+                               "\" can refer to (" + v.field->typeName + ")");
+        }
+      }
+      v.target = std::move(target);
+    }
+    pending_.clear();
+  }
+
+  AssetLibrary& lib_;
+  std::string file_;
+  std::vector<PendingRef> pending_;
+};
+
+Prototype::Prototype(std::string name, std::string file, ObjectDesc root)
+    : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+
+namespace {
+struct RefFix {
+  Object* owner;
+  Component* component;
+  const FieldValue* value;
+};
+
+std::unique_ptr<Object> buildObject(World& world, const ObjectDesc& d, std::vector<RefFix>& fixes) {
+  auto o = std::make_unique<Object>(world, d.name);
+  o->setTag(d.tag);
+  o->setActive(d.active);
+  o->setLocalPosition(d.position);
+  o->setLocalRotation(d.rotation);
+  o->setLocalScale(d.scale);
+  for (const ComponentDesc& cd : d.components) {
+    Component& c = o->addComponent(cd.type->create(), cd.type);
+    for (const FieldValue& v : cd.values) {
+      const FieldInfo& f = *v.field;
+      if (f.setValue) {
+        f.setValue(c, v.value);
+      } else if (f.setTemplate) {
+        f.setTemplate(c, v.templ);
+      } else if (f.setReference) {
+        if (v.target) {
+          fixes.push_back({o.get(), &c, &v});
+        } else {
+          f.setReference(c, nullptr);
+        }
+      }
+    }
+  }
+  for (const ObjectDesc& child : d.children) o->adopt(buildObject(world, child, fixes));
+  return o;
+}
+
+std::vector<std::unique_ptr<Object>> build(World& world,
+                                           const std::vector<const ObjectDesc*>& descs) {
+  std::vector<RefFix> fixes;
+  std::vector<std::unique_ptr<Object>> roots;
+  for (const ObjectDesc* d : descs) roots.push_back(buildObject(world, *d, fixes));
+  for (const RefFix& fix : fixes) {
+    const RefTarget& t = *fix.value->target;
+    Object* node = fix.owner;
+    for (int up = t.up; up > 0 && node; --up) node = node->parent();
+    std::size_t k = 0;
+    if (!node) {  // above the roots: a scene-wide path
+      node = roots[static_cast<std::size_t>(t.down[0])].get();
+      k = 1;
+    }
+    for (; k < t.down.size(); ++k) node = &node->child(static_cast<std::size_t>(t.down[k]));
+    fix.value->field->setReference(*fix.component, node);
+  }
+  return roots;
+}
+}  // namespace
+
+std::unique_ptr<Object> Prototype::build(World& world) const {
+  return std::move(bs::build(world, {&root_}).front());
+}
+
+std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<ObjectDesc>& roots,
+                                                bool /*sceneScope*/) {
+  std::vector<const ObjectDesc*> descs;
+  for (const auto& r : roots) descs.push_back(&r);
+  return build(world, descs);
+}
+
+AssetLibrary::AssetLibrary(const TypeRegistry& types, std::filesystem::path dir)
+    : types_(types), dir_(std::move(dir)) {}
+
+bool AssetLibrary::isSafeName(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name.find("..") != std::string_view::npos) return false;
+  for (char ch : name) {
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                    (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == '.' || ch == ' ';
+    if (!ok) return false;
+  }
+  return name.front() != '.' && name.front() != ' ';
+}
+
+std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
+  std::error_code ec;
+  const auto base = dir_.parent_path();
+  auto rel = std::filesystem::relative(path, base.empty() ? "." : base, ec);
+  return ec || rel.empty() ? path.string() : rel.generic_string();
+}
+
+Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadError(displayName, "", "file not found");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    throw LoadError(displayName, "", std::string("bad JSON: ") + e.what());
+  }
+}
+
+bool AssetLibrary::hasTemplate(const std::string& name) const {
+  if (templates_.count(name)) return true;
+  std::error_code ec;
+  return isSafeName(name) &&
+         std::filesystem::is_regular_file(dir_ / "templates" / (name + ".json"), ec);
+}
+
+std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  const auto path = dir_ / "templates" / (name + ".json");
+  const std::string shown = displayPath(path);
+  if (!isSafeName(name)) throw LoadError(shown, "", "not a template name");
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+    throw LoadError(shown, "", "template \"" + name + "\" contains itself");
+  }
+  const Json j = readJson(path, shown);
+  return compileTemplate(j, name, shown);
+}
+
+std::shared_ptr<const Prototype> AssetLibrary::compileTemplate(const Json& root,
+                                                               const std::string& name,
+                                                               const std::string& file) {
+  loading_.push_back(name);
+  struct Pop {
+    std::vector<std::string>& v;
+    ~Pop() { v.pop_back(); }
+  } pop{loading_};
+  Compiler compiler(*this, file);
+  auto proto = std::make_shared<const Prototype>(name, file, compiler.templateRoot(root));
+  templates_[name] = proto;
+  return proto;
+}
+
+std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name) {
+  const auto path = dir_ / "scenes" / (name + ".json");
+  const std::string shown = displayPath(path);
+  if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
+  return compileScene(readJson(path, shown), name, shown);
+}
+
+std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,
+                                                            const std::string& name,
+                                                            const std::string& file) {
+  Compiler compiler(*this, file);
+  return compiler.scene(scene, name);
+}
+
+}  // namespace bs

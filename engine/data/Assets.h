@@ -1,0 +1,124 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Template.h"
+#include "engine/data/Reflection.h"
+
+namespace bs {
+
+// A data file that cannot be used. The message names the file and the JSON path inside it.
+class LoadError : public std::runtime_error {
+ public:
+  LoadError(std::string file, std::string jsonPath, const std::string& message);
+  const std::string& file() const { return file_; }
+  const std::string& jsonPath() const { return jsonPath_; }
+
+ private:
+  std::string file_;
+  std::string jsonPath_;
+};
+
+// A reference inside a compiled tree: from the referring object go `up` levels to the scope
+// (a template's root, or above a scene's roots), then down by child indices. Both survive
+// nesting a template inside another tree.
+struct RefTarget {
+  int up = 0;
+  std::vector<int> down;
+};
+
+struct FieldValue {
+  const FieldInfo* field = nullptr;
+  Json value;                       // plain kinds
+  TemplateRef templ;                // Template kind
+  std::optional<RefTarget> target;  // Object and Component kinds; empty for null
+};
+
+struct ComponentDesc {
+  const TypeInfo* type = nullptr;
+  std::vector<FieldValue> values;
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+};
+
+// A checked scene: every type, field and reference known good, so building it cannot fail.
+struct SceneDesc {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDesc> roots;
+};
+
+// A checked template.
+class Prototype final : public Template {
+ public:
+  Prototype(std::string name, std::string file, ObjectDesc root);
+  const std::string& name() const override { return name_; }
+  const std::string& file() const { return file_; }
+  const ObjectDesc& root() const { return root_; }
+  std::unique_ptr<Object> build(World& world) const override;
+
+ private:
+  std::string name_;
+  std::string file_;
+  ObjectDesc root_;
+};
+
+// Builds objects from checked descriptions: creates every object and component with its plain
+// fields, then resolves the references once the whole tree exists.
+std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<ObjectDesc>& roots,
+                                                bool sceneScope);
+
+// Loads and checks the data under assets/: scenes from scenes/NAME.json, templates from
+// templates/NAME.json (cached once checked).
+class AssetLibrary {
+ public:
+  AssetLibrary(const TypeRegistry& types, std::filesystem::path dir);
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const TypeRegistry& types() const { return types_; }
+
+  // Whether a template of that name is loaded or has a file.
+  bool hasTemplate(const std::string& name) const;
+  // The checked template, loading it on first use. Throws LoadError.
+  std::shared_ptr<const Prototype> getTemplate(const std::string& name);
+  // Checks a scene file under scenes/. Throws LoadError.
+  std::shared_ptr<const SceneDesc> loadScene(const std::string& name);
+  // Checks a scene given as JSON (`file` names it in errors). Throws LoadError.
+  std::shared_ptr<const SceneDesc> compileScene(const Json& scene, const std::string& name,
+                                                const std::string& file);
+  // Checks a template given as JSON and registers it under `name`. Throws LoadError.
+  std::shared_ptr<const Prototype> compileTemplate(const Json& root, const std::string& name,
+                                                   const std::string& file);
+
+  // Names that may become file names: letters, digits, '_', '-', '.', ' ', never "..".
+  static bool isSafeName(std::string_view name);
+  // Reads and parses a JSON file. Throws LoadError.
+  static Json readJson(const std::filesystem::path& path, const std::string& displayName);
+
+ private:
+  friend class Compiler;
+  std::string displayPath(const std::filesystem::path& path) const;
+
+  const TypeRegistry& types_;
+  std::filesystem::path dir_;
+  std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> templates_;
+  std::vector<std::string> loading_;  // templates being compiled, to catch nesting cycles
+};
+
+}  // namespace bs

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/Assets.h"
+
+namespace bs {
+
+class World;
+
+// The build list and scene loads. Scenes load only by a name or index in the build list
+// (assets/scenes/build.json: {"scenes": ["TQD_MainMenu", ...]}). A load now replaces the scene
+// at the end of the frame; a load in the background replaces it at the end of a later frame,
+// when it is ready. A name or index not in the list, or a scene whose data is bad, is an error
+// in the log and the current scene stays.
+class SceneManager {
+ public:
+  enum class Mode { Now, Background };
+
+  explicit SceneManager(AssetLibrary& assets);
+
+  // Reads the build list; a missing file means an empty list. Throws LoadError on a bad one.
+  void readBuildList();
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  // Build index of a scene name, or -1.
+  int indexOf(std::string_view name) const;
+
+  // Each returns false, with an error in the log, when the scene cannot be loaded.
+  bool load(World& world, std::string_view name, Mode mode = Mode::Now);
+  bool load(World& world, int buildIndex, Mode mode = Mode::Now);
+  // A scene given as data (test fixtures, the runner's inline scenes), loaded now.
+  bool loadInline(World& world, const Json& scene, const std::string& file);
+
+  bool pending() const { return pending_ != nullptr; }
+  // Called at the end of every frame: replaces the scene when a load is due.
+  void applyPending(World& world);
+
+ private:
+  bool request(World& world, std::shared_ptr<const SceneDesc> scene, int buildIndex, Mode mode);
+
+  AssetLibrary& assets_;
+  std::vector<std::string> buildList_;
+  std::shared_ptr<const SceneDesc> pending_;
+  int pendingIndex_ = -1;
+  std::uint64_t readyFrame_ = 0;  // the frame at whose end the pending scene goes in
+};
+
+}  // namespace bs

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bs {
+
+class Log;
+
+// The player's stored settings: named 32-bit signed integers, 0 when never written.
+//
+// Kept in <directory>/settings.json as a JSON object of name -> integer. Writes are atomic
+// (temporary file, fsync, rename, fsync of the directory), so a crash mid-write leaves the
+// previous file whole. Changes are held in memory and written by tick() at most once a second,
+// by flush() (the game calls it at every scene load and at exit) and by the destructor.
+class SettingsStore {
+ public:
+  // Minimum real seconds between a change and its write, and between two write attempts.
+  static constexpr double kWriteInterval = 1.0;
+
+  // An empty directory means memory-only: nothing is ever read or written.
+  SettingsStore(std::filesystem::path directory, Log& log);
+  explicit SettingsStore(Log& log);
+  // Flushes pending changes. `log` must still be alive.
+  ~SettingsStore();
+
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Replaces the values in memory with the file's. A missing file gives an empty store. An
+  // unreadable one is renamed to settings.json.unreadable-<UTC yyyymmddThhmmss> so the player's
+  // data is not lost, a warning is logged and the store starts empty. A leftover temporary file
+  // from an interrupted write is removed. Does nothing when memory-only.
+  void load();
+
+  int get(std::string_view name) const;
+  bool has(std::string_view name) const;
+  // Takes effect in memory at once; marks the store pending only if the value changed.
+  void set(std::string name, int value);
+  void erase(std::string_view name);
+  // Sorted by name, for dumps.
+  std::map<std::string, int> all() const;
+
+  // Writes now if pending. On failure logs an error, keeps the old file and stays pending so a
+  // later tick() or flush() retries. True when nothing is left to write.
+  bool flush();
+  // Call once a frame with the real seconds since the previous call (unaffected by time
+  // scale). Writes once the oldest unwritten change is a second old, at most once a second.
+  void tick(double realSeconds);
+
+  bool pending() const { return pending_; }
+  bool persistent() const { return !directory_.empty(); }
+  const std::filesystem::path& directory() const { return directory_; }
+  // <directory>/settings.json; empty when memory-only.
+  std::filesystem::path filePath() const;
+
+  // $XDG_DATA_HOME/broadside, else $HOME/.local/share/broadside, else ./broadside-data.
+  static std::filesystem::path defaultDirectory();
+
+ private:
+  bool write();
+  void markPending();
+
+  std::filesystem::path directory_;
+  Log& log_;
+  std::map<std::string, int, std::less<>> values_;
+  bool pending_ = false;
+  double sinceChange_ = 0;  // Real seconds since the oldest unwritten change.
+  double sinceAttempt_;     // Real seconds since the last write attempt.
+};
+
+}  // namespace bs

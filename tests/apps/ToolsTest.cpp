@@ -1,0 +1,233 @@
+// The tools run as a player's or a developer's shell runs them: real binaries, real files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<json> dumps() const {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+};
+
+class Tools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("broadside-tools-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  Result run(const std::string& command) {
+    const fs::path errFile = dir_ / "stderr.txt";
+    Result r;
+    FILE* pipe = ::popen((command + " 2>" + errFile.string()).c_str(), "r");
+    std::array<char, 4096> buf{};
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
+      r.out.append(buf.data(), n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    r.err = text.str();
+    return r;
+  }
+
+  Result sim(const std::string& args) {
+    return run(std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "settings").string() +
+               " " + args);
+  }
+
+  Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
+
+  fs::path dir_;
+};
+
+const json* findObject(const json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] == path) return &o;
+  }
+  return nullptr;
+}
+
+TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
+  const Result ok = run(BROADSIDE_CHECK);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+
+  const Result types = run(std::string(BROADSIDE_CHECK) + " --types");
+  ASSERT_EQ(types.status, 0);
+  const json list = json::parse(types.out);
+  bool found = false;
+  for (const auto& t : list) {
+    if (t["name"] != "DemoAnnouncer") continue;
+    found = true;
+    EXPECT_EQ(t["fields"][0], json({{"name", "Interval"}, {"type", "float"}}));
+    EXPECT_EQ(t["operations"][2], json({{"name", "Say"}, {"argument", "string"}}));
+  }
+  EXPECT_TRUE(found) << types.out;
+}
+
+TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
+  const Result r =
+      run(std::string(BROADSIDE_CHECK) + " --assets " + BROADSIDE_TEST_FIXTURES + "/broken_assets");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("scenes/Broken.json: /objects/0/components/DemoMover/Speed: \"DemoMover\" "
+                       "has no field \"Speed\""),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(Tools, ScenarioRunsEndToEnd) {
+  const json s = {
+      {"dt", 0.02},
+      {"seed", 7},
+      {"settings", {{"stage", 3}}},
+      {"steps",
+       {{{"load", "Demo"}},
+        {{"seconds", 3}},
+        {{"dump", "running"}},
+        {{"call", {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Freeze"}}}},
+        {{"seconds", 2}},
+        {{"dump", "frozen"}},
+        {{"call",
+          {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Say"}, {"arg", "hello"}}}},
+        {{"set",
+          {{"object", "Sources/BirdSource"},
+           {"type", "DemoSpawner"},
+           {"field", "Period"},
+           {"value", 9}}}},
+        {{"spawn", {{"template", "Demo_Gold"}, {"position", {1, 2, 3}}, {"name", "Extra"}}}},
+        {{"move", {{"object", "Extra"}, {"position", {4, 5, 6}}}}},
+        {{"dump", "edited"}},
+        {{"call", {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Thaw"}}}},
+        {{"until", {{"object", "Extra"}, {"active", true}}}, {"within", 1}},
+        {{"load", 1}},
+        {{"dump", "next"}}}}};
+  const Result r = scenario(s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 4u) << r.out;
+
+  const json& running = dumps[0];
+  EXPECT_EQ(running["label"], "running");
+  EXPECT_EQ(running["scene"], "Demo");
+  EXPECT_EQ(running["buildIndex"], 0);
+  EXPECT_EQ(running["timeScale"], 1);
+  EXPECT_EQ(running["settings"]["stage"], 3);
+  EXPECT_EQ(running["score"], 0);
+  EXPECT_NEAR(running["time"].get<double>(), 3.0, 0.05);
+  EXPECT_NE(findObject(running, "Sources/BirdSource"), nullptr);
+  EXPECT_FALSE(running["log"].empty());
+
+  const json& frozen = dumps[1];
+  EXPECT_EQ(frozen["timeScale"], 0);
+  EXPECT_EQ(frozen["time"], running["time"]);
+  EXPECT_EQ(frozen["frame"].get<int>(), running["frame"].get<int>() + 100);
+
+  const json& edited = dumps[2];
+  EXPECT_EQ(edited["log"], json::array({"hello"}));
+  EXPECT_EQ(findObject(edited, "Sources/BirdSource")->at("components")["DemoSpawner"]["Period"],
+            9.0);
+  const json* extra = findObject(edited, "Extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->at("position"), json({4.0, 5.0, 6.0}));
+  EXPECT_EQ(extra->at("tag"), "Gold_01_Tag");
+
+  EXPECT_EQ(dumps[3]["scene"], "DemoEnd");
+  EXPECT_EQ(dumps[3]["buildIndex"], 1);
+  EXPECT_EQ(findObject(dumps[3], "Extra"), nullptr);
+}
+
+TEST_F(Tools, SceneRunPrintsOneDump) {
+  const Result r = sim("--scene 0 --seconds 2 --seed 3 --dump");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["scene"], "Demo");
+  EXPECT_EQ(dumps[0]["frame"], 120);
+}
+
+TEST_F(Tools, StoredSettingsSurviveARestartOfTheRunner) {
+  ASSERT_EQ(
+      scenario({{"seed", 1}, {"settings", {{"HighScoreBoard", 1200}}}, {"steps", json::array()}})
+          .status,
+      0);
+  const Result r = scenario({{"seed", 1}, {"steps", {{{"dump", "later"}}}}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps().at(0)["settings"], json({{"HighScoreBoard", 1200}}));
+}
+
+TEST_F(Tools, ExitStatusTellsWhatWentWrong) {
+  struct Case {
+    const char* what;
+    json steps;
+    int status;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"missing object",
+       {{{"load", "Demo"}},
+        {{"call", {{"object", "Nope"}, {"type", "DemoAnnouncer"}, {"op", "Freeze"}}}}},
+       1,
+       "step 1 (call) failed: no object named \"Nope\""},
+      {"condition not reached",
+       {{{"load", "Demo"}}, {{"until", {{"object", "Ghost"}}}, {"within", 0.5}}},
+       1,
+       "step 1 (until) failed"},
+      {"scene not in the build list", {{{"load", "Nowhere"}}}, 1, "step 0 (load) failed"},
+      {"wrong argument",
+       {{{"load", "Demo"}},
+        {{"call",
+          {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Say"}, {"arg", 5}}}}},
+       1,
+       "takes a string"},
+      {"unknown step", {{{"fly", 1}}}, 2, "unknown step \"fly\""},
+  };
+  for (const Case& c : cases) {
+    const Result r = scenario({{"seed", 1}, {"steps", c.steps}});
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+  }
+  EXPECT_EQ(sim("--scenario " + (dir_ / "absent.json").string()).status, 2);
+  EXPECT_EQ(sim("--scene Demo --seconds lots").status, 2);
+  EXPECT_EQ(sim("--scene NoSuchScene").status, 2);
+  EXPECT_EQ(sim("--scenario " + write("bad.json", "{not json").string()).status, 2);
+}
+
+TEST_F(Tools, ScenarioFromStandardInput) {
+  const Result r = run(
+      "echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
+      std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "s").string() + " --scenario -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps().at(0)["label"], "x");
+}
+
+}  // namespace
