@@ -27,6 +27,7 @@ World::~World() {
   // Objects go first, while the services their destructors might touch still exist.
   for (auto& root : roots_) runDestroyHooks(*root);
   roots_.clear();
+  ownedSystems_.clear();
   settings_.flush();
 }
 

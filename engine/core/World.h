@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -54,7 +56,23 @@ class World {
   AssetLibrary& assets() { return *assets_; }
   SceneManager& scenes() { return *scenes_; }
   Scheduler& scheduler() { return scheduler_; }
-  void addSystem(System& system) { systems_.push_back(&system); }
+  // Engine subsystems (physics, user interface, audio, adverts), owned by the world and run at
+  // their steps of the frame in the order they were added. Components find theirs with
+  // system<S>(), which is null when the world runs without it (engine tests).
+  template <class S, class... Args>
+  S& addSystem(Args&&... args) {
+    auto owned = std::make_unique<S>(std::forward<Args>(args)...);
+    S& s = *owned;
+    systemsByType_[std::type_index(typeid(S))] = &s;
+    ownedSystems_.push_back(std::move(owned));
+    systems_.push_back(&s);
+    return s;
+  }
+  template <class S>
+  S* system() const {
+    auto it = systemsByType_.find(std::type_index(typeid(S)));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+  }
 
   // Runs one frame of `realSeconds` (the frame time at time scale 1).
   void frame(double realSeconds);
@@ -148,6 +166,8 @@ class World {
   std::unique_ptr<AssetLibrary> assets_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> ownedSystems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> order_;  // components of active objects in scene order

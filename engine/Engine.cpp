@@ -1,0 +1,23 @@
+#include "engine/Engine.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/services/Adverts.h"
+#include "engine/ui/Ui.h"
+
+namespace bs {
+
+void registerEngineTypes(TypeRegistry& registry) {
+  registerPhysicsTypes(registry);
+  registerUiTypes(registry);
+  registerAudioTypes(registry);
+}
+
+void installEngineSystems(World& world) {
+  installUi(world);        // step 1: pointer routing
+  installAdverts(world);   // step 2: service events
+  installPhysics(world);   // step 4: bodies and contacts
+  installAudio(world);     // after the frame's logic: mixing
+}
+
+}  // namespace bs

@@ -1,0 +1,7 @@
+#include "engine/services/Adverts.h"
+
+namespace bs {
+
+void installAdverts(World&) {}
+
+}  // namespace bs

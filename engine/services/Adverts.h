@@ -1,0 +1,10 @@
+#pragma once
+
+namespace bs {
+
+class World;
+
+// Adds the advertising system to a world.
+void installAdverts(World& world);
+
+}  // namespace bs
