@@ -94,6 +94,8 @@ class Compiler {
     std::size_t value;
     std::string path;
     std::string jsonPath;
+    int binding = -1;       // for a Bindings field: which binding
+    bool argument = false;  // the binding's object argument rather than its target
   };
 
   [[noreturn]] void fail(const std::string& jsonPath, const std::string& message) const {
@@ -158,8 +160,38 @@ class Compiler {
     if (!why.empty()) fail(jp, why);
     FieldValue v;
     v.field = f;
+    std::vector<PendingRef> refs;
     if (f->kind == FieldKind::Template) {
       if (!value.is_null()) v.templ = templateNamed(value.get<std::string>(), jp);
+    } else if (f->kind == FieldKind::Bindings) {
+      for (std::size_t b = 0; b < value.size(); ++b) {
+        const Json& entry = value[b];
+        const std::string bp = at(jp, b);
+        BindingDesc desc;
+        desc.type = lib_.types().find(entry["type"].get<std::string>());
+        if (!desc.type) fail(at(bp, "type"), "unknown component type " + entry["type"].dump());
+        desc.op = desc.type->operation(entry["op"].get<std::string>());
+        if (!desc.op) {
+          fail(at(bp, "op"),
+               "\"" + desc.type->name() + "\" has no operation " + entry["op"].dump());
+        }
+        const Json arg = entry.value("arg", Json());
+        if (desc.op->arg == ArgKind::Object) {
+          if (!arg.is_string() && !arg.is_null())
+            fail(at(bp, "arg"), "expected an object path or null");
+          if (arg.is_string()) {
+            refs.push_back(
+                {owner, ci, 0, arg.get<std::string>(), at(bp, "arg"), static_cast<int>(b), true});
+          }
+        } else if (!jsonToArg(desc.op->arg, arg, desc.arg)) {
+          const char* want = argKindName(desc.op->arg);
+          fail(at(bp, "arg"), "\"" + desc.op->name + "\" takes " +
+                                  (want ? std::string("a ") + want : std::string("no argument")));
+        }
+        refs.push_back({owner, ci, 0, entry["object"].get<std::string>(), at(bp, "object"),
+                        static_cast<int>(b), false});
+        v.bindings.push_back(std::move(desc));
+      }
     } else if (f->kind != FieldKind::Object && f->kind != FieldKind::Component) {
       v.value = value;
     }
@@ -176,6 +208,10 @@ class Compiler {
     });
     if ((f->kind == FieldKind::Object || f->kind == FieldKind::Component) && value.is_string()) {
       pending_.push_back({owner, ci, vi, value.get<std::string>(), jp});
+    }
+    for (PendingRef& r : refs) {
+      r.value = vi;
+      pending_.push_back(std::move(r));
     }
   }
 
@@ -284,6 +320,20 @@ class Compiler {
         owner = &owner->children[static_cast<std::size_t>(p.owner[i])];
       }
       FieldValue& v = owner->components[p.component].values[p.value];
+      if (p.binding >= 0) {
+        BindingDesc& b = v.bindings[static_cast<std::size_t>(p.binding)];
+        if (p.argument) {
+          b.argTarget = std::move(target);
+          continue;
+        }
+        bool found = false;
+        for (const auto& c : node->components) found = found || c.type == b.type;
+        if (!found) {
+          fail(p.jsonPath, "object \"" + p.path + "\" has no \"" + b.type->name() + "\" to call");
+        }
+        b.target = std::move(target);
+        continue;
+      }
       if (v.field->kind == FieldKind::Component) {
         bool found = false;
         for (const auto& c : node->components)
@@ -328,6 +378,8 @@ std::unique_ptr<Object> buildObject(World& world, const ObjectDesc& d, std::vect
         f.setValue(c, v.value);
       } else if (f.setTemplate) {
         f.setTemplate(c, v.templ);
+      } else if (f.setBindings) {
+        fixes.push_back({o.get(), &c, &v});
       } else if (f.setReference) {
         if (v.target) {
           fixes.push_back({o.get(), &c, &v});
@@ -346,9 +398,8 @@ std::vector<std::unique_ptr<Object>> build(World& world,
   std::vector<RefFix> fixes;
   std::vector<std::unique_ptr<Object>> roots;
   for (const ObjectDesc* d : descs) roots.push_back(buildObject(world, *d, fixes));
-  for (const RefFix& fix : fixes) {
-    const RefTarget& t = *fix.value->target;
-    Object* node = fix.owner;
+  auto find = [&](Object* from, const RefTarget& t) {
+    Object* node = from;
     for (int up = t.up; up > 0 && node; --up) node = node->parent();
     std::size_t k = 0;
     if (!node) {  // above the roots: a scene-wide path
@@ -356,7 +407,25 @@ std::vector<std::unique_ptr<Object>> build(World& world,
       k = 1;
     }
     for (; k < t.down.size(); ++k) node = &node->child(static_cast<std::size_t>(t.down[k]));
-    fix.value->field->setReference(*fix.component, node);
+    return node;
+  };
+  for (const RefFix& fix : fixes) {
+    const FieldValue& v = *fix.value;
+    if (!v.field->setBindings) {
+      v.field->setReference(*fix.component, find(fix.owner, *v.target));
+      continue;
+    }
+    Bindings bindings;
+    for (const BindingDesc& d : v.bindings) {
+      Binding b;
+      b.object = find(fix.owner, *d.target);
+      b.type = d.type;
+      b.op = d.op;
+      b.arg = d.arg;
+      if (d.argTarget) b.argObject = find(fix.owner, *d.argTarget);
+      bindings.push_back(std::move(b));
+    }
+    v.field->setBindings(*fix.component, std::move(bindings));
   }
   return roots;
 }

@@ -34,11 +34,20 @@ struct RefTarget {
   std::vector<int> down;
 };
 
+struct BindingDesc {
+  const TypeInfo* type = nullptr;
+  const OpInfo* op = nullptr;
+  OpArg arg;
+  std::optional<RefTarget> target;
+  std::optional<RefTarget> argTarget;  // an object argument; empty for null
+};
+
 struct FieldValue {
   const FieldInfo* field = nullptr;
-  Json value;                       // plain kinds
-  TemplateRef templ;                // Template kind
-  std::optional<RefTarget> target;  // Object and Component kinds; empty for null
+  Json value;                         // plain kinds
+  TemplateRef templ;                  // Template kind
+  std::optional<RefTarget> target;    // Object and Component kinds; empty for null
+  std::vector<BindingDesc> bindings;  // Bindings kind
 };
 
 struct ComponentDesc {

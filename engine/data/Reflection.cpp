@@ -65,6 +65,21 @@ std::string checkFieldValue(FieldKind kind, const Json& value) {
       return value.is_string() || value.is_null() ? "" : "expected an object path or null";
     case FieldKind::Template:
       return value.is_string() || value.is_null() ? "" : "expected a template name or null";
+    case FieldKind::Bindings:
+      if (!value.is_array()) return "expected an array of {object, type, op, arg}";
+      for (const auto& b : value) {
+        if (!b.is_object() || !b.contains("object") || !b["object"].is_string() ||
+            !b.contains("type") || !b["type"].is_string() || !b.contains("op") ||
+            !b["op"].is_string()) {
+          return "expected an array of {object, type, op, arg}";
+        }
+        for (const auto& [key, v] : b.items()) {
+          if (key != "object" && key != "type" && key != "op" && key != "arg") {
+            return "unknown key \"" + key + "\" in a binding";
+          }
+        }
+      }
+      return "";
   }
   return "unknown field kind";
 }
@@ -125,11 +140,39 @@ Json objectPathOrNull(const Object* o) { return o ? Json(o->path()) : Json(nullp
 
 Json FieldTraits<ObjectRef>::get(const ObjectRef& v) { return objectPathOrNull(v.get()); }
 
+Json FieldTraits<Bindings>::get(const Bindings& v) {
+  Json out = Json::array();
+  for (const Binding& b : v) {
+    Json arg = nullptr;
+    if (const auto* i = std::get_if<int>(&b.arg)) arg = *i;
+    if (const auto* f = std::get_if<float>(&b.arg)) arg = FieldTraits<float>::get(*f);
+    if (const auto* s = std::get_if<std::string>(&b.arg)) arg = *s;
+    if (b.op && b.op->arg == ArgKind::Object) arg = objectPathOrNull(b.argObject.get());
+    out.push_back({{"object", objectPathOrNull(b.object.get())},
+                   {"type", b.type ? Json(b.type->name()) : Json(nullptr)},
+                   {"op", b.op ? Json(b.op->name) : Json(nullptr)},
+                   {"arg", arg}});
+  }
+  return out;
+}
+
 Json FieldTraits<TemplateRef>::get(const TemplateRef& v) {
   return v ? Json(v->name()) : Json(nullptr);
 }
 
 }  // namespace reflect_detail
+
+void Binding::invoke() const {
+  Object* target = object.get();
+  if (!target || !type || !op) return;
+  Component* c = target->getByTypeName(type->name());
+  if (!c) return;
+  if (op->arg == ArgKind::Object) {
+    op->invoke(*c, OpArg(argObject.get()));
+  } else {
+    op->invoke(*c, arg);
+  }
+}
 
 TypeInfo::TypeInfo(std::string name, TypeCategory category, std::type_index cppType,
                    std::shared_ptr<const Members> members,

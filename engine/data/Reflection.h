@@ -39,7 +39,31 @@ enum class FieldKind {
   Object,     // path of an object of the same scene or template, or null
   Component,  // path of an object that carries a component of the field's type, or null
   Template,   // template name, or null
+  Bindings,   // [{"object": path, "type": type name, "op": operation, "arg": value}, ...]
 };
+
+// The argument of a public operation, as a UI binding or a runner passes it.
+enum class ArgKind { None, Int, Float, String, Object };
+using OpArg = std::variant<std::monostate, int, float, std::string, Object*>;
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg;
+  std::function<void(Component&, const OpArg&)> invoke;  // the argument must match `arg`
+};
+
+// A call that the data binds to an event (a button's click, press or release): a public
+// operation of the component of `type` on `object`, with the argument set in the data.
+struct Binding {
+  ObjectRef object;
+  const TypeInfo* type = nullptr;
+  const OpInfo* op = nullptr;
+  OpArg arg;            // for an object argument, see argObject
+  ObjectRef argObject;  // the argument of an operation that takes an object
+  // Calls the operation; does nothing once the object is gone or no longer carries the type.
+  void invoke() const;
+};
+using Bindings = std::vector<Binding>;
 
 // One field of a type, declared once for the loader, the UI bindings, the validator and dumps.
 struct FieldInfo {
@@ -52,16 +76,7 @@ struct FieldInfo {
   std::function<bool(Component&, Object*)> setReference;     // Object and Component kinds
   std::function<bool(const Component&)> accepts;             // Component kind
   std::function<void(Component&, TemplateRef)> setTemplate;  // Template kind
-};
-
-// The argument of a public operation, as a UI binding or a runner passes it.
-enum class ArgKind { None, Int, Float, String, Object };
-using OpArg = std::variant<std::monostate, int, float, std::string, Object*>;
-
-struct OpInfo {
-  std::string name;
-  ArgKind arg;
-  std::function<void(Component&, const OpArg&)> invoke;  // the argument must match `arg`
+  std::function<void(Component&, Bindings)> setBindings;     // Bindings kind
 };
 
 const char* argKindName(ArgKind kind);  // "int", "float", "string", "object"; null for None
@@ -159,6 +174,11 @@ struct FieldTraits<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::Template;
   static Json get(const TemplateRef& v);
 };
+template <>
+struct FieldTraits<Bindings> {
+  static constexpr FieldKind kind = FieldKind::Bindings;
+  static Json get(const Bindings& v);
+};
 template <class T>
 struct IsComponentRef : std::false_type {};
 template <class C>
@@ -237,6 +257,9 @@ class TypeBuilder {
     } else if constexpr (std::is_same_v<M, TemplateRef>) {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
       f.setTemplate = [self](Component& c, TemplateRef t) { self(c) = std::move(t); };
+    } else if constexpr (std::is_same_v<M, Bindings>) {
+      f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
+      f.setBindings = [self](Component& c, Bindings b) { self(c) = std::move(b); };
     } else {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
       f.setValue = [self](Component& c, const Json& j) { Traits::set(self(c), j); };
@@ -362,6 +385,8 @@ std::string TypeBuilder<T>::kindTypeName() const {
         return "object";
       case FieldKind::Template:
         return "template";
+      case FieldKind::Bindings:
+        return "bindings";
       case FieldKind::Component:
         break;
     }
