@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Animator.h"
 #include "engine/services/Adverts.h"
 #include "engine/ui/Ui.h"
 
@@ -11,6 +12,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerPhysicsTypes(registry);
   registerUiTypes(registry);
   registerAudioTypes(registry);
+  registerActorTypes(registry);
 }
 
 void installEngineSystems(World& world) {

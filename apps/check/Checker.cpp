@@ -3,15 +3,30 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
 
 namespace bs {
 namespace {
 
-void collectTypes(const ObjectDesc& d, std::set<std::string>& used) {
-  for (const auto& c : d.components) used.insert(c.type->name());
-  for (const auto& child : d.children) collectTypes(child, used);
+// What the checked data uses: component types, and the clips its audio sources name.
+struct Uses {
+  std::set<std::string> types;
+  std::set<std::string> clips;
+};
+
+void collect(const ObjectDesc& d, Uses& uses) {
+  for (const auto& c : d.components) {
+    uses.types.insert(c.type->name());
+    if (c.type->name() != "AudioSource") continue;
+    for (const auto& v : c.values) {
+      if (v.field->name == "clip" && v.value.is_string() && !v.value.get<std::string>().empty()) {
+        uses.clips.insert(v.value.get<std::string>());
+      }
+    }
+  }
+  for (const auto& child : d.children) collect(child, uses);
 }
 
 std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
@@ -33,7 +48,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
   CheckReport report;
   AssetLibrary assets(types, assetsDir);
   SceneManager scenes(assets);
-  std::set<std::string> used;
+  Uses used;
   auto attempt = [&](auto&& load) {
     ++report.files;
     try {
@@ -53,7 +68,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
       if (!AssetLibrary::isSafeName(name)) {
         throw LoadError(display(path), "", "a template's file name must be a plain name");
       }
-      collectTypes(assets.getTemplate(name)->root(), used);
+      collect(assets.getTemplate(name)->root(), used);
     });
   }
   std::set<std::string> sceneFiles;
@@ -66,7 +81,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
         throw LoadError(display(path), "", "a scene's file name must be a plain name");
       }
       const auto scene = assets.loadScene(name);
-      for (const auto& root : scene->roots) collectTypes(root, used);
+      for (const auto& root : scene->roots) collect(root, used);
     });
   }
   for (std::size_t i = 0; i < scenes.buildList().size(); ++i) {
@@ -77,8 +92,16 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
                               ".json\"");
     }
   }
+  report.files += checkSounds(assetsDir, report.errors);
+  AudioClips clips(assetsDir);
+  for (const auto& clip : used.clips) {
+    if (!clips.has(clip)) {
+      report.errors.push_back("an audio source plays \"" + clip + "\", which is not in " +
+                              (assetsDir.filename() / "sounds").generic_string());
+    }
+  }
   for (const auto& type : types.all()) {
-    if (type->category() == TypeCategory::Behaviour && !used.count(type->name())) {
+    if (type->category() == TypeCategory::Behaviour && !used.types.count(type->name())) {
       report.errors.push_back("behaviour type \"" + type->name() +
                               "\" is registered but no shipped scene or template uses it");
     }

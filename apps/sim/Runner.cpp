@@ -294,8 +294,11 @@ std::string Runner::step(const Json& s) {
   } else if (kind == "dump") {
     out_ << dump(v.is_string() ? v.get<std::string>() : v.dump()).dump() << '\n';
   } else {
-    std::string error;
-    if (hooks_.extraStep && hooks_.extraStep(w, kind, v, error)) return error;
+    StepOutcome outcome;
+    if (hooks_.extraStep && hooks_.extraStep(w, kind, v, outcome)) {
+      if (outcome.error.empty() && outcome.runFrame) runFrames(1);
+      return outcome.error;
+    }
     if (kind == "click" || kind == "press" || kind == "release" || kind == "pad" ||
         kind == "advert" || kind == "adverts") {
       return "the \"" + kind +

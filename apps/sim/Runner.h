@@ -12,6 +12,11 @@
 
 namespace bs {
 
+struct StepOutcome {
+  std::string error;      // empty when the step did what it says
+  bool runFrame = false;  // run one frame so that the step's effect is in place
+};
+
 // What the game and the engine's systems add to the headless runner. The runner itself knows
 // only the object model; everything else arrives through these.
 struct RunnerHooks {
@@ -20,8 +25,8 @@ struct RunnerHooks {
   // The game's own values in a dump (the running score, ...): called with the dump to extend.
   std::function<void(World&, Json&)> extendDump;
   // Steps beyond the object model ("click", "pad", "advert", ...): returns true when it knows
-  // the step, and sets `error` when the step failed.
-  std::function<bool(World&, const std::string& kind, const Json& step, std::string& error)>
+  // the step.
+  std::function<bool(World&, const std::string& kind, const Json& step, StepOutcome& outcome)>
       extraStep;
 };
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "apps/common/ShippedTypes.h"
+#include "apps/sim/EngineSteps.h"
 #include "apps/sim/Runner.h"
 #include "engine/services/Settings.h"
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
 
   bs::TypeRegistry types;
   bs::registerShippedTypes(types);
-  bs::Runner runner(types, {}, options, std::cout, std::cerr);
+  bs::Runner runner(types, bs::engineRunnerHooks(), options, std::cout, std::cerr);
   try {
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     std::stringstream text;

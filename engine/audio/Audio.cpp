@@ -1,8 +1,17 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Reflection.h"
+
 namespace bs {
 
-void registerAudioTypes(TypeRegistry&) {}
-void installAudio(World&) {}
+void registerAudioTypes(TypeRegistry& registry) {
+  registry.add<AudioSource>("AudioSource", TypeCategory::Engine);
+}
+
+void installAudio(World& world) { world.addSystem<AudioSystem>(world.assets().dir()); }
 
 }  // namespace bs

@@ -220,7 +220,15 @@ void World::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::string
     if (!root->keep_) leaving.push_back(root.get());
   }
   for (Object* o : leaving) destroyNow(*o);
-  destroyQueue_.clear();
+  // Destruction hooks of the leaving objects may have destroyed kept ones: carry that out
+  // (requests for objects already gone read empty and are skipped).
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectRef> batch;
+    batch.swap(destroyQueue_);
+    for (const ObjectRef& ref : batch) {
+      if (Object* o = ref.get()) destroyNow(*o);
+    }
+  }
   for (System* s : systems_) s->sceneReplaced(*this);
   settings_.flush();
   sceneName_ = std::move(name);

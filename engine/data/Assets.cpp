@@ -217,6 +217,10 @@ class Compiler {
 
   std::shared_ptr<const Prototype> templateNamed(const std::string& name, const std::string& jp) {
     if (!AssetLibrary::isSafeName(name)) fail(jp, "\"" + name + "\" is not a template name");
+    // Caught here rather than in getTemplate, so the error points at the nesting that loops.
+    if (std::find(lib_.loading_.begin(), lib_.loading_.end(), name) != lib_.loading_.end()) {
+      fail(jp, "template \"" + name + "\" contains itself");
+    }
     if (!lib_.hasTemplate(name)) fail(jp, "unknown template \"" + name + "\"");
     return lib_.getTemplate(name);
   }
@@ -476,6 +480,7 @@ Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string
 
 bool AssetLibrary::hasTemplate(const std::string& name) const {
   if (templates_.count(name)) return true;
+  if (dir_.empty()) return false;  // a world without shipped data
   std::error_code ec;
   return isSafeName(name) &&
          std::filesystem::is_regular_file(dir_ / "templates" / (name + ".json"), ec);
@@ -489,6 +494,7 @@ std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& na
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");
   }
+  if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
   const Json j = readJson(path, shown);
   return compileTemplate(j, name, shown);
 }
@@ -511,6 +517,7 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const auto path = dir_ / "scenes" / (name + ".json");
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
+  if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
   return compileScene(readJson(path, shown), name, shown);
 }
 

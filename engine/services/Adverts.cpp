@@ -1,7 +1,21 @@
 #include "engine/services/Adverts.h"
 
+#include "engine/core/World.h"
+#include "engine/services/LocalAdvertService.h"
+
 namespace bs {
 
-void installAdverts(World&) {}
+void installAdverts(World& world) {
+  if (!world.system<LocalAdvertService>()) world.addSystem<LocalAdvertService>(world);
+}
+
+AdvertService* adverts(World& world) { return world.system<LocalAdvertService>(); }
+
+Json advertsDump(World& world) {
+  if (const LocalAdvertService* service = world.system<LocalAdvertService>()) {
+    return service->dump();
+  }
+  return {{"interstitialShows", 0}, {"rewardedShows", 0}, {"open", nullptr}};
+}
 
 }  // namespace bs

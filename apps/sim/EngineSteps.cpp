@@ -1,0 +1,94 @@
+#include "apps/sim/EngineSteps.h"
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/services/LocalAdvertService.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+namespace {
+
+// Pointer steps act as a finger would: the events go through the UI routing at the input step of
+// the one frame the runner then runs, so their effect is in place when the next step comes.
+std::string pointerStep(World& world, const std::string& kind, const Json& v) {
+  UiSystem* ui = world.system<UiSystem>();
+  if (!ui) return "this world has no user interface";
+  if (kind == "pad") {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+      throw ScenarioError("\"pad\" takes [x, y]");
+    }
+    Object* pad = nullptr;
+    world.visit([&](Object& o) {
+      if (!o.activeInScene() || !o.getByTypeName("TouchPad")) return false;
+      pad = &o;
+      return true;
+    });
+    if (!pad) return "no active touch pad";
+    const glm::vec2 vector(v[0].get<float>(), v[1].get<float>());
+    if (vector == glm::vec2(0)) {
+      ui->release(*pad);  // letting go of a pad nobody holds is fine
+    } else if (!ui->holdPad(*pad, vector)) {
+      return "the touch pad \"" + pad->path() + "\" is not on screen";
+    }
+    return "";
+  }
+  if (!v.is_string()) throw ScenarioError("\"" + kind + "\" takes an object name");
+  Object* element = Runner::resolve(world, v.get<std::string>());
+  if (!element || !element->activeInScene()) {
+    return "no active object named \"" + v.get<std::string>() + "\"";
+  }
+  bool ok = false;
+  if (kind == "click") {
+    ok = ui->click(*element);
+  } else if (kind == "press") {
+    ok = ui->press(*element);
+  } else {
+    ok = ui->release(*element);
+    if (!ok) return "nothing holds \"" + element->path() + "\"";
+  }
+  if (!ok) return "\"" + element->path() + "\" is not on screen";
+  return "";
+}
+
+std::string advertStep(World& world, const std::string& kind, const Json& v) {
+  auto* adverts = world.system<LocalAdvertService>();
+  if (!adverts) return "this world has no advertising service";
+  if (kind == "adverts") {
+    if (!v.is_object() || !v.contains("fill") || !v["fill"].is_boolean()) {
+      throw ScenarioError("\"adverts\" takes {\"fill\": true or false}");
+    }
+    adverts->setFill(v["fill"].get<bool>());
+    return "";
+  }
+  if (v == "close") return adverts->closeOpen() ? "" : "no advert is open";
+  if (v == "watch") return adverts->watchOpen() ? "" : "no rewarded advert is open";
+  throw ScenarioError("\"advert\" takes \"close\" or \"watch\"");
+}
+
+}  // namespace
+
+RunnerHooks engineRunnerHooks() {
+  RunnerHooks hooks;
+  hooks.setUpWorld = [](World& world) { installEngineSystems(world); };
+  hooks.extendDump = [](World& world, Json& dump) {
+    if (auto* audio = world.system<AudioSystem>()) dump["audioPaused"] = audio->paused();
+    if (auto* adverts = world.system<LocalAdvertService>()) dump["adverts"] = adverts->dump();
+  };
+  hooks.extraStep = [](World& world, const std::string& kind, const Json& v,
+                       StepOutcome& outcome) {
+    if (kind == "click" || kind == "press" || kind == "release" || kind == "pad") {
+      outcome.error = pointerStep(world, kind, v);
+      outcome.runFrame = true;
+      return true;
+    }
+    if (kind == "advert" || kind == "adverts") {
+      outcome.error = advertStep(world, kind, v);
+      outcome.runFrame = kind == "advert";  // the advert's events reach the game in a frame
+      return true;
+    }
+    return false;
+  };
+  return hooks;
+}
+
+}  // namespace bs

@@ -1,0 +1,109 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace bs {
+
+namespace {
+float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {}
+
+AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip,
+                                       const VoiceStart& start) {
+  if (!clip || clip->samples.empty()) return 0;
+  if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
+  Voice v;
+  v.id = nextId_++;
+  v.clip = std::move(clip);
+  v.scale = std::max(0.0f, start.scale);
+  v.gain = v.scale * clampVolume(start.volume);
+  v.loop = start.loop;
+  v.owner = start.owner;
+  voices_.push_back(std::move(v));
+  return voices_.back().id;
+}
+
+AudioSystem::Voice* AudioSystem::findVoice(VoiceId id) {
+  for (Voice& v : voices_) {
+    if (v.id == id) return &v;
+  }
+  return nullptr;
+}
+
+const AudioSystem::Voice* AudioSystem::findVoice(VoiceId id) const {
+  return const_cast<AudioSystem*>(this)->findVoice(id);
+}
+
+void AudioSystem::stop(VoiceId voice) {
+  std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+void AudioSystem::stopOwner(const void* owner) {
+  if (!owner) return;
+  std::erase_if(voices_, [&](const Voice& v) { return v.owner == owner; });
+}
+
+void AudioSystem::setOwnerVolume(const void* owner, float volume) {
+  if (!owner) return;
+  for (Voice& v : voices_) {
+    if (v.owner == owner) v.gain = v.scale * clampVolume(volume);
+  }
+}
+
+void AudioSystem::setLooping(VoiceId voice, bool loop) {
+  if (Voice* v = findVoice(voice)) v->loop = loop;
+}
+
+bool AudioSystem::isPlaying(VoiceId voice) const { return voice != 0 && findVoice(voice); }
+
+std::size_t AudioSystem::position(VoiceId voice) const {
+  const Voice* v = findVoice(voice);
+  return v ? v->position : 0;
+}
+
+bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
+  const std::vector<float>& samples = voice.clip->samples;
+  std::size_t done = 0;
+  while (done < frames) {
+    if (voice.position >= samples.size()) {
+      if (!voice.loop) return false;
+      voice.position = 0;
+    }
+    const std::size_t n = std::min(frames - done, samples.size() - voice.position);
+    const float* in = samples.data() + voice.position;
+    for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
+    voice.position += n;
+    done += n;
+  }
+  // A clip mixed to its very end has ended, so isPlaying() turns false on the frame it finishes.
+  return voice.loop || voice.position < samples.size();
+}
+
+void AudioSystem::render(float* out, std::size_t frames) {
+  std::fill(out, out + frames, 0.0f);
+  if (paused_) return;
+  std::erase_if(voices_, [&](Voice& v) { return !mix(v, out, frames); });
+  for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioSystem::lateUpdate(World& world) {
+  if (devicePulls_) return;
+  // Count samples from the world's real time rather than adding up frame times, so that
+  // rounding never drifts; the slack keeps 0.01 s × 4 from coming out a sample short.
+  const Clock& clock = world.time();
+  const auto sampleAt = [](double seconds) {
+    return static_cast<std::int64_t>(std::floor(seconds * kAudioSampleRate + 1e-6));
+  };
+  if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
+  const std::int64_t due = sampleAt(clock.realTime());
+  scratch_.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, due - rendered_)));
+  rendered_ = std::max(rendered_, due);
+  render(scratch_.data(), scratch_.size());
+}
+
+}  // namespace bs

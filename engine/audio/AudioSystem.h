@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/core/System.h"
+
+namespace bs {
+
+// The mixer: every playing sound is a voice that it owns; sources start, stop and adjust their
+// voices by id and never hold one themselves.
+//
+// Voices advance only when render() mixes them. Headless, each frame renders the frame's real
+// time (audio runs while the game is frozen at time scale 0) into a scratch buffer, so a clip
+// ends after as many frames as it lasts. Once an output device pulls render() itself, it calls
+// setDevicePulls(true) and frames stop rendering.
+//
+// The global pause silences and holds every voice where it is, including those started while
+// paused; clearing it resumes them from there.
+class AudioSystem : public System {
+ public:
+  using VoiceId = std::uint64_t;  // 0 is no voice
+  // When this many voices play, a new one replaces the oldest.
+  static constexpr std::size_t kMaxVoices = 64;
+
+  explicit AudioSystem(std::filesystem::path assetsDir);
+
+  AudioClips& clips() { return clips_; }
+
+  // How a voice starts. `owner` groups the voices of one source so that they stop and change
+  // volume together (null for none); `scale` is the voice's own share of the owner's volume.
+  struct VoiceStart {
+    float volume = 1;  // 0..1
+    float scale = 1;
+    bool loop = false;
+    const void* owner = nullptr;
+  };
+  // Starts `clip` from its beginning. Nothing plays for a null or empty clip (0 is returned).
+  VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceStart& start);
+  void stop(VoiceId voice);
+  void stopOwner(const void* owner);
+  // Sets the volume (0..1) of every voice of `owner`, each times its own scale.
+  void setOwnerVolume(const void* owner, float volume);
+  void setLooping(VoiceId voice, bool loop);
+  // A voice plays until it is stopped or, unless it loops, until its clip has been mixed to the
+  // end. A held voice (global pause) is still playing.
+  bool isPlaying(VoiceId voice) const;
+  // Samples of the clip mixed so far (within the current pass for a loop); 0 when not playing.
+  std::size_t position(VoiceId voice) const;
+  std::size_t voiceCount() const { return voices_.size(); }
+
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
+  // Mixes every playing voice into `out` (replacing its contents) and advances them by
+  // `frames` samples; silence while paused. The sum is clipped to -1..1.
+  void render(float* out, std::size_t frames);
+
+  void setDevicePulls(bool pulls) { devicePulls_ = pulls; }
+  // What the last headless frame rendered.
+  const std::vector<float>& lastFrame() const { return scratch_; }
+
+  void lateUpdate(World& world) override;
+
+ private:
+  struct Voice {
+    VoiceId id;
+    std::shared_ptr<const AudioClip> clip;
+    std::size_t position = 0;
+    float scale = 1;  // the voice's own share of its owner's volume
+    float gain = 1;   // scale × owner volume
+    bool loop = false;
+    const void* owner = nullptr;
+  };
+  Voice* findVoice(VoiceId id);
+  const Voice* findVoice(VoiceId id) const;
+  // Mixes up to `frames` samples of the voice into `out`; false once it has ended.
+  static bool mix(Voice& voice, float* out, std::size_t frames);
+
+  AudioClips clips_;
+  std::vector<Voice> voices_;  // oldest first
+  VoiceId nextId_ = 1;
+  bool paused_ = false;
+  bool devicePulls_ = false;
+  std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
+  std::vector<float> scratch_;
+};
+
+}  // namespace bs

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace bs {
+
+using Json = nlohmann::json;
+
+// Every clip and the mixer run at this rate: mono float samples, -1..1.
+inline constexpr int kAudioSampleRate = 44100;
+
+// The game ships no recorded sound: each clip is a short description in data
+// (assets/sounds/NAME.json) that is synthesised when first played.
+//
+//   {
+//     "gain": 0.8,                                   optional, scales the whole clip
+//     "parts": [                                     layered, summed
+//       {"wave": "square", "frequency": [660, 110], "duration": 0.3,
+//        "envelope": {"attack": 0.005, "decay": 0.1, "sustain": 0.4, "release": 0.1}},
+//       {"wave": "noise", "frequency": 2000, "duration": 0.5, "start": 0.05, "gain": 0.5},
+//       {"wave": "triangle", "tempo": 120, "notes": [["C4", 1], ["rest", 0.5], ["G4", 0.5]]}
+//     ]
+//   }
+//
+// A part is a tone or a tune. A tone has a `duration` in seconds and a `frequency` in Hz, or
+// [from, to] for a sweep (exponential, so it sounds even). A tune has a `tempo` in beats per
+// minute and `notes`, each [pitch, beats], where the pitch is a name ("A4" is 440 Hz, "C#5",
+// "Eb3"), a frequency in Hz or "rest"; every note is a tone with the tune's wave, gain and
+// envelope; `repeat` plays the notes that many times. Noise changes value `frequency` times a
+// second (a low rate rumbles; without a frequency it changes every sample). `start` (seconds)
+// delays a part, `gain` scales it.
+enum class Wave { Sine, Square, Triangle, Saw, Noise };
+
+// The level of a tone over its life: up from 0 to 1 over `attack`, down to `sustain` over
+// `decay`, held, and faded out to 0 over the last `release` seconds of the tone. The release
+// scales the rest of the shape rather than following it, so short notes stay click-free
+// whatever their length.
+struct Envelope {
+  float attack = 0;
+  float decay = 0;
+  float sustain = 1;
+  float release = 0;
+
+  // The level `t` seconds into a tone lasting `length` seconds.
+  float level(float t, float length) const;
+};
+
+// One tone of a clip, after tunes are spread into their notes.
+struct SoundPart {
+  Wave wave = Wave::Sine;
+  float from = 440;  // frequency at the start, Hz
+  float to = 440;    // frequency at the end; a sweep when it differs
+  float start = 0;   // seconds into the clip
+  float duration = 0;
+  float gain = 1;
+  Envelope envelope;
+};
+
+struct SoundDesc {
+  float gain = 1;
+  std::vector<SoundPart> parts;
+  float tunesEnd = 0;  // where the last tune ends, closing rests included
+  // Seconds from the clip's start to the end of its last part or tune, so that a looping tune
+  // keeps its closing rest.
+  float length() const;
+};
+
+// The longest clip a description may make, to keep a typo from filling memory.
+inline constexpr float kMaxSoundSeconds = 60;
+
+// Checks a sound description. Throws LoadError naming `file` and the JSON path.
+SoundDesc parseSound(const Json& j, const std::string& file);
+// The clip's samples at kAudioSampleRate, at least one. Noise is seeded per part, so the same
+// description always gives the same samples.
+std::vector<float> synthesise(const SoundDesc& sound);
+
+}  // namespace bs

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace bs {
+
+class PhysicsWorld;
+
+// A moving body: the physics moves its object at every fixed step. The body's position and
+// orientation are its object's transform, so behaviours read them from the object.
+//
+// At each step a dynamic body gains gravity (when useGravity) and any force added since the
+// last step, loses speed to drag, then moves by velocity × step and turns by its angular
+// velocity. A kinematic body keeps still unless moved: its velocity is kept but not applied.
+// movePosition and moveRotation take effect at the next step, for either kind; the step that
+// applies a move does not integrate the velocity, so a body driven by moves does not gather
+// speed behind them. The volumes of the body's object and of its descendants move with it and
+// are swept over each step's motion, so a fast cannonball cannot jump over a thin target.
+//
+// Bodies take part from their object's first frame (after its start hooks) and only while
+// the object is active; without physics in the world they keep still.
+class Body : public Component {
+ public:
+  template <class R>
+  static void reflect(R& r) {
+    r.field("velocity", &Body::velocity_)
+        .field("angularVelocity", &Body::angularVelocity_)
+        .field("useGravity", &Body::useGravity_)
+        .field("drag", &Body::drag_)
+        .field("angularDrag", &Body::angularDrag_)
+        .field("kinematic", &Body::kinematic_)
+        .field("mass", &Body::mass_)
+        .op("stop", &Body::stop);
+  }
+
+  Body() = default;
+  ~Body() override;
+
+  // Units per second, in world space.
+  const glm::vec3& velocity() const { return velocity_; }
+  void setVelocity(const glm::vec3& v) { velocity_ = v; }
+  // Degrees per second about world axes: the direction is the axis, the length the rate.
+  const glm::vec3& angularVelocity() const { return angularVelocity_; }
+  void setAngularVelocity(const glm::vec3& degreesPerSecond) { angularVelocity_ = degreesPerSecond; }
+  // Sets velocity and angular velocity to zero.
+  void stop();
+
+  // Places the object at a world position (or orientation) at the next step, sweeping its
+  // volumes over the way. The last call before the step wins.
+  void movePosition(const glm::vec3& worldPosition);
+  void moveRotation(const glm::quat& worldRotation);
+  // Pushes for the next step: velocity gains force / mass × step. Ignored by kinematic bodies.
+  void addForce(const glm::vec3& force) { force_ += force; }
+
+  bool useGravity() const { return useGravity_; }
+  void setUseGravity(bool on) { useGravity_ = on; }
+  // Slowing: each step divides the velocity by 1 + drag × step, which is stable for any drag.
+  float drag() const { return drag_; }
+  void setDrag(float drag) { drag_ = drag; }
+  float angularDrag() const { return angularDrag_; }
+  void setAngularDrag(float drag) { angularDrag_ = drag; }
+  bool kinematic() const { return kinematic_; }
+  void setKinematic(bool on) { kinematic_ = on; }
+  float mass() const { return mass_; }
+  void setMass(float mass) { mass_ = mass; }
+
+  // How far the object moved during the last step (zero when it did not take part).
+  const glm::vec3& stepDisplacement() const { return stepDisplacement_; }
+
+  void onActivate() override;
+  void onDeactivate() override;
+
+ private:
+  friend class PhysicsWorld;
+  void integrate(float step, const glm::vec3& gravity);
+
+  glm::vec3 velocity_{0.0f};
+  glm::vec3 angularVelocity_{0.0f};
+  bool useGravity_ = true;
+  float drag_ = 0.0f;
+  float angularDrag_ = 0.05f;
+  bool kinematic_ = false;
+  float mass_ = 1.0f;
+
+  glm::vec3 force_{0.0f};
+  glm::vec3 moveTarget_{0.0f};
+  glm::quat rotationTarget_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool moving_ = false;
+  bool turning_ = false;
+  glm::vec3 stepDisplacement_{0.0f};
+  PhysicsWorld* physics_ = nullptr;  // set while registered
+  std::size_t index_ = 0;            // in the physics world's list
+};
+
+}  // namespace bs

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/BroadPhase.h"
+#include "engine/physics/Shapes.h"
+#include "engine/physics/TriggerVolume.h"
+
+namespace bs {
+class Body;
+class Object;
+}  // namespace bs
+
+namespace bs::physics {
+
+// A contact that began or ended at a step, between the volumes in two slots. A slot's
+// generation changes whenever its volume stops taking part (disabled, deactivated, destroyed),
+// so an event or contact that names an old generation is void.
+struct ContactEvent {
+  bool begin = false;
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+  std::uint32_t generationA = 0;
+  std::uint32_t generationB = 0;
+};
+
+// The volumes of one dimension (3D or 2D) and their contacts: each step it takes the volumes'
+// shapes, finds the touching pairs and reports the contacts that began and ended.
+template <int N>
+class ContactSpace {
+ public:
+  // Registers an active volume; returns its slot.
+  std::uint32_t add(TriggerVolumeBase<N>& volume, Body* body);
+  // The volume leaves (deactivated or destroyed): its contacts are dropped without events.
+  void remove(std::uint32_t slot);
+  // The volume stops taking part (disabled): its contacts are dropped without events.
+  void drop(std::uint32_t slot);
+  // The body that moves the volume changed (a body was added on its object or an ancestor).
+  void setBody(std::uint32_t slot, Body* body) { slots_[slot].body = body; }
+
+  // Appends the contacts that ended, then those that began, at this step.
+  void step(std::vector<ContactEvent>& events);
+
+  // The volume's object if the slot still holds that generation and the object is active.
+  Object* current(std::uint32_t slot, std::uint32_t generation) const;
+
+  std::size_t volumeCount() const { return slots_.size() - free_.size(); }
+  std::size_t contactCount() const { return contacts_.size(); }
+
+ private:
+  struct Slot {
+    TriggerVolumeBase<N>* volume = nullptr;  // null: free
+    Object* object = nullptr;
+    Body* body = nullptr;  // the body that moves it, or null
+    std::uint32_t generation = 0;
+    bool inBroadPhase = false;
+    Shape<N> shape;
+    Vec<N> displacement{0.0f};  // the body's motion over the step
+    // What the shape was placed from: while the form, turn and scale stay, only the centre
+    // moves (the usual case: things fly without turning).
+    bool placed = false;
+    Form form;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    Vec<N> offset{0.0f};  // of the shape's centre from the object's position
+    Vec<N> extent{0.0f};  // half the size of its bounds
+  };
+  struct Contact {
+    std::uint32_t a, b;  // a < b
+    std::uint32_t generationA, generationB;
+    std::uint64_t key() const { return (std::uint64_t{a} << 32) | b; }
+  };
+
+  void leave(Slot& slot, std::uint32_t index);
+  // Updates the slot's shape; returns its bounds over the step's motion.
+  Aabb<N> refresh(Slot& slot);
+  bool valid(const Contact& c) const {
+    return slots_[c.a].generation == c.generationA && slots_[c.b].generation == c.generationB;
+  }
+  bool wasTouching(std::uint32_t a, std::uint32_t b) const;
+  bool touching(const Slot& a, const Slot& b, std::uint32_t ia, std::uint32_t ib) const;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  BroadPhase<N> broadPhase_;
+  std::vector<typename BroadPhase<N>::Pair> candidates_;
+  std::vector<Contact> contacts_;  // touching at the last step, sorted by key; may hold void ones
+  std::vector<Contact> touching_;
+  std::vector<ContactEvent> begun_;
+};
+
+}  // namespace bs::physics

@@ -1,0 +1,254 @@
+#include "engine/physics/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace bs::physics {
+
+template <int N>
+Shape<N> Shape<N>::ball(const Vec<N>& center, float radius) {
+  Shape s;
+  s.kind = Kind::Ball;
+  s.center = center;
+  s.radius = radius;
+  return s;
+}
+
+template <int N>
+Shape<N> Shape<N>::box(const Vec<N>& center, const std::array<Vec<N>, N>& axes,
+                       const Vec<N>& half) {
+  Shape s;
+  s.kind = Kind::Box;
+  s.center = center;
+  s.axes = axes;
+  s.half = half;
+  return s;
+}
+
+template <int N>
+Aabb<N> bounds(const Shape<N>& s) {
+  Vec<N> extent(s.radius);
+  if (s.kind == Shape<N>::Kind::Box) {
+    extent = Vec<N>(0.0f);
+    for (int i = 0; i < N; ++i) extent += glm::abs(s.axes[i]) * s.half[i];
+  }
+  return {s.center - extent, s.center + extent};
+}
+
+template <int N>
+Shape<N> place(const Form& form, const Pose& pose) {
+  const glm::vec3 scale = glm::abs(pose.scale);
+  const glm::vec3 local(form.center.x, form.center.y, N == 3 ? form.center.z : 0.0f);
+  const glm::vec3 center = pose.position + pose.rotation * (pose.scale * local);
+  if constexpr (N == 3) {
+    if (form.kind == Form::Kind::Ball) {
+      return Shape<3>::ball(center,
+                            std::abs(form.size.x) * std::max({scale.x, scale.y, scale.z}));
+    }
+    const std::array<glm::vec3, 3> axes = {pose.rotation * glm::vec3(1, 0, 0),
+                                           pose.rotation * glm::vec3(0, 1, 0),
+                                           pose.rotation * glm::vec3(0, 0, 1)};
+    return Shape<3>::box(center, axes, glm::abs(form.size) * scale * 0.5f);
+  } else {
+    const glm::vec2 c(center.x, center.y);
+    if (form.kind == Form::Kind::Ball) {
+      return Shape<2>::ball(c, std::abs(form.size.x) * std::max(scale.x, scale.y));
+    }
+    // Only the turn about z counts in the plane.
+    const glm::vec3 x3 = pose.rotation * glm::vec3(1, 0, 0);
+    glm::vec2 x(x3.x, x3.y);
+    const float length = glm::length(x);
+    x = length > 1e-6f ? x / length : glm::vec2(1, 0);
+    const glm::vec2 half = glm::abs(glm::vec2(form.size)) * glm::vec2(scale) * 0.5f;
+    return Shape<2>::box(c, {x, glm::vec2(-x.y, x.x)}, half);
+  }
+}
+
+namespace {
+
+template <int N>
+float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
+  const Vec<N> d = p - box.center;
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i) {
+    const float outside = std::abs(glm::dot(d, box.axes[i])) - box.half[i];
+    if (outside > 0.0f) sum += outside * outside;
+  }
+  return sum;
+}
+
+// Half the length of the box's shadow on `axis` (scaled by the axis' length).
+template <int N>
+float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
+  float r = 0.0f;
+  for (int i = 0; i < N; ++i) r += box.half[i] * std::abs(glm::dot(box.axes[i], axis));
+  return r;
+}
+
+// The axes that separate two disjoint boxes: their face normals and, in 3D, the cross products
+// of their edges. Near-parallel edge pairs are left out; their face normals stand in for them.
+template <int N>
+int separatingAxes(const Shape<N>& a, const Shape<N>& b, std::array<Vec<N>, 15>& out) {
+  int n = 0;
+  for (int i = 0; i < N; ++i) out[n++] = a.axes[i];
+  for (int i = 0; i < N; ++i) out[n++] = b.axes[i];
+  if constexpr (N == 3) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const glm::vec3 c = glm::cross(a.axes[i], b.axes[j]);
+        if (glm::dot(c, c) > 1e-6f) out[n++] = c;
+      }
+    }
+  }
+  return n;
+}
+
+template <int N>
+bool boxesOverlap(const Shape<N>& a, const Shape<N>& b) {
+  std::array<Vec<N>, 15> axes;
+  const int n = separatingAxes(a, b, axes);
+  const Vec<N> d = b.center - a.center;
+  for (int k = 0; k < n; ++k) {
+    const Vec<N>& axis = axes[k];
+    if (std::abs(glm::dot(d, axis)) > projectedRadius(a, axis) + projectedRadius(b, axis)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Separating axes with motion: on each axis the shadows overlap during one interval of the
+// step; the boxes met if those intervals share a moment. Exact for boxes.
+template <int N>
+bool boxesMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
+  std::array<Vec<N>, 15> axes;
+  const int n = separatingAxes(fixed, moving, axes);
+  const Vec<N> start = moving.center - displacement - fixed.center;
+  float first = 0.0f;
+  float last = 1.0f;
+  for (int k = 0; k < n; ++k) {
+    const Vec<N>& axis = axes[k];
+    const float reach = projectedRadius(fixed, axis) + projectedRadius(moving, axis);
+    const float s0 = glm::dot(start, axis);
+    const float speed = glm::dot(displacement, axis);
+    if (speed == 0.0f) {
+      if (std::abs(s0) > reach) return false;
+      continue;
+    }
+    float enter = (-reach - s0) / speed;
+    float leave = (reach - s0) / speed;
+    if (enter > leave) std::swap(enter, leave);
+    first = std::max(first, enter);
+    last = std::min(last, leave);
+    if (first > last) return false;
+  }
+  return true;
+}
+
+// A ball whose centre moved by `displacement` to where it is now, against a still box. Its
+// centre must pass through the box grown by the radius (a cheap, exact test on each axis), and
+// within that stretch come within the radius of the box: the distance from a point moving on a
+// line to a convex shape is convex in time, so a golden-section search finds the closest
+// approach.
+template <int N>
+bool ballMetBox(const Shape<N>& ball, const Vec<N>& displacement, const Shape<N>& box) {
+  const Vec<N> start = ball.center - displacement;
+  float first = 0.0f;
+  float last = 1.0f;
+  for (int i = 0; i < N; ++i) {
+    const float s0 = glm::dot(start - box.center, box.axes[i]);
+    const float speed = glm::dot(displacement, box.axes[i]);
+    const float reach = box.half[i] + ball.radius;
+    if (speed == 0.0f) {
+      if (std::abs(s0) > reach) return false;
+      continue;
+    }
+    float enter = (-reach - s0) / speed;
+    float leave = (reach - s0) / speed;
+    if (enter > leave) std::swap(enter, leave);
+    first = std::max(first, enter);
+    last = std::min(last, leave);
+    if (first > last) return false;
+  }
+
+  const float reachSq = ball.radius * ball.radius;
+  auto distanceAt = [&](float t) { return distanceSqToBox(box, start + displacement * t); };
+  constexpr float kGolden = 0.618034f;
+  constexpr int kIterations = 24;  // narrows the stretch to a millionth of the motion
+  float lo = first;
+  float hi = last;
+  float t1 = hi - kGolden * (hi - lo);
+  float t2 = lo + kGolden * (hi - lo);
+  float d1 = distanceAt(t1);
+  float d2 = distanceAt(t2);
+  for (int i = 0; i < kIterations; ++i) {
+    if (d1 <= reachSq || d2 <= reachSq) return true;
+    if (d1 < d2) {
+      hi = t2;
+      t2 = t1;
+      d2 = d1;
+      t1 = hi - kGolden * (hi - lo);
+      d1 = distanceAt(t1);
+    } else {
+      lo = t1;
+      t1 = t2;
+      d1 = d2;
+      t2 = lo + kGolden * (hi - lo);
+      d2 = distanceAt(t2);
+    }
+  }
+  return d1 <= reachSq || d2 <= reachSq || distanceAt(first) <= reachSq ||
+         distanceAt(last) <= reachSq;
+}
+
+template <int N>
+bool ballsMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
+  const Vec<N> start = moving.center - displacement;
+  const float lengthSq = glm::dot(displacement, displacement);
+  const float t = std::clamp(glm::dot(fixed.center - start, displacement) / lengthSq, 0.0f, 1.0f);
+  const Vec<N> closest = start + displacement * t - fixed.center;
+  const float reach = fixed.radius + moving.radius;
+  return glm::dot(closest, closest) <= reach * reach;
+}
+
+}  // namespace
+
+template <int N>
+bool overlaps(const Shape<N>& a, const Shape<N>& b) {
+  using Kind = typename Shape<N>::Kind;
+  if (a.kind == Kind::Ball && b.kind == Kind::Ball) {
+    const Vec<N> d = b.center - a.center;
+    const float reach = a.radius + b.radius;
+    return glm::dot(d, d) <= reach * reach;
+  }
+  if (a.kind == Kind::Ball) return distanceSqToBox(b, a.center) <= a.radius * a.radius;
+  if (b.kind == Kind::Ball) return distanceSqToBox(a, b.center) <= b.radius * b.radius;
+  return boxesOverlap(a, b);
+}
+
+template <int N>
+bool sweptOverlaps(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
+  using Kind = typename Shape<N>::Kind;
+  if (displacement == Vec<N>(0.0f)) return overlaps(fixed, moving);
+  if (fixed.kind == Kind::Ball && moving.kind == Kind::Ball) {
+    return ballsMet(fixed, moving, displacement);
+  }
+  if (moving.kind == Kind::Ball) return ballMetBox(moving, displacement, fixed);
+  // Seen from the moving box, the still ball moved the other way.
+  if (fixed.kind == Kind::Ball) return ballMetBox(fixed, -displacement, moving);
+  return boxesMet(fixed, moving, displacement);
+}
+
+template struct Shape<2>;
+template struct Shape<3>;
+template Shape<2> place(const Form&, const Pose&);
+template Shape<3> place(const Form&, const Pose&);
+template Aabb<2> bounds(const Shape<2>&);
+template Aabb<3> bounds(const Shape<3>&);
+template bool overlaps(const Shape<2>&, const Shape<2>&);
+template bool overlaps(const Shape<3>&, const Shape<3>&);
+template bool sweptOverlaps(const Shape<2>&, const Shape<2>&, const Vec<2>&);
+template bool sweptOverlaps(const Shape<3>&, const Shape<3>&, const Vec<3>&);
+
+}  // namespace bs::physics

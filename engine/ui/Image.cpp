@@ -1,0 +1,75 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace bs {
+
+namespace {
+constexpr std::array<std::pair<FillMethod, const char*>, 4> kMethods{{
+    {FillMethod::None, "none"},
+    {FillMethod::Horizontal, "horizontal"},
+    {FillMethod::Vertical, "vertical"},
+    {FillMethod::Radial, "radial"},
+}};
+constexpr std::array<std::pair<FillOrigin, const char*>, 4> kOrigins{{
+    {FillOrigin::Left, "left"},
+    {FillOrigin::Right, "right"},
+    {FillOrigin::Bottom, "bottom"},
+    {FillOrigin::Top, "top"},
+}};
+
+template <class E, std::size_t N>
+const std::pair<E, const char*>* byName(const std::array<std::pair<E, const char*>, N>& table,
+                                        const std::string& name) {
+  for (const auto& entry : table) {
+    if (name == entry.second) return &entry;
+  }
+  return nullptr;
+}
+
+template <class E, std::size_t N>
+const char* nameOf(const std::array<std::pair<E, const char*>, N>& table, E value) {
+  for (const auto& entry : table) {
+    if (entry.first == value) return entry.second;
+  }
+  return table.front().second;
+}
+
+float saturate(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+float Image::fillAmount() const { return saturate(fillAmount_); }
+void Image::setFillAmount(float amount) { fillAmount_ = saturate(amount); }
+
+FillMethod Image::fillMethod() const {
+  const auto* entry = byName(kMethods, fillMethod_);
+  return entry ? entry->first : FillMethod::None;
+}
+void Image::setFillMethod(FillMethod method) { fillMethod_ = nameOf(kMethods, method); }
+
+FillOrigin Image::fillOrigin() const {
+  const auto* entry = byName(kOrigins, fillOrigin_);
+  return entry ? entry->first : FillOrigin::Left;
+}
+void Image::setFillOrigin(FillOrigin origin) { fillOrigin_ = nameOf(kOrigins, origin); }
+
+void Image::onCreate() {
+  fillAmount_ = saturate(fillAmount_);
+  const std::string where = "\"" + object().path() + "\": Image ";
+  if (!byName(kMethods, fillMethod_)) {
+    world().log().warning(where + "fillMethod \"" + fillMethod_ +
+                          "\" is not none, horizontal, vertical or radial; drawn whole");
+  }
+  if (!byName(kOrigins, fillOrigin_)) {
+    world().log().warning(where + "fillOrigin \"" + fillOrigin_ +
+                          "\" is not left, right, bottom or top; filled from the left");
+  }
+}
+
+}  // namespace bs

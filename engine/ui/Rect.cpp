@@ -1,0 +1,24 @@
+#include "engine/ui/Rect.h"
+
+#include <glm/common.hpp>
+
+namespace bs {
+
+ScreenRect Rect::layoutIn(const ScreenRect& parent) const {
+  const glm::vec2 boxMin = parent.min + anchorMin() * parent.size();
+  const glm::vec2 boxMax = parent.min + anchorMax() * parent.size();
+  const glm::vec2 size = glm::max(boxMax - boxMin + glm::vec2(width_, height_), glm::vec2(0.0f));
+  const glm::vec2 pivotAt = boxMin + (boxMax - boxMin) * pivot() + position();
+  const glm::vec2 min = pivotAt - size * pivot();
+  return {min, min + size};
+}
+
+ScreenRect Rect::screenRect() const { return placementOf(object()).pixels(); }
+
+Json Rect::dumpRect(const ScreenRect& rect) {
+  using F = reflect_detail::FieldTraits<float>;
+  return Json::array(
+      {F::get(rect.min.x), F::get(rect.min.y), F::get(rect.width()), F::get(rect.height())});
+}
+
+}  // namespace bs

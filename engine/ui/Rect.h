@@ -1,0 +1,74 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/data/Reflection.h"
+#include "engine/ui/Layout.h"
+
+namespace bs {
+
+// A rectangle laid out inside its parent's rectangle (the object tree gives the nesting), in
+// canvas units.
+//
+// Anchors are fractions of the parent (0,0 its bottom-left, 1,1 its top-right). Each side is as
+// long as the anchors' span of the parent plus width or height, so with both anchors at one
+// point width and height are the size, and with anchors 0..1 they are how much larger than the
+// parent it is (-20: 10 units in from each side). The pivot (a fraction of the rectangle itself)
+// sits at the anchor box's matching point moved by `position`.
+//
+// A size that comes out negative draws as zero, but width() and height() read back what was
+// set. Data writes anchors, pivot and position as [x, y, 0]; z is unused. The object's transform
+// plays no part in the layout.
+class Rect : public Component {
+ public:
+  template <class R>
+  static void reflect(R& r) {
+    r.field("anchorMin", &Rect::anchorMin_)
+        .field("anchorMax", &Rect::anchorMax_)
+        .field("pivot", &Rect::pivot_)
+        .field("position", &Rect::position_)
+        .field("width", &Rect::width_)
+        .field("height", &Rect::height_)
+        .state("screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); });
+  }
+
+  glm::vec2 anchorMin() const { return {anchorMin_.x, anchorMin_.y}; }
+  glm::vec2 anchorMax() const { return {anchorMax_.x, anchorMax_.y}; }
+  void setAnchors(glm::vec2 min, glm::vec2 max) {
+    anchorMin_ = {min, 0.0f};
+    anchorMax_ = {max, 0.0f};
+  }
+  glm::vec2 pivot() const { return {pivot_.x, pivot_.y}; }
+  void setPivot(glm::vec2 pivot) { pivot_ = {pivot, 0.0f}; }
+  glm::vec2 position() const { return {position_.x, position_.y}; }
+  void setPosition(glm::vec2 position) { position_ = {position, 0.0f}; }
+
+  float width() const { return width_; }
+  float height() const { return height_; }
+  void setWidth(float width) { width_ = width; }
+  void setHeight(float height) { height_ = height; }
+  void setSize(float width, float height) {
+    width_ = width;
+    height_ = height;
+  }
+
+  // This rectangle as drawn inside `parent`, both in canvas units.
+  ScreenRect layoutIn(const ScreenRect& parent) const;
+  // Where it is drawn on screen, in pixels.
+  ScreenRect screenRect() const;
+
+  // [x, y, width, height], as dumps show a rectangle.
+  static Json dumpRect(const ScreenRect& rect);
+
+ private:
+  glm::vec3 anchorMin_{0.5f, 0.5f, 0.0f};
+  glm::vec3 anchorMax_{0.5f, 0.5f, 0.0f};
+  glm::vec3 pivot_{0.5f, 0.5f, 0.0f};
+  glm::vec3 position_{0.0f};
+  float width_ = 100.0f;
+  float height_ = 100.0f;
+};
+
+}  // namespace bs

@@ -1,0 +1,187 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+
+namespace bs {
+
+void UiSystem::setScreenSize(float width, float height) {
+  screen_ = {std::max(width, 1.0f), std::max(height, 1.0f)};
+}
+
+void UiSystem::pointerDown(int pointer, glm::vec2 position) {
+  queue_.push_back({Kind::Down, {pointer, position}});
+  queued_.try_emplace(pointer, Held{position, {}});
+}
+
+void UiSystem::pointerMove(int pointer, glm::vec2 position) {
+  queue_.push_back({Kind::Move, {pointer, position}});
+  if (auto it = queued_.find(pointer); it != queued_.end()) it->second.position = position;
+}
+
+void UiSystem::pointerUp(int pointer, glm::vec2 position) {
+  queue_.push_back({Kind::Up, {pointer, position}});
+  queued_.erase(pointer);
+}
+
+bool UiSystem::screenCenterOf(const Object& element, glm::vec2& out) const {
+  if (!element.activeInScene()) return false;
+  const Placement p = placementOf(element);
+  const ScreenRect r = p.pixels();
+  if (!p.canvas || r.width() <= 0 || r.height() <= 0) return false;
+  out = r.center();
+  return true;
+}
+
+std::optional<int> UiSystem::heldOn(const Object& element) const {
+  for (const auto& [pointer, held] : queued_) {
+    if (held.element == &element) return pointer;
+  }
+  return std::nullopt;
+}
+
+int UiSystem::freeScriptedPointer() const {
+  int id = kFirstScriptedPointer;
+  while (queued_.count(id)) ++id;
+  return id;
+}
+
+bool UiSystem::click(const Object& element) {
+  glm::vec2 at;
+  if (!screenCenterOf(element, at)) return false;
+  const int pointer = freeScriptedPointer();
+  pointerDown(pointer, at);
+  pointerUp(pointer, at);
+  return true;
+}
+
+bool UiSystem::press(const Object& element, std::optional<int> pointer) {
+  glm::vec2 at;
+  if (!screenCenterOf(element, at)) return false;
+  if (pointer && pointerIsDown(*pointer)) return false;
+  if (!pointer && heldOn(element)) return true;
+  const int id = pointer.value_or(freeScriptedPointer());
+  pointerDown(id, at);
+  queued_[id].element = ObjectRef(const_cast<Object*>(&element));
+  return true;
+}
+
+bool UiSystem::release(const Object& element) {
+  const std::optional<int> pointer = heldOn(element);
+  return pointer && release(*pointer);
+}
+
+bool UiSystem::release(int pointer) {
+  const auto it = queued_.find(pointer);
+  if (it == queued_.end()) return false;
+  pointerUp(pointer, it->second.position);
+  return true;
+}
+
+bool UiSystem::holdPad(const Object& pad, glm::vec2 vector, std::optional<int> pointer) {
+  glm::vec2 center;
+  if (!screenCenterOf(pad, center)) return false;
+  const ScreenRect r = placementOf(pad).pixels();
+  const glm::vec2 at = center + vector * (0.5f * std::min(r.width(), r.height()));
+  if (!pointer) pointer = heldOn(pad);
+  if (!pointer) pointer = freeScriptedPointer();
+  if (!pointerIsDown(*pointer)) {
+    pointerDown(*pointer, center);
+    queued_[*pointer].element = ObjectRef(const_cast<Object*>(&pad));
+  }
+  pointerMove(*pointer, at);
+  return true;
+}
+
+namespace {
+// The elements of one canvas's tree, parents before children; nested canvases are left to
+// their own turn.
+void collect(Object& o, bool isRoot, std::vector<UiElement*>& out) {
+  if (!o.activeInScene() || (!isRoot && o.get<Canvas>())) return;
+  for (const auto& c : o.components()) {
+    if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->visible()) out.push_back(e);
+  }
+  for (const auto& child : o.children()) collect(*child, false, out);
+}
+}  // namespace
+
+std::vector<UiElement*> UiSystem::drawList() const {
+  std::vector<Canvas*> canvases;
+  world_.visit([&](Object& o) {
+    if (o.activeInScene()) {
+      if (auto* c = o.get<Canvas>()) canvases.push_back(c);
+    }
+    return false;
+  });
+  std::ranges::stable_sort(canvases, {}, &Canvas::sortOrder);
+  std::vector<UiElement*> out;
+  for (Canvas* c : canvases) collect(c->object(), true, out);
+  return out;
+}
+
+UiElement* UiSystem::elementAt(glm::vec2 position) const {
+  const std::vector<UiElement*> drawn = drawList();
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    if ((*it)->raycastTarget() && (*it)->screenRect().contains(position)) return *it;
+  }
+  return nullptr;
+}
+
+Control* UiSystem::controlAt(glm::vec2 position) const {
+  UiElement* hit = elementAt(position);
+  for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {
+    if (auto* c = o->get<Control>()) return c;
+    if (o->get<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+Control* UiSystem::live(const Capture& c) const {
+  return c.control && c.object && c.object->activeInScene() ? c.control : nullptr;
+}
+
+void UiSystem::input(World&) {
+  // Routing may queue more (an operation that taps a button): those wait for the next frame.
+  std::vector<Event> events;
+  events.swap(queue_);
+  for (const Event& e : events) route(e);
+}
+
+void UiSystem::route(const Event& e) {
+  const int id = e.pointer.pointer;
+  auto it = captures_.find(id);
+  switch (e.kind) {
+    case Kind::Down: {
+      if (it != captures_.end()) {  // a down we already have: the platform repeated itself
+        if (Control* c = live(it->second)) c->pointerMove(e.pointer);
+        return;
+      }
+      Control* c = controlAt(e.pointer.position);
+      captures_[id] = {c ? c->object().ref() : ObjectRef(), c};
+      if (c) c->pointerDown(e.pointer);
+      return;
+    }
+    case Kind::Move:
+      if (it != captures_.end()) {
+        if (Control* c = live(it->second)) c->pointerMove(e.pointer);
+      }
+      return;
+    case Kind::Up:
+      if (it == captures_.end()) return;
+      const Capture capture = it->second;
+      captures_.erase(it);
+      if (Control* c = live(capture)) c->pointerUp(e.pointer, controlAt(e.pointer.position) == c);
+      return;
+  }
+}
+
+void UiSystem::forget(const Control& control) {
+  for (auto& [pointer, capture] : captures_) {
+    if (capture.control == &control) capture.control = nullptr;
+  }
+}
+
+}  // namespace bs

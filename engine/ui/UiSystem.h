@@ -1,0 +1,114 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/System.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Layout.h"
+
+namespace bs {
+
+class Object;
+class World;
+
+// The user interface's part of the frame: the screen size, pointer routing, and the draw order.
+//
+// Pointers are fingers or the mouse, told apart by an id the front end chooses (the mouse is 0,
+// fingers their platform ids). Positions are screen pixels with the origin at the bottom-left
+// corner and y up; fromTopLeft() converts from platforms that count from the top. Events queued
+// with pointerDown / pointerMove / pointerUp are routed at the next frame's input step, in the
+// order they came. A pointer that comes down goes to the topmost element under it that takes
+// pointers, and from there to the nearest control at or above that element's object (an icon
+// on a button presses the button); its moves and release go to the same control wherever the
+// pointer goes. A pointer that lands on an element without a control (a panel) stops there.
+//
+// Draw order, bottom first: canvases by sortOrder, then scene order; within a canvas, objects in
+// scene order with parents below their children, and an object's elements in component order.
+// Topmost is drawn last. A canvas under another canvas is a root of its own.
+class UiSystem : public System {
+ public:
+  // Ids at and above this are the ones the helpers below pick, clear of the platforms' ids.
+  static constexpr int kFirstScriptedPointer = 1000;
+
+  explicit UiSystem(World& world) : world_(world) {}
+
+  glm::vec2 screenSize() const { return screen_; }
+  // Sides below one pixel count as one.
+  void setScreenSize(float width, float height);
+  glm::vec2 fromTopLeft(glm::vec2 position) const { return {position.x, screen_.y - position.y}; }
+
+  // Queues a pointer event for the next frame's input step.
+  void pointerDown(int pointer, glm::vec2 position);
+  void pointerMove(int pointer, glm::vec2 position);
+  void pointerUp(int pointer, glm::vec2 position);
+  // Whether the events queued so far leave the pointer down.
+  bool pointerIsDown(int pointer) const { return queued_.count(pointer) != 0; }
+
+  // What the headless runner's steps use; every one queues ordinary pointer events, so the
+  // routing decides what they reach, as it would for a finger. Each returns false, queuing
+  // nothing, when the element is not on screen (inactive, in no canvas, or of zero size). Where
+  // no pointer id is given, they pick one from kFirstScriptedPointer up that is not down.
+  //
+  // The centre of an object's rectangle on screen.
+  bool screenCenterOf(const Object& element, glm::vec2& out) const;
+  // A tap: a pointer down and up at the element's centre.
+  bool click(const Object& element);
+  // Puts a pointer down at the element's centre and holds it there. Without an id, nothing new
+  // happens if a pointer the helpers put there is still held; false if the given one is down.
+  bool press(const Object& element, std::optional<int> pointer = std::nullopt);
+  // Lifts the pointer that press() or holdPad() left on the element, where it is. False if
+  // there is none.
+  bool release(const Object& element);
+  // Lifts a pointer where it is. False if it is not down.
+  bool release(int pointer);
+  // Holds a pointer on a pad at its centre + vector × its radius (half its smaller side). A
+  // pointer that is not down yet comes down at the centre and slides there; one that is down
+  // slides on. Without an id, the one the helpers left on the pad, or a new one.
+  bool holdPad(const Object& pad, glm::vec2 vector, std::optional<int> pointer = std::nullopt);
+
+  // The elements drawn now, bottom first.
+  std::vector<UiElement*> drawList() const;
+  // The topmost element drawn at a position that takes pointers, or null.
+  UiElement* elementAt(glm::vec2 position) const;
+  // The control a pointer coming down there would reach, or null.
+  Control* controlAt(glm::vec2 position) const;
+
+  void input(World& world) override;
+
+  // A control that goes inactive drops the pointers it held: it does not hear from them again.
+  void forget(const Control& control);
+
+ private:
+  enum class Kind { Down, Move, Up };
+  struct Event {
+    Kind kind;
+    PointerEvent pointer;
+  };
+  // A pointer that is down, as routing sees it.
+  struct Capture {
+    ObjectRef object;
+    Control* control = nullptr;  // null: it came down on no control, or the control forgot it
+  };
+  // A pointer that is down as far as the queue goes.
+  struct Held {
+    glm::vec2 position;
+    ObjectRef element;  // what a helper put it on, if one did
+  };
+
+  void route(const Event& e);
+  Control* live(const Capture& c) const;
+  std::optional<int> heldOn(const Object& element) const;
+  int freeScriptedPointer() const;
+
+  World& world_;
+  glm::vec2 screen_ = kHeadlessScreenSize;
+  std::vector<Event> queue_;
+  std::map<int, Capture> captures_;
+  std::map<int, Held> queued_;
+};
+
+}  // namespace bs

@@ -1,0 +1,104 @@
+// NavAgent and Animator: the actor components registered beside the audio ones.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/data/Reflection.h"
+#include "engine/physics/NavAgent.h"
+#include "engine/render/Animator.h"
+
+namespace bs {
+namespace {
+
+constexpr double kFrame = 0.1;
+
+class Actors : public testing::Test {
+ protected:
+  Actors() { registerActorTypes(types); }
+
+  NavAgent& agent(float speed, const glm::vec3& destination, float stoppingDistance = 0) {
+    auto& a = world.createObject("Ship").add<NavAgent>();
+    a.speed = speed;
+    a.destination = destination;
+    a.stoppingDistance = stoppingDistance;
+    return a;
+  }
+
+  TypeRegistry types;
+  World world{types};
+};
+
+TEST_F(Actors, AnAgentHeadsForItsDestinationAtItsSpeedAndHaltsOnArrival) {
+  for (float stoppingDistance : {0.0f, 1.0f}) {
+    SCOPED_TRACE(testing::Message() << "stopping distance " << stoppingDistance);
+    NavAgent& a = agent(2, {3, 0, 4}, stoppingDistance);  // 5 away
+    const glm::vec3 towards(0.6f, 0, 0.8f);
+    world.frame(kFrame);
+    EXPECT_NEAR(glm::length(a.velocity() - 2.0f * towards), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(a.object().position() - 0.2f * towards), 0, 1e-5f);
+    EXPECT_FALSE(a.arrived());
+
+    for (int i = 0; i < 40; ++i) world.frame(kFrame);  // 4 s: enough to get there, not to pass
+    EXPECT_EQ(a.velocity(), glm::vec3(0.0f));
+    EXPECT_TRUE(a.arrived());
+    EXPECT_NEAR(glm::length(a.object().position() - (5 - stoppingDistance) * towards), 0, 1e-4f)
+        << "stops at the stopping distance without overshooting";
+    world.destroy(a.object());
+  }
+}
+
+TEST_F(Actors, AStoppedOrFrozenAgentStaysPutAndASteeredOneMovesAtItsVelocity) {
+  NavAgent& a = agent(2, {10, 0, 0});
+  world.frame(kFrame);
+  a.stop();
+  world.frame(kFrame);
+  EXPECT_TRUE(a.stopped());
+  EXPECT_EQ(a.velocity(), glm::vec3(0.0f));
+  EXPECT_NEAR(a.object().position().x, 0.2f, 1e-5f);
+
+  a.setVelocity({0, 0, -5});
+  world.frame(kFrame);
+  EXPECT_NEAR(glm::length(a.object().position() - glm::vec3(0.2f, 0, -0.5f)), 0, 1e-5f);
+
+  a.setDestination({0.2f, 0, 1});
+  world.time().setTimeScale(0);
+  world.frame(kFrame);
+  EXPECT_NEAR(a.object().position().z, -0.5f, 1e-5f) << "no game time, no movement";
+  world.time().setTimeScale(1);
+  world.frame(kFrame);
+  EXPECT_NEAR(a.object().position().z, -0.3f, 1e-5f);
+}
+
+TEST_F(Actors, AnAnimatorKeepsNamedBooleans) {
+  auto& anim = world.createObject("Chest").add<Animator>();
+  EXPECT_FALSE(anim.getBool("Open")) << "never set";
+  anim.setBool("Open", true);
+  anim.setBool("Locked", false);
+  EXPECT_TRUE(anim.getBool("Open"));
+  EXPECT_FALSE(anim.getBool("Locked"));
+  anim.setBool("Open", false);
+  EXPECT_FALSE(anim.getBool("Open"));
+}
+
+TEST_F(Actors, BothAreRegisteredAndDumpTheirState) {
+  const TypeInfo* nav = types.find("NavAgent");
+  const TypeInfo* animator = types.find("Animator");
+  ASSERT_TRUE(nav);
+  ASSERT_TRUE(animator);
+  for (const char* name : {"speed", "destination", "stoppingDistance"}) {
+    ASSERT_TRUE(nav->field(name)) << name;
+    EXPECT_TRUE(nav->field(name)->settable) << name;
+  }
+  NavAgent& a = agent(0, {});
+  nav->field("speed")->setValue(a, Json(2));
+  nav->field("destination")->setValue(a, Json::array({0, 0, 10}));
+  world.frame(kFrame);
+  EXPECT_EQ(nav->field("velocity")->get(a), Json::array({0, 0, 2}));
+
+  auto& anim = world.createObject("Chest").add<Animator>();
+  EXPECT_EQ(animator->field("parameters")->get(anim), Json::object());
+  anim.setBool("Open", true);
+  EXPECT_EQ(animator->field("parameters")->get(anim), Json({{"Open", true}}));
+}
+
+}  // namespace
+}  // namespace bs

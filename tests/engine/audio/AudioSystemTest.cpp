@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "tests/engine/audio/AudioTestSupport.h"
+
+namespace bs {
+namespace {
+
+using audiotest::constantClip;
+using audiotest::sineClip;
+
+// The mixer on its own, fed clips made in code and rendered by hand.
+class Mixer : public testing::Test {
+ protected:
+  std::vector<float> render(std::size_t frames) {
+    std::vector<float> out(frames, 123.0f);  // render() must overwrite, not add to, the buffer
+    audio.render(out.data(), frames);
+    return out;
+  }
+
+  AudioSystem audio{std::filesystem::path()};
+  std::shared_ptr<const AudioClip> ramp = [] {
+    std::vector<float> s(250);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 1000.0f;
+    return audiotest::makeClip("Ramp", s);
+  }();
+};
+
+TEST_F(Mixer, RendersSilenceWithNothingPlaying) {
+  EXPECT_EQ(render(64), std::vector<float>(64, 0.0f));
+}
+
+TEST_F(Mixer, GlobalPauseHoldsEveryVoiceAndResumesWhereItWas) {
+  const auto voice = audio.play(ramp, {.loop = true});
+  render(100);
+  ASSERT_EQ(audio.position(voice), 100u);
+
+  audio.setPaused(true);
+  EXPECT_EQ(render(100), std::vector<float>(100, 0.0f));
+  EXPECT_EQ(audio.position(voice), 100u);
+  const auto startedWhilePaused = audio.play(ramp, {});
+  render(100);
+  EXPECT_TRUE(audio.isPlaying(voice));
+  EXPECT_TRUE(audio.isPlaying(startedWhilePaused)) << "held, not dropped";
+  EXPECT_EQ(audio.position(startedWhilePaused), 0u);
+
+  audio.setPaused(false);
+  const std::vector<float> out = render(10);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_FLOAT_EQ(out[i], ramp->samples[100 + i] + ramp->samples[i]);
+  }
+  EXPECT_EQ(audio.position(voice), 110u);
+}
+
+TEST_F(Mixer, AClipThatDoesNotLoopEndsOnceMixedToTheEnd) {
+  const auto voice = audio.play(ramp, {});
+  render(200);
+  EXPECT_TRUE(audio.isPlaying(voice));
+  const std::vector<float> out = render(100);
+  EXPECT_FALSE(audio.isPlaying(voice));
+  EXPECT_EQ(audio.voiceCount(), 0u);
+  EXPECT_FLOAT_EQ(out[49], ramp->samples[249]);
+  EXPECT_EQ(out[50], 0.0f) << "nothing after the clip's end";
+
+  const auto exact = audio.play(ramp, {});
+  render(250);
+  EXPECT_FALSE(audio.isPlaying(exact)) << "ends on the render that reaches its last sample";
+}
+
+TEST_F(Mixer, ALoopingClipStartsOverAtItsEnd) {
+  const auto voice = audio.play(ramp, {.loop = true});
+  const std::vector<float> out = render(600);
+  EXPECT_TRUE(audio.isPlaying(voice));
+  EXPECT_EQ(audio.position(voice), 100u);
+  for (std::size_t i : {0u, 249u, 250u, 499u, 599u}) {
+    EXPECT_FLOAT_EQ(out[i], ramp->samples[i % 250]) << i;
+  }
+  audio.setLooping(voice, false);
+  render(150);
+  EXPECT_FALSE(audio.isPlaying(voice)) << "finishes the pass it is in, then ends";
+}
+
+TEST_F(Mixer, VoicesAddUpAndTheSumIsClipped) {
+  const auto a = sineClip("A", 440, 512);
+  const auto b = sineClip("B", 660, 512);
+  audio.play(a, {.volume = 0.5f});
+  audio.play(b, {.volume = 0.25f});
+  const std::vector<float> out = render(512);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ASSERT_FLOAT_EQ(out[i], 0.5f * a->samples[i] + 0.25f * b->samples[i]) << i;
+  }
+
+  audio.play(constantClip("Loud", 0.8f, 8), {});
+  audio.play(constantClip("Loud", 0.8f, 8), {});
+  EXPECT_EQ(render(8), std::vector<float>(8, 1.0f));
+}
+
+TEST_F(Mixer, AnOwnersVoicesStopAndChangeVolumeTogether) {
+  const int source = 0;
+  const int other = 0;
+  const auto clip = constantClip("One", 1.0f, 1000);
+  const auto main = audio.play(clip, {.volume = 0.5f, .loop = true, .owner = &source});
+  const auto shot = audio.play(clip, {.volume = 0.5f, .scale = 0.5f, .owner = &source});
+  audio.play(clip, {.volume = 0.1f, .owner = &other});
+  EXPECT_FLOAT_EQ(render(1)[0], 0.5f + 0.25f + 0.1f);
+
+  audio.setOwnerVolume(&source, 1.0f);
+  EXPECT_FLOAT_EQ(render(1)[0], 1.0f) << "1 + 0.5 + 0.1, clipped";
+  audio.setOwnerVolume(&source, 0.2f);
+  EXPECT_FLOAT_EQ(render(1)[0], 0.2f + 0.1f + 0.1f);
+
+  audio.stopOwner(&source);
+  EXPECT_FALSE(audio.isPlaying(main));
+  EXPECT_FALSE(audio.isPlaying(shot));
+  EXPECT_FLOAT_EQ(render(1)[0], 0.1f);
+}
+
+TEST_F(Mixer, TooManyVoicesReplaceTheOldest) {
+  const auto first = audio.play(ramp, {.loop = true});
+  for (std::size_t i = 1; i < AudioSystem::kMaxVoices; ++i) audio.play(ramp, {.loop = true});
+  EXPECT_TRUE(audio.isPlaying(first));
+  const auto newest = audio.play(ramp, {.loop = true});
+  EXPECT_EQ(audio.voiceCount(), AudioSystem::kMaxVoices);
+  EXPECT_FALSE(audio.isPlaying(first));
+  EXPECT_TRUE(audio.isPlaying(newest));
+}
+
+TEST_F(Mixer, NothingPlaysWithoutAClip) {
+  EXPECT_EQ(audio.play(nullptr, {}), 0u);
+  EXPECT_EQ(audio.play(audiotest::makeClip("Empty", {}), {}), 0u);
+  EXPECT_FALSE(audio.isPlaying(0));
+  EXPECT_EQ(audio.voiceCount(), 0u);
+}
+
+}  // namespace
+}  // namespace bs

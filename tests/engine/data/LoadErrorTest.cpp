@@ -1,0 +1,372 @@
+// Bad data fails whole: the error names the file and the JSON path inside it, and the scene in
+// place stays as it was.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Reflection.h"
+#include "engine/data/SceneManager.h"
+#include "support/Armament.h"
+#include "support/Recorder.h"
+
+using namespace bs;
+using namespace bs::test;
+
+namespace {
+
+const std::string kAssets = std::string(BROADSIDE_TEST_FIXTURES) + "/assets";
+
+constexpr const char* kTurret = R"({"children": [{"name": "Barrel", "components": {"Gun": {}}}]})";
+constexpr const char* kAnchorage = R"({"name": "Anchorage", "objects": [
+  {"name": "Keeper", "components": {"Gun": {"shells": 3}}}
+]})";
+
+// A world with a good scene in place, to show that failed loads leave it alone.
+class LoadErrors : public ::testing::Test {
+ protected:
+  LoadErrors() {
+    addArmament(types);
+    world.scenes().readBuildList();
+    world.assets().compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
+    EXPECT_TRUE(world.scenes().loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
+    world.frame(kFrame);
+  }
+
+  // The last error in the log, or "".
+  std::string lastError() {
+    for (auto it = world.log().entries().rbegin(); it != world.log().entries().rend(); ++it) {
+      if (it->level == LogLevel::Error) return it->text;
+    }
+    return "";
+  }
+
+  // After a frame, the scene is still the one that was in place, and nothing was added.
+  void expectSceneUnchanged() {
+    world.frame(kFrame);
+    EXPECT_EQ(world.sceneName(), "Anchorage");
+    EXPECT_EQ(world.objectCount(), 1u);
+    ASSERT_NE(world.findByName("Keeper"), nullptr);
+    EXPECT_EQ(world.findByName("Keeper")->get<Gun>()->shells, 3);
+    EXPECT_FALSE(world.scenes().pending());
+  }
+
+  TypeRegistry types;
+  World world{types, WorldOptions{kAssets, {}, 0}};
+};
+
+struct InlineCase {
+  const char* what;
+  const char* json;
+  const char* jsonPath;
+  const char* message;  // a part of the error's message
+};
+
+TEST_F(LoadErrors, BadSceneDataNamesFileAndPath) {
+  const InlineCase cases[] = {
+      {"scene is no object", R"([])", "", "expected a JSON object"},
+      {"no objects", R"({"name": "Reef"})", "", "needs \"objects\""},
+      {"unknown scene key", R"({"objects": [], "weather": "storm"})", "/weather",
+       "unknown key \"weather\""},
+      {"objects not a list", R"({"objects": {"name": "Raft"}})", "/objects", "expected an array"},
+      {"object is no object", R"({"objects": [{"name": "Raft"}, 7]})", "/objects/1",
+       "expected a JSON object"},
+      {"object without a name", R"({"objects": [{"tag": "Enemy"}]})", "/objects/0",
+       "needs a \"name\""},
+      {"empty name", R"({"objects": [{"name": ""}]})", "/objects/0/name", "non-empty"},
+      {"unknown object key", R"({"objects": [{"name": "Raft", "colour": "red"}]})",
+       "/objects/0/colour", "unknown key \"colour\""},
+      {"tag not a string", R"({"objects": [{"name": "Raft", "tag": 3}]})", "/objects/0/tag",
+       "expected a string"},
+      {"active not a flag", R"({"objects": [{"name": "Raft", "active": "yes"}]})",
+       "/objects/0/active", "expected true or false"},
+      {"short position", R"({"objects": [{"name": "Raft", "position": [1, 2]}]})",
+       "/objects/0/position", "expected [x, y, z]"},
+      {"rotation not numbers", R"({"objects": [{"name": "Raft", "rotation": [0, "90", 0]}]})",
+       "/objects/0/rotation", "expected [x, y, z]"},
+      {"scale not a list", R"({"objects": [{"name": "Raft", "scale": 2}]})", "/objects/0/scale",
+       "expected [x, y, z]"},
+      {"children not a list", R"({"objects": [{"name": "Raft", "children": {}}]})",
+       "/objects/0/children", "expected an array"},
+      {"components not an object", R"({"objects": [{"name": "Raft", "components": []}]})",
+       "/objects/0/components", "expected an object of component types"},
+      {"unknown type", R"({"objects": [{"name": "Raft", "components": {"Sail": {}}}]})",
+       "/objects/0/components/Sail", "unknown component type \"Sail\""},
+      {"unknown type with a slash, escaped in the path",
+       R"({"objects": [{"name": "Raft", "components": {"Sail/Mast": {}}}]})",
+       "/objects/0/components/Sail~1Mast", "unknown component type"},
+      {"fields not an object", R"({"objects": [{"name": "Raft", "components": {"Gun": 1}}]})",
+       "/objects/0/components/Gun", "expected an object of fields"},
+      {"unknown field", R"({"objects": [{"name": "Raft", "components": {"Gun": {"calibre": 1}}}]})",
+       "/objects/0/components/Gun/calibre", "has no field \"calibre\""},
+      {"deep in the children",
+       R"({"objects": [{"name": "Ship", "children": [{"name": "Deck"},
+          {"name": "Hold", "components": {"Gun": {"shells": "six"}}}]}]})",
+       "/objects/0/children/1/components/Gun/shells", "expected a whole number"},
+      {"dangling reference",
+       R"({"objects": [{"name": "Raft", "components": {"Aim": {"target": "Kraken"}}}]})",
+       "/objects/0/components/Aim/target", "no object \"Kraken\""},
+      {"dangling child path",
+       R"({"objects": [{"name": "Ship"}, {"name": "Raft",
+          "components": {"Aim": {"target": "Ship/Crow's Nest"}}}]})",
+       "/objects/1/components/Aim/target", "no object \"Ship/Crow's Nest\""},
+      {"empty reference path",
+       R"({"objects": [{"name": "Raft", "components": {"Aim": {"target": ""}}}]})",
+       "/objects/0/components/Aim/target", "empty object path"},
+      {"reference to an object lacking the component",
+       R"({"objects": [{"name": "Rock"}, {"name": "Raft",
+          "components": {"Aim": {"gun": "Rock"}}}]})",
+       "/objects/1/components/Aim/gun", "no component"},
+      {"unknown template", R"({"objects": [{"template": "Ghost Ship"}]})", "/objects/0/template",
+       "unknown template \"Ghost Ship\""},
+      {"template name not a name", R"({"objects": [{"template": "../Turret"}]})",
+       "/objects/0/template", "not a template name"},
+      {"template not a string", R"({"objects": [{"template": 5}]})", "/objects/0/template",
+       "expected a template name"},
+      {"unknown template in a field",
+       R"({"objects": [{"name": "Yard", "components": {"Spawner": {"shell": "Ghost Ship"}}}]})",
+       "/objects/0/components/Spawner/shell", "unknown template \"Ghost Ship\""},
+      {"unknown key on a copy", R"({"objects": [{"template": "Turret", "crew": 5}]})",
+       "/objects/0/crew", "unknown key \"crew\""},
+      {"override of an object not in the template",
+       R"({"objects": [{"template": "Turret", "overrides": {"Mast": {"active": false}}}]})",
+       "/objects/0/overrides/Mast", "no object \"Mast\" in template \"Turret\""},
+      {"override that renames",
+       R"({"objects": [{"template": "Turret", "overrides": {"Barrel": {"name": "Gun"}}}]})",
+       "/objects/0/overrides/Barrel/name", "unknown key \"name\""},
+      {"override with a bad field",
+       R"({"objects": [{"template": "Turret",
+          "overrides": {"Barrel": {"components": {"Gun": {"loaded": 1}}}}}]})",
+       "/objects/0/overrides/Barrel/components/Gun/loaded", "expected true or false"},
+      {"bad object after good ones",
+       R"({"objects": [{"name": "Raft"}, {"template": "Turret"}, {"name": "Reef",
+          "components": {"Gun": {"reload": "soon"}}}]})",
+       "/objects/2/components/Gun/reload", "expected a number"},
+  };
+  for (const InlineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json doc = Json::parse(c.json);
+    try {
+      world.assets().compileScene(doc, "Reef", "Reef.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "Reef.json");
+      EXPECT_EQ(e.jsonPath(), c.jsonPath);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      // The path points at a real place in the document.
+      EXPECT_TRUE(doc.contains(Json::json_pointer(e.jsonPath()))) << e.jsonPath();
+    }
+
+    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    const std::string error = lastError();
+    EXPECT_NE(error.find(std::string("Reef.json: ") +
+                         (*c.jsonPath ? c.jsonPath + std::string(": ") : std::string())),
+              std::string::npos)
+        << error;
+    expectSceneUnchanged();
+  }
+}
+
+TEST_F(LoadErrors, WrongValueTypeForEachFieldKind) {
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Gun", "loaded", "1", "expected true or false"},
+      {"Gun", "loaded", R"("true")", "expected true or false"},
+      {"Gun", "loaded", "null", "expected true or false"},
+      {"Gun", "shells", "1.5", "expected a whole number"},
+      {"Gun", "shells", R"("6")", "expected a whole number"},
+      {"Gun", "shells", "true", "expected a whole number"},
+      {"Gun", "shells", "3000000000", "expected a whole number"},
+      {"Gun", "shells", "-3000000000", "expected a whole number"},
+      {"Gun", "reload", R"("fast")", "expected a number"},
+      {"Gun", "reload", "false", "expected a number"},
+      {"Gun", "reload", "1e39", "expected a number"},
+      {"Gun", "reload", "[1]", "expected a number"},
+      {"Gun", "callsign", "7", "expected a string"},
+      {"Gun", "callsign", "null", "expected a string"},
+      {"Gun", "muzzle", "[1, 2]", "expected [x, y, z]"},
+      {"Gun", "muzzle", "[1, 2, 3, 4]", "expected [x, y, z]"},
+      {"Gun", "muzzle", R"([1, "2", 3])", "expected [x, y, z]"},
+      {"Gun", "muzzle", R"({"x": 1, "y": 2, "z": 3})", "expected [x, y, z]"},
+      {"Gun", "flash", "[1, 1]", "expected [r, g, b] or [r, g, b, a]"},
+      {"Gun", "flash", "[1, 1, 1, 1, 1]", "expected [r, g, b] or [r, g, b, a]"},
+      {"Gun", "flash", R"("red")", "expected [r, g, b] or [r, g, b, a]"},
+      {"Aim", "target", "5", "expected an object path or null"},
+      {"Aim", "target", R"(["Raft"])", "expected an object path or null"},
+      {"Aim", "gun", "true", "expected an object path or null"},
+      {"Aim", "gun", "{}", "expected an object path or null"},
+      {"Spawner", "shell", "5", "expected a template name or null"},
+      {"Spawner", "shell", R"(["Turret"])", "expected a template name or null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << "." << c.field << " = " << c.value);
+    Json doc = Json::parse(R"({"objects": [{"name": "Raft"}]})");
+    doc["objects"][0]["components"][c.type][c.field] = Json::parse(c.value);
+    try {
+      world.assets().compileScene(doc, "Reef", "Reef.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "Reef.json");
+      EXPECT_EQ(e.jsonPath(), std::string("/objects/0/components/") + c.type + "/" + c.field);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    expectSceneUnchanged();
+  }
+}
+
+TEST_F(LoadErrors, BadTemplateDataNamesFileAndPath) {
+  const InlineCase cases[] = {
+      {"template root named", R"({"name": "Turret"})", "/name", "named after the template"},
+      {"unknown field", R"({"components": {"Gun": {"calibre": 1}}})", "/components/Gun/calibre",
+       "has no field"},
+      {"reference outside the template", R"({"components": {"Aim": {"target": "Keeper"}}})",
+       "/components/Aim/target", "no object \"Keeper\""},
+      {"contains itself", R"({"children": [{"name": "Hull"}, {"template": "Hulk"}]})",
+       "/children/1/template", "contains itself"},
+  };
+  for (const InlineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      world.assets().compileTemplate(Json::parse(c.json), "Hulk", "Hulk.json");
+      ADD_FAILURE() << "compiled";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "Hulk.json");
+      EXPECT_EQ(e.jsonPath(), c.jsonPath);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(world.assets().hasTemplate("Hulk"));
+  }
+}
+
+TEST_F(LoadErrors, BadSceneFilesNameFileAndPath) {
+  struct Case {
+    const char* scene;
+    const char* file;
+    const char* jsonPath;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Missing", "assets/scenes/Missing.json", "", "file not found"},
+      {"BadJson", "assets/scenes/BadJson.json", "", "bad JSON"},
+      {"UnknownType", "assets/scenes/UnknownType.json", "/objects/1/components/Sail",
+       "unknown component type"},
+      {"GhostTemplate", "assets/scenes/GhostTemplate.json", "/objects/1/template",
+       "unknown template \"Ghost Ship\""},
+      // An error inside a template is reported in the template's own file.
+      {"BrokenTemplateUser", "assets/templates/BrokenGun.json", "/components/Gun/calibre",
+       "has no field \"calibre\""},
+      {"SelfNesting", "assets/templates/Ouroboros.json", "/children/1/template", "contains itself"},
+      {"LoopUser", "assets/templates/LoopB.json", "/children/1/template", "contains itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    try {
+      world.assets().loadScene(c.scene);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), c.file);
+      EXPECT_EQ(e.jsonPath(), c.jsonPath);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+
+    // Through the build list: false, the same error in the log, and the scene stays.
+    const int index = world.scenes().indexOf(c.scene);
+    ASSERT_GE(index, 0);
+    for (bool byIndex : {false, true}) {
+      EXPECT_FALSE(byIndex ? world.scenes().load(world, index)
+                           : world.scenes().load(world, c.scene));
+      const std::string error = lastError();
+      EXPECT_NE(error.find(c.scene), std::string::npos) << error;
+      EXPECT_NE(error.find(std::string(c.file) + ": " +
+                           (*c.jsonPath ? c.jsonPath + std::string(": ") : std::string())),
+                std::string::npos)
+          << error;
+      expectSceneUnchanged();
+    }
+  }
+}
+
+TEST_F(LoadErrors, ScenesOutsideTheBuildListAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<bool(World&)> load;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"name not in the list", [](World& w) { return w.scenes().load(w, "Kraken's Lair"); },
+       "\"Kraken's Lair\" cannot be loaded: it is not in the build list"},
+      {"name in a different case", [](World& w) { return w.scenes().load(w, "harbour"); },
+       "not in the build list"},
+      {"index past the end", [](World& w) { return w.scenes().load(w, 9); },
+       "Scene 9 cannot be loaded: the build list has 9 scenes"},
+      {"negative index", [](World& w) { return w.scenes().load(w, -1); },
+       "Scene -1 cannot be loaded"},
+      {"in the background too",
+       [](World& w) { return w.scenes().load(w, 42, SceneManager::Mode::Background); },
+       "Scene 42 cannot be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(c.load(world));
+    EXPECT_NE(lastError().find(c.message), std::string::npos) << lastError();
+    expectSceneUnchanged();
+    world.frame(kFrame);
+    expectSceneUnchanged();
+  }
+}
+
+TEST_F(LoadErrors, FailedLoadLeavesAnEarlierRequestInPlace) {
+  ASSERT_TRUE(world.scenes().load(world, "Harbour"));
+  EXPECT_FALSE(world.scenes().load(world, "BadJson"));
+  EXPECT_FALSE(world.scenes().load(world, 99));
+  EXPECT_TRUE(world.scenes().pending());
+  world.frame(kFrame);
+  EXPECT_EQ(world.sceneName(), "Harbour");
+  EXPECT_NE(world.findByName("Lighthouse"), nullptr);
+}
+
+TEST(BuildList, BadListNamesFileAndPath) {
+  struct Case {
+    const char* dir;
+    const char* jsonPath;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"duplicate", "/scenes/2", "listed twice"},
+      {"not-a-name", "/scenes/1", "expected a scene name"},
+      {"not-a-list", "", "expected {\"scenes\""},
+  };
+  TypeRegistry types;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    World world(
+        types,
+        WorldOptions{
+            std::string(BROADSIDE_TEST_FIXTURES) + "/bad-build-lists/" + c.dir + "/assets", {}, 0});
+    try {
+      world.scenes().readBuildList();
+      ADD_FAILURE() << "read";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "assets/scenes/build.json");
+      EXPECT_EQ(e.jsonPath(), c.jsonPath);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // No assets at all: an empty list, not an error.
+  World bare(types);
+  bare.scenes().readBuildList();
+  EXPECT_TRUE(bare.scenes().buildList().empty());
+}
+
+}  // namespace
