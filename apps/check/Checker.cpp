@@ -102,7 +102,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
   }
   for (const auto& type : types.all()) {
     if (type->category() == TypeCategory::Behaviour && !used.types.count(type->name())) {
-      report.errors.push_back("behaviour type \"" + type->name() +
+      report.unused.push_back("behaviour type \"" + type->name() +
                               "\" is registered but no shipped scene or template uses it");
     }
   }

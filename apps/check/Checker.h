@@ -11,7 +11,9 @@ namespace bs {
 struct CheckReport {
   int files = 0;                    // data files checked
   std::vector<std::string> errors;  // each names its file and JSON path
-  bool ok() const { return errors.empty(); }
+  // Behaviour types that no shipped scene or template uses yet; errors when checking strictly.
+  std::vector<std::string> unused;
+  bool ok(bool strict) const { return errors.empty() && (!strict || unused.empty()); }
 };
 
 // Validates the shipped data: the build list, every scene and template under `assetsDir`

@@ -8,6 +8,8 @@
 #include "apps/sim/EngineSteps.h"
 #include "apps/sim/Runner.h"
 #include "engine/services/Settings.h"
+#include "game/Game.h"
+#include "game/stage/Score_Script.h"
 
 namespace {
 
@@ -88,7 +90,14 @@ int main(int argc, char** argv) {
 
   bs::TypeRegistry types;
   bs::registerShippedTypes(types);
-  bs::Runner runner(types, bs::engineRunnerHooks(), options, std::cout, std::cerr);
+  bs::RunnerHooks hooks = bs::engineRunnerHooks();
+  const auto engineDump = hooks.extendDump;
+  hooks.extendDump = [engineDump](bs::World& world, bs::Json& dump) {
+    engineDump(world, dump);
+    dump["score"] = bs::game::Score_Script::Score;
+  };
+  bs::game::resetGameStatics();
+  bs::Runner runner(types, hooks, options, std::cout, std::cerr);
   try {
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     std::stringstream text;

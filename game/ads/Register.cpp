@@ -1,0 +1,10 @@
+// Registers the behaviours of this folder and resets its process-wide values.
+#include "engine/data/Reflection.h"
+#include "game/Game.h"
+
+namespace bs::game {
+
+void registerAdsTypes(TypeRegistry&) {}
+void resetAdsStatics() {}
+
+}  // namespace bs::game

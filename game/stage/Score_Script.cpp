@@ -1,0 +1,29 @@
+#include "game/stage/Score_Script.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/World.h"
+
+namespace bs::game {
+
+std::int32_t Score_Script::Score = 0;
+
+void Score_Script::Add(std::int64_t delta) {
+  const std::int64_t sum = static_cast<std::int64_t>(Score) + delta;
+  Score = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
+void raiseStageProgress(World& world, int stageNo) {
+  if (world.settings().get("stage") < stageNo) world.settings().set("stage", stageNo);
+}
+
+void raiseBestScore(World& world) {
+  if (Score_Script::Score > world.settings().get("HighScoreBoard")) {
+    world.settings().set("HighScoreBoard", Score_Script::Score);
+  }
+}
+
+}  // namespace bs::game

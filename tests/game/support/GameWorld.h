@@ -1,0 +1,67 @@
+#pragma once
+
+// A headless game world for tests: every shipped type registered, the engine's systems
+// installed, the game's process-wide values fresh, and helpers to load scenes and run frames.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "apps/common/ShippedTypes.h"
+#include "engine/Engine.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
+#include "game/Game.h"
+
+namespace bs::test {
+
+class GameWorld : public ::testing::Test {
+ protected:
+  GameWorld() {
+    registerShippedTypes(types);
+    game::resetGameStatics();
+    WorldOptions options;
+    options.assetsDir = BROADSIDE_ASSETS_DIR;  // the shipped templates and sounds
+    options.seed = 7;
+    world = std::make_unique<World>(types, options);
+    installEngineSystems(*world);
+    world->scenes().readBuildList();
+  }
+  ~GameWorld() override {
+    world.reset();
+    game::resetGameStatics();
+  }
+
+  // Loads a scene given as JSON and runs one frame, so that it is in place; fails the test on
+  // bad data.
+  void load(const Json& scene) {
+    ASSERT_TRUE(world->scenes().loadInline(*world, scene, "test-scene.json"))
+        << lastLogLine();
+    frame();
+  }
+  // A template given as JSON, under a name scenes can use.
+  void defineTemplate(const std::string& name, const Json& root) {
+    world->assets().compileTemplate(root, name, name + ".json");
+  }
+  void frame(double dt = 1.0 / 60) { world->frame(dt); }
+  void frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) world->frame(dt);
+  }
+  void seconds(double s, double dt = 1.0 / 60) { frames(static_cast<int>(s / dt + 0.5), dt); }
+  Object& named(const std::string& name) {
+    Object* o = world->findPath(name);
+    if (!o) o = world->findByName(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  }
+  std::string lastLogLine() const {
+    const auto& entries = world->log().entries();
+    return entries.empty() ? "" : entries.back().text;
+  }
+
+  TypeRegistry types;
+  std::unique_ptr<World> world;
+};
+
+}  // namespace bs::test
