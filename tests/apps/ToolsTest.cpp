@@ -222,6 +222,97 @@ TEST_F(Tools, ExitStatusTellsWhatWentWrong) {
   EXPECT_EQ(sim("--scenario " + write("bad.json", "{not json").string()).status, 2);
 }
 
+// A small HUD: a button bound to an operation, a panel that blocks it when shown, and a pad.
+const json kHud = {
+    {"objects",
+     {{{"name", "Announcer"}, {"components", {{"DemoAnnouncer", json::object()}}}},
+      {{"name", "HUD"},
+       {"components", {{"Canvas", json::object()}}},
+       {"children",
+        {{{"name", "Fire"},
+          {"components",
+           {{"Rect", {{"position", {300, 0, 0}}, {"width", 200}, {"height", 200}}},
+            {"Image", json::object()},
+            {"Button",
+             {{"onPress",
+               {{{"object", "Announcer"},
+                 {"type", "DemoAnnouncer"},
+                 {"op", "Say"},
+                 {"arg", "pressed"}}}},
+              {"onClick",
+               {{{"object", "Announcer"},
+                 {"type", "DemoAnnouncer"},
+                 {"op", "Say"},
+                 {"arg", "clicked"}}}}}}}}},
+         {{"name", "Pad"},
+          {"components",
+           {{"Rect", {{"position", {-500, -200, 0}}, {"width", 300}, {"height", 300}}},
+            {"Image", json::object()},
+            {"TouchPad", json::object()}}}},
+         {{"name", "Shade"},
+          {"active", false},
+          {"components",
+           {{"Rect", {{"width", 1920}, {"height", 1080}}}, {"Image", json::object()}}}}}}}}}};
+
+TEST_F(Tools, PointerStepsGoThroughTheUserInterface) {
+  const json s = {
+      {"seed", 1},
+      {"steps",
+       {{{"scene", kHud}},
+        {{"frames", 1}},  // the announcer starts and says so
+        {{"dump", "started"}},
+        {{"click", "Fire"}},
+        {{"pad", {0.6, 0.8}}},
+        {{"dump", "held"}},
+        {{"press", "Fire"}},
+        {{"release", "Fire"}},
+        {{"pad", {0, 0}}},
+        {{"dump", "released"}},
+        {{"set",
+          {{"object", "Fire"}, {"type", "Button"}, {"field", "interactable"}, {"value", false}}}},
+        {{"click", "Fire"}},
+        {{"dump", "disabled"}}}}};
+  const Result r = scenario(s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  dumps.erase(dumps.begin());
+  EXPECT_EQ(dumps[0]["log"], json({"pressed", "clicked"}));
+  const json* pad = findObject(dumps[0], "HUD/Pad");
+  ASSERT_NE(pad, nullptr);
+  const json vector = pad->at("components")["TouchPad"]["vector"];
+  EXPECT_NEAR(vector[0].get<double>(), 0.6, 1e-3);
+  EXPECT_NEAR(vector[1].get<double>(), 0.8, 1e-3);
+  EXPECT_EQ(dumps[1]["log"], json({"pressed", "clicked"}));
+  EXPECT_EQ(findObject(dumps[1], "HUD/Pad")->at("components")["TouchPad"]["vector"],
+            json({0.0, 0.0}));
+  EXPECT_EQ(dumps[2]["log"], json::array());
+  EXPECT_EQ(findObject(dumps[2], "HUD/Fire")->at("components")["Button"]["interactable"], false);
+
+  const json blocked = {{"seed", 1}, {"steps", {{{"scene", kHud}}, {{"click", "Shade"}}}}};
+  const Result hidden = scenario(blocked);
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_NE(hidden.err.find("step 1 (click) failed: no active object named \"Shade\""),
+            std::string::npos)
+      << hidden.err;
+}
+
+TEST_F(Tools, AdvertStepsReachTheAdvertisingService) {
+  const Result r = scenario({{"seed", 1},
+                             {"steps",
+                              {{{"scene", kHud}},
+                               {{"adverts", {{"fill", false}}}},
+                               {{"dump", "d"}},
+                               {{"advert", "close"}}}}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("step 3 (advert) failed: no advert is open"), std::string::npos) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["adverts"],
+            json({{"interstitialShows", 0}, {"rewardedShows", 0}, {"open", nullptr}}));
+  EXPECT_EQ(dumps[0]["audioPaused"], false);
+}
+
 TEST_F(Tools, ScenarioFromStandardInput) {
   const Result r = run(
       "echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
