@@ -167,6 +167,44 @@ void World::destroy(Object& object, double delaySeconds) {
 
 void World::keepAcrossLoads(Object& object) { object.root()->keep_ = true; }
 
+void World::setParent(Object& object, Object* parent) {
+  if (!object.attached_ || object.parent_ == parent || (parent && !parent->attached_)) return;
+  for (const Object* p = parent; p; p = p->parent_) {
+    if (p == &object) return;
+  }
+  const glm::vec3 position = object.position();
+  const glm::quat rotation = object.rotation();
+  const glm::vec3 scale = object.lossyScale();
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  const auto it =
+      std::find_if(siblings.begin(), siblings.end(),
+                   [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
+  std::unique_ptr<Object> owned = std::move(*it);
+  siblings.erase(it);
+  if (parent) {
+    parent->attachChild(std::move(owned));
+  } else {
+    object.parent_ = nullptr;
+    roots_.push_back(std::move(owned));
+  }
+  object.setPosition(position);
+  object.setRotation(rotation);
+  const glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
+  const auto ratio = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  object.setLocalScale({ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y),
+                        ratio(scale.z, parentScale.z)});
+  std::vector<Object*> changed;
+  object.refreshActiveInScene(parent ? parent->activeInScene_ : true, changed);
+  structureChanged();
+  for (Object* o : changed) {
+    if (o->activeInScene_) {
+      objectActivated(*o);
+    } else {
+      objectDeactivated(*o);
+    }
+  }
+}
+
 void World::endOfFrame() {
   const double now = clock_.time();
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {

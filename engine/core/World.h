@@ -93,6 +93,12 @@ class World {
   void destroy(Object& object, double delaySeconds = 0);
   // Keeps the object's root across scene loads.
   void keepAcrossLoads(Object& object);
+  // Moves an object under `parent` (null: to the end of the roots), after its new siblings,
+  // keeping its place, orientation and scale in the world; activation hooks run for objects
+  // whose active state changes. Does nothing when `parent` is the object or lies below it.
+  // Meant for objects that are not active in the scene (a pooled copy being handed out): the
+  // bodies and volumes of one that stays active keep their links until it is next activated.
+  void setParent(Object& object, Object* parent);
 
   // Searches over active objects, in scene order.
   Object* findByName(std::string_view name) const;

@@ -326,6 +326,17 @@ class TypeRegistry {
     return add(std::move(name), category, std::type_index(typeid(T)), membersOf<T>(),
                std::move(factory));
   }
+  // Registers a variant of T with a member table given here rather than its class's: for
+  // variants of one class that scene data knows by different field names (fill `members` with
+  // a TypeBuilder<T>), and for classes that only their factory can make.
+  template <class T>
+  const TypeInfo& add(std::string name, TypeCategory category,
+                      std::shared_ptr<const Members> members,
+                      std::function<std::unique_ptr<Component>()> factory) {
+    static_assert(std::is_base_of_v<Component, T>);
+    return add(std::move(name), category, std::type_index(typeid(T)), std::move(members),
+               std::move(factory));
+  }
 
   const TypeInfo* find(std::string_view name) const;
   // The first type registered for that class, or null.

@@ -39,33 +39,38 @@ void Body::onDeactivate() {
   stepDisplacement_ = glm::vec3(0.0f);
 }
 
+namespace {
+bool nonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+}  // namespace
+
 void Body::integrate(float step, const glm::vec3& gravity) {
-  stepDisplacement_ = glm::vec3(0.0f);
-  if (!started()) return;
+  glm::vec3 motion(0.0f);
+  if (!started()) {
+    stepDisplacement_ = motion;
+    return;
+  }
   Object& o = object();
   const bool root = o.parent() == nullptr;  // the usual case, read without walking parents
-
-  const glm::vec3 start = root ? o.localPosition() : o.position();
-  glm::vec3 end = start;
   if (moving_) {
-    end = moveTarget_;
+    motion = moveTarget_ - (root ? o.localPosition() : o.position());
+    root ? o.setLocalPosition(moveTarget_) : o.setPosition(moveTarget_);
     moving_ = false;
   } else if (!kinematic_) {
     if (useGravity_) velocity_ += gravity * step;
-    if (force_ != glm::vec3(0.0f) && mass_ > 0.0f) velocity_ += force_ * (step / mass_);
+    if (nonZero(force_) && mass_ > 0.0f) velocity_ += force_ * (step / mass_);
     if (drag_ != 0.0f) velocity_ /= 1.0f + drag_ * step;
-    end = start + velocity_ * step;
+    motion = velocity_ * step;
+    if (nonZero(motion)) {
+      root ? o.setLocalPosition(o.localPosition() + motion) : o.translate(motion);
+    }
   }
   force_ = glm::vec3(0.0f);
-  if (end != start) {
-    root ? o.setLocalPosition(end) : o.setPosition(end);
-    stepDisplacement_ = end - start;
-  }
+  stepDisplacement_ = motion;
 
   if (turning_) {
     o.setRotation(rotationTarget_);
     turning_ = false;
-  } else if (!kinematic_ && angularVelocity_ != glm::vec3(0.0f)) {
+  } else if (!kinematic_ && nonZero(angularVelocity_)) {
     angularVelocity_ /= 1.0f + angularDrag_ * step;
     const float rate = glm::length(angularVelocity_);
     const glm::quat turn = glm::angleAxis(glm::radians(rate * step), angularVelocity_ / rate);

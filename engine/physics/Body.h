@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -9,6 +10,18 @@
 namespace bs {
 
 class PhysicsWorld;
+namespace physics {
+template <int N>
+class ContactSpace;
+
+// One physics step, as bodies see it.
+struct StepInfo {
+  std::uint64_t number = 0;
+  float seconds = 0.0f;
+  glm::vec3 gravity{0.0f};
+  std::size_t advanced = 0;  // bodies moved so far in this step
+};
+}  // namespace physics
 
 // A moving body: the physics moves its object at every fixed step. The body's position and
 // orientation are its object's transform, so behaviours read them from the object.
@@ -76,24 +89,36 @@ class Body : public Component {
 
  private:
   friend class PhysicsWorld;
+  template <int N>
+  friend class physics::ContactSpace;
+  // Moves the body for this step, once however often it is called.
+  void advance(physics::StepInfo& step) {
+    if (advancedStep_ == step.number) return;
+    advancedStep_ = step.number;
+    ++step.advanced;
+    integrate(step.seconds, step.gravity);
+  }
   void integrate(float step, const glm::vec3& gravity);
 
+  // Read at every step, kept together.
+  std::uint64_t advancedStep_ = 0;
   glm::vec3 velocity_{0.0f};
-  glm::vec3 angularVelocity_{0.0f};
-  bool useGravity_ = true;
-  float drag_ = 0.0f;
-  float angularDrag_ = 0.05f;
-  bool kinematic_ = false;
-  float mass_ = 1.0f;
-
+  glm::vec3 stepDisplacement_{0.0f};
   glm::vec3 force_{0.0f};
-  glm::vec3 moveTarget_{0.0f};
-  glm::quat rotationTarget_{1.0f, 0.0f, 0.0f, 0.0f};
+  float drag_ = 0.0f;
+  float mass_ = 1.0f;
+  bool useGravity_ = true;
+  bool kinematic_ = false;
   bool moving_ = false;
   bool turning_ = false;
-  glm::vec3 stepDisplacement_{0.0f};
+  glm::vec3 angularVelocity_{0.0f};
+  float angularDrag_ = 0.05f;
+
+  glm::vec3 moveTarget_{0.0f};
+  glm::quat rotationTarget_{1.0f, 0.0f, 0.0f, 0.0f};
   PhysicsWorld* physics_ = nullptr;  // set while registered
   std::size_t index_ = 0;            // in the physics world's list
+  bool carriesBodies_ = false;       // another body sits on a descendant: moved first
 };
 
 }  // namespace bs

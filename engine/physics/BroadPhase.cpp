@@ -1,32 +1,28 @@
 #include "engine/physics/BroadPhase.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace bs::physics {
 namespace {
-// Cell coordinates are packed 21 bits to an axis; farther cells share the border ones, which
-// only costs time.
+// Column coordinates are clamped to this; farther boxes share the border columns, which only
+// costs time.
 constexpr int kCoordLimit = (1 << 20) - 1;
-// A box that would cover more cells than this is compared with every box instead.
-constexpr int kMaxCellsPerBox = 256;
-// Cells grow to about this many times the boxes' mean size.
-constexpr float kCellsPerMeanSize = 2.0f;
-// A listed box keeps this fraction of a cell around it.
-constexpr float kMarginPerCell = 0.125f;
+// A box that would cover more columns than this is compared with every box instead.
+constexpr int kMaxColumnsPerBox = 64;
+// Columns are about this many times the boxes' mean size wide.
+constexpr float kColumnsPerMeanSize = 3.0f;
+// A listed box keeps this fraction of a column around it.
+constexpr float kMarginPerColumn = 0.125f;
+// Every this many searches the column size and the sweep axis are checked against the sizes
+// and the spread of the boxes.
+constexpr unsigned kSurveyPeriod = 32;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-template <int N>
-inline bool inside(const Aabb<N>& box, const Aabb<N>& outer) {
-  bool in = true;
-  for (int i = 0; i < N; ++i) in &= box.min[i] >= outer.min[i] && box.max[i] <= outer.max[i];
-  return in;
-}
-
-template <int N>
-std::uint64_t packCoord(const glm::vec<N, int, glm::defaultp>& c) {
+template <std::size_t M>
+std::uint64_t packCoord(const std::array<int, M>& c) {
   std::uint64_t key = 0;
-  for (int i = 0; i < N; ++i) {
-    key = (key << 21) | (static_cast<std::uint64_t>(c[i] + kCoordLimit + 1) & 0x1FFFFFu);
-  }
+  for (std::size_t i = 0; i < M; ++i) key = (key << 32) | static_cast<std::uint32_t>(c[i]);
   return key;
 }
 
@@ -34,24 +30,23 @@ std::size_t hashKey(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-template <int N>
-inline bool within(const glm::vec<N, int, glm::defaultp>& c, const glm::vec<N, int, glm::defaultp>& lo,
-            const glm::vec<N, int, glm::defaultp>& hi) {
-  for (int i = 0; i < N; ++i) {
+template <std::size_t M>
+inline bool within(const std::array<int, M>& c, const std::array<int, M>& lo,
+                   const std::array<int, M>& hi) {
+  for (std::size_t i = 0; i < M; ++i) {
     if (c[i] < lo[i] || c[i] > hi[i]) return false;
   }
   return true;
 }
 
-// Calls f(coord) for every cell from lo to hi inclusive.
-template <int N, class F>
-inline void forEachCell(const glm::vec<N, int, glm::defaultp>& lo,
-                 const glm::vec<N, int, glm::defaultp>& hi, F&& f) {
-  glm::vec<N, int, glm::defaultp> c = lo;
+// Calls f(coord) for every column from lo to hi inclusive.
+template <std::size_t M, class F>
+inline void forEachColumn(const std::array<int, M>& lo, const std::array<int, M>& hi, F&& f) {
+  std::array<int, M> c = lo;
   for (;;) {
     f(c);
-    int axis = 0;
-    while (axis < N) {
+    std::size_t axis = 0;
+    while (axis < M) {
       if (c[axis] < hi[axis]) {
         ++c[axis];
         break;
@@ -59,68 +54,46 @@ inline void forEachCell(const glm::vec<N, int, glm::defaultp>& lo,
       c[axis] = lo[axis];
       ++axis;
     }
-    if (axis == N) return;
+    if (axis == M) return;
   }
 }
+
 }  // namespace
 
 template <int N>
-inline void BroadPhase<N>::cellsOf(const Aabb<N>& box, Coord& lo, Coord& hi) const {
+inline typename BroadPhase<N>::Coord BroadPhase<N>::columnOf(const Vec<N>& p) const {
   const float limit = static_cast<float>(kCoordLimit);
-  auto cell = [&](float x) {
-    float v = x * inverseCell_;
+  Coord c;
+  for (int k = 0; k < M; ++k) {
+    float v = p[gridAxes_[k]] * inverseColumn_;
     // Clamped so that far boxes (and NaN) land on the border; compiles to min/max.
     v = v > -limit ? v : -limit;
     v = v < limit ? v : limit;
     // Rounded down without std::floor, a library call on the baseline instruction set.
-    return static_cast<int>(static_cast<double>(v) + (limit + 1.0)) - (kCoordLimit + 1);
-  };
-  for (int i = 0; i < N; ++i) {
-    lo[i] = cell(box.min[i]);
-    hi[i] = cell(box.max[i]);
+    c[k] = static_cast<int>(static_cast<double>(v) + (limit + 1.0)) - (kCoordLimit + 1);
   }
+  return c;
 }
 
 template <int N>
-void BroadPhase<N>::set(std::uint32_t id, const Aabb<N>& box) {
-  if (id >= hot_.size()) {
-    hot_.resize(id + 1);
-    cold_.resize(id + 1);
-  }
-  Hot& hot = hot_[id];
-  const Vec<N> sides = box.max - box.min;
-  float extent = 0.0f;
-  for (int i = 0; i < N; ++i) extent = sides[i] > extent ? sides[i] : extent;  // NaN: 0
-  if (hot.live) {
-    extentSum_ += extent - hot.extent;
-  } else {
-    hot.live = true;
-    ++live_;
-    extentSum_ += extent;
-  }
-  hot.extent = extent;
-  hot.box = box;
-  if (cellSize_ == 0.0f) return;                  // placed by the first search
-  if (hot.listed && inside(box, hot.fat)) return;  // the usual case
-  relist(id);
+void BroadPhase<N>::grow(std::uint32_t id) {
+  records_.resize(id + 1);
+  hot_.resize(id + 1);
+  cold_.resize(id + 1);
 }
 
 template <int N>
 void BroadPhase<N>::remove(std::uint32_t id) {
   if (!contains(id)) return;
   unlist(id);
-  Hot& hot = hot_[id];
-  extentSum_ -= hot.extent;
-  hot.live = false;
+  hot_[id].live = false;
   --live_;
-  if (live_ == 0) extentSum_ = 0.0;  // no drift carried into the next scene
 }
 
 template <int N>
 void BroadPhase<N>::unlist(std::uint32_t id) {
+  records_[id].stamp = 0;  // its column entries are void
   Cold& cold = cold_[id];
-  for (std::uint32_t cell : cold.cells) leave(cell, id);
-  cold.cells.clear();
   if (cold.large) {
     large_.erase(std::find(large_.begin(), large_.end(), id));
     cold.large = false;
@@ -129,44 +102,21 @@ void BroadPhase<N>::unlist(std::uint32_t id) {
 }
 
 template <int N>
-void BroadPhase<N>::join(std::uint32_t cell, std::uint32_t id) {
-  Cell& c = cells_[cell];
-  if (c.members.empty()) --emptyCells_;
-  c.members.push_back(id);
-  if (c.members.size() == 2) {
-    c.crowdedAt = static_cast<std::uint32_t>(crowded_.size());
-    crowded_.push_back(cell);
-  }
-}
-
-template <int N>
-void BroadPhase<N>::leave(std::uint32_t cell, std::uint32_t id) {
-  Cell& c = cells_[cell];
-  auto& members = c.members;
-  *std::find(members.begin(), members.end(), id) = members.back();
-  members.pop_back();
-  if (members.empty()) ++emptyCells_;
-  if (members.size() == 1) {
-    const std::uint32_t moved = crowded_.back();
-    crowded_[c.crowdedAt] = moved;
-    cells_[moved].crowdedAt = c.crowdedAt;
-    crowded_.pop_back();
-    c.crowdedAt = kNotCrowded;
-  }
-}
-
-template <int N>
 void BroadPhase<N>::relist(std::uint32_t id) {
+  Record& record = records_[id];
   Hot& hot = hot_[id];
   Cold& cold = cold_[id];
-  const Vec<N> margin(cellSize_ * kMarginPerCell);
-  hot.fat = {hot.box.min - margin, hot.box.max + margin};
-  Coord lo, hi;
-  cellsOf(hot.fat, lo, hi);
-  if (hot.listed && lo == hot.lo && hi == hot.hi) return;
+  const Vec<N> margin(columnSize_ * kMarginPerColumn);
+  hot.fat = {record.box.min - margin, record.box.max + margin};
+  hot.fat.min[axis_] = -kInfinity;  // moving along the sweep axis never relists
+  hot.fat.max[axis_] = kInfinity;
+  const Coord lo = columnOf(hot.fat.min);
+  const Coord hi = columnOf(hot.fat.max);
+  if (hot.listed && lo == record.lo && hi == record.hi) return;
+
   double count = 1.0;
-  for (int i = 0; i < N; ++i) count *= static_cast<double>(hi[i]) - lo[i] + 1.0;
-  if (count > kMaxCellsPerBox) {
+  for (int k = 0; k < M; ++k) count *= static_cast<double>(hi[k]) - lo[k] + 1.0;
+  if (count > kMaxColumnsPerBox) {
     if (!cold.large) {
       unlist(id);
       cold.large = true;
@@ -174,120 +124,182 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     }
   } else {
     if (cold.large) unlist(id);
-    // Leave the cells that are no longer covered, join the newly covered ones.
-    const bool hadCells = hot.listed;
-    scratch_.clear();
-    for (std::uint32_t cell : cold.cells) {
-      if (within<N>(cells_[cell].coord, lo, hi)) {
-        scratch_.push_back(cell);
-      } else {
-        leave(cell, id);
-      }
+    // Entries in columns of both the old and the new range stay (and stay sorted); entries in
+    // columns it left are dropped at their next sweep. A second move before a sweep could
+    // bring it back to a column still holding its entry, so then every entry is renewed.
+    const bool keep = hot.listed && record.stamp != 0 && cold.relistedAt != searches_;
+    if (!keep) {
+      if (++cold.lastStamp == 0) cold.lastStamp = 1;
+      record.stamp = cold.lastStamp;
     }
-    forEachCell<N>(lo, hi, [&](const Coord& c) {
-      if (hadCells && within<N>(c, hot.lo, hot.hi)) return;
-      const std::uint32_t cell = cellAt(c);
-      join(cell, id);
-      scratch_.push_back(cell);
+    const Coord oldLo = record.lo;
+    const Coord oldHi = record.hi;
+    const Entry entry{record.box.min[axis_], record.box.max[axis_], id, record.stamp};
+    forEachColumn<M>(lo, hi, [&](const Coord& c) {
+      if (keep && within<M>(c, oldLo, oldHi)) return;
+      // Near its place in the order of the last sweep, which the next sweep then settles.
+      auto& entries = columns_[columnAt(c)].entries;
+      entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
+                                      [](const Entry& x, const Entry& y) { return x.min < y.min; }),
+                     entry);
     });
-    cold.cells.swap(scratch_);
+    cold.relistedAt = searches_;
   }
-  hot.lo = lo;
-  hot.hi = hi;
+  record.lo = lo;
+  record.hi = hi;
   hot.listed = true;
 }
 
 template <int N>
-std::uint32_t BroadPhase<N>::cellAt(const Coord& c) {
-  if ((cells_.size() + 1) * 2 > table_.size()) growTable();
-  const std::uint64_t key = packCoord<N>(c);
+std::uint32_t BroadPhase<N>::columnAt(const Coord& c) {
+  if ((columns_.size() + 1) * 2 > table_.size()) growTable();
+  const std::uint64_t key = packCoord<M>(c);
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = hashKey(key, mask);; i = (i + 1) & mask) {
     TableSlot& slot = table_[i];
-    if (slot.cell == 0) {
-      cells_.push_back({c, {}, kNotCrowded});
-      ++emptyCells_;  // the caller fills it at once
+    if (slot.column == 0) {
+      columns_.push_back({c, {}});
       slot.key = key;
-      slot.cell = static_cast<std::uint32_t>(cells_.size());
-      return slot.cell - 1;
+      slot.column = static_cast<std::uint32_t>(columns_.size());
+      return slot.column - 1;
     }
-    if (slot.key == key) return slot.cell - 1;
+    if (slot.key == key) return slot.column - 1;
   }
 }
 
 template <int N>
 void BroadPhase<N>::growTable() {
   std::size_t size = std::max<std::size_t>(64, table_.size());
-  while (size < (cells_.size() + 1) * 4) size *= 2;
+  while (size < (columns_.size() + 1) * 4) size *= 2;
   table_.assign(size, TableSlot{});
   const std::size_t mask = size - 1;
-  for (std::size_t c = 0; c < cells_.size(); ++c) {
-    const std::uint64_t key = packCoord<N>(cells_[c].coord);
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const std::uint64_t key = packCoord<M>(columns_[c].coord);
     std::size_t i = hashKey(key, mask);
-    while (table_[i].cell != 0) i = (i + 1) & mask;
+    while (table_[i].column != 0) i = (i + 1) & mask;
     table_[i] = {key, static_cast<std::uint32_t>(c + 1)};
   }
 }
 
 template <int N>
-float BroadPhase<N>::wantedCellSize() const {
-  const double mean = live_ ? extentSum_ / static_cast<double>(live_) : 0.0;
-  return mean > 1e-4 ? static_cast<float>(mean) * kCellsPerMeanSize : 1.0f;
+typename BroadPhase<N>::Survey BroadPhase<N>::survey() const {
+  Vec<N> lo(kInfinity);
+  Vec<N> hi(-kInfinity);
+  double sizes = 0.0;
+  for (std::uint32_t id = 0; id < hot_.size(); ++id) {
+    if (!hot_[id].live) continue;
+    const Aabb<N>& box = records_[id].box;
+    if (box.min[0] > box.max[0]) continue;  // a NaN box, put nowhere
+    const Vec<N> centre = (box.min + box.max) * 0.5f;
+    lo = glm::min(lo, centre);
+    hi = glm::max(hi, centre);
+    float largest = 0.0f;
+    for (int i = 0; i < N; ++i) largest = std::max(largest, box.max[i] - box.min[i]);
+    sizes += largest;
+  }
+  const double mean = live_ ? sizes / static_cast<double>(live_) : 0.0;
+  const Vec<N> spread = hi - lo;
+  int widest = 0;
+  for (int i = 1; i < N; ++i) {
+    if (spread[i] > spread[widest]) widest = i;
+  }
+  // Only a clearly wider axis is worth relisting everything.
+  if (columnSize_ != 0.0f && !(spread[widest] > spread[axis_] * 1.25f)) widest = axis_;
+  return {mean > 1e-4 ? static_cast<float>(mean) * kColumnsPerMeanSize : 1.0f, widest};
 }
 
 template <int N>
-void BroadPhase<N>::rebuild(float cellSize) {
-  cellSize_ = cellSize;
-  inverseCell_ = 1.0f / cellSize;
-  cells_.clear();
+void BroadPhase<N>::rebuild(float columnSize, int axis) {
+  columnSize_ = columnSize;
+  inverseColumn_ = 1.0f / columnSize;
+  axis_ = axis;
+  for (int i = 0, k = 0; i < N; ++i) {
+    if (i != axis) gridAxes_[k++] = i;
+  }
+  columns_.clear();
   table_.clear();
-  crowded_.clear();
   large_.clear();
-  emptyCells_ = 0;
+  emptyColumns_ = 0;
   for (std::uint32_t id = 0; id < hot_.size(); ++id) {
-    Hot& hot = hot_[id];
-    cold_[id].cells.clear();
+    records_[id].stamp = 0;
     cold_[id].large = false;
-    hot.listed = false;
-    if (hot.live) relist(id);
+    cold_[id].relistedAt = ~0u;
+    hot_[id].listed = false;
+    if (hot_[id].live) relist(id);
+  }
+}
+
+template <int N>
+void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
+  auto& entries = column.entries;
+  // Refresh the ends and drop the entries of boxes that left the column.
+  std::size_t n = 0;
+  for (const Entry& e : entries) {
+    const Record& r = records_[e.id];
+    if (e.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
+    entries[n++] = {r.box.min[axis_], r.box.max[axis_], e.id, e.stamp};
+  }
+  entries.resize(n);
+  // Nearly sorted since the last step: insertion sort.
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!(entries[k].min < entries[k - 1].min)) continue;
+    const Entry e = entries[k];
+    std::size_t j = k;
+    for (; j > 0 && entries[j - 1].min > e.min; --j) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const float reach = entries[i].max;
+    for (std::size_t j = i + 1; j < n && entries[j].min <= reach; ++j) {
+      const std::uint32_t a = entries[i].id;
+      const std::uint32_t b = entries[j].id;
+      const Record& ra = records_[a];
+      const Record& rb = records_[b];
+      bool meet = true;
+      for (int k = 0; k < M; ++k) {
+        const int g = gridAxes_[k];
+        meet &= ra.box.min[g] <= rb.box.max[g] && rb.box.min[g] <= ra.box.max[g];
+      }
+      if (!meet) continue;
+      // Boxes sharing several columns are reported from the first column of their common
+      // range.
+      bool first = true;
+      for (int k = 0; k < M; ++k) first &= std::max(ra.lo[k], rb.lo[k]) == column.coord[k];
+      if (first) out.emplace_back(std::min(a, b), std::max(a, b));
+    }
   }
 }
 
 template <int N>
 void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
-  const float wanted = wantedCellSize();
-  if (cellSize_ == 0.0f || cellSize_ < wanted * 0.5f || cellSize_ > wanted * 2.0f) {
-    rebuild(wanted);
-  } else if (emptyCells_ > 4096 && emptyCells_ > 8 * (cells_.size() - emptyCells_)) {
-    // Moving boxes leave empty cells behind, kept for when boxes come back; drop them when
-    // they far outnumber the occupied ones.
-    rebuild(cellSize_);
-  }
-
-  for (std::uint32_t crowded : crowded_) {
-    const Cell& cell = cells_[crowded];
-    const auto& members = cell.members;
-    const std::size_t n = members.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      const std::uint32_t a = members[i];
-      const Hot& ha = hot_[a];
-      for (std::size_t j = i + 1; j < n; ++j) {
-        const std::uint32_t b = members[j];
-        const Hot& hb = hot_[b];
-        // Boxes sharing several cells are reported from the first cell of their common range.
-        if (glm::max(ha.lo, hb.lo) != cell.coord) continue;
-        if (!ha.box.overlaps(hb.box)) continue;
-        out.emplace_back(std::min(a, b), std::max(a, b));
-      }
+  bool rebuilt = false;
+  if (columnSize_ == 0.0f || searches_ % kSurveyPeriod == 0) {
+    const Survey fit = survey();
+    const bool sizeFits = columnSize_ >= fit.columnSize * 0.5f && columnSize_ <= fit.columnSize * 2.0f;
+    if (columnSize_ == 0.0f || !sizeFits || fit.axis != axis_) {
+      rebuild(sizeFits ? columnSize_ : fit.columnSize, fit.axis);
+      rebuilt = true;
     }
   }
+  if (!rebuilt && emptyColumns_ > 4096 && emptyColumns_ > 8 * (columns_.size() - emptyColumns_)) {
+    // Boxes that moved away leave empty columns behind, kept for when boxes come back; drop
+    // them when they far outnumber the occupied ones.
+    rebuild(columnSize_, axis_);
+  }
+
+  emptyColumns_ = 0;
+  for (Column& column : columns_) {
+    if (!column.entries.empty()) searchColumn(column, out);
+    emptyColumns_ += column.entries.empty();
+  }
+  ++searches_;
 
   for (std::uint32_t a : large_) {
-    const Hot& ha = hot_[a];
+    const Aabb<N>& boxA = records_[a].box;
     for (std::uint32_t b = 0; b < hot_.size(); ++b) {
       if (b == a || !hot_[b].live) continue;
       if (cold_[b].large && b < a) continue;  // that pair came from b's turn
-      if (!ha.box.overlaps(hot_[b].box)) continue;
+      if (!boxA.overlaps(records_[b].box)) continue;
       out.emplace_back(std::min(a, b), std::max(a, b));
     }
   }

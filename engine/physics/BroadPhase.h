@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -10,20 +11,41 @@ namespace bs::physics {
 
 // Finds the pairs of boxes that overlap, among boxes that move a little from step to step.
 //
-// A uniform grid: each box is listed in the cells it covers, and only boxes that share a cell
-// are compared (on their exact bounds). A box is listed with a margin, so that while it moves
-// within the margin a step only checks that it is still inside. The cell size follows the boxes' mean size (about twice it), so a cell holds a
-// handful of boxes whatever the scale of the scene. A box is relisted only when the range of
-// cells it covers changes, which for steady motion is every few steps, and only the cells that
-// hold two boxes or more are searched; so a step costs about one pass over the boxes. Boxes that would cover too many
-// cells are kept aside and compared with every other box.
+// Sort and sweep in columns: the axis along which the boxes spread most is the sweep axis;
+// the other axes are cut into a grid of columns (strips in 2D) about three mean box sizes wide.
+// Each box is listed in the columns it covers; each column keeps its boxes sorted along the
+// sweep axis, so that a sweep compares a box only with those it overlaps along that axis, in
+// its own columns. From one step to the next the order barely changes, so the insertion sort
+// that restores it costs about one pass. A box is listed with a margin, so that moving within
+// its margin across the columns only needs a check, and moving along the sweep axis never
+// relists it. A box leaving a column is not searched for there: its entry is dropped when that
+// column is next swept. Boxes that would cover too many columns are kept aside and compared
+// with every box. A step costs about one pass over the boxes, whatever the scale of the scene.
 template <int N>
 class BroadPhase {
  public:
   using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
-  void set(std::uint32_t id, const Aabb<N>& box);
+  // Inline: called for every box at every step.
+  void set(std::uint32_t id, Aabb<N> box) {
+    if (id >= hot_.size()) grow(id);
+    Hot& hot = hot_[id];
+    float sum = 0.0f;
+    for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
+    if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
+    records_[id].box = box;
+    if (!hot.live) {
+      hot.live = true;
+      ++live_;
+    }
+    if (columnSize_ == 0.0f) return;  // listed by the first search
+    bool inside = hot.listed;
+    for (int i = 0; i < N; ++i) {
+      inside &= box.min[i] >= hot.fat.min[i] && box.max[i] <= hot.fat.max[i];
+    }
+    if (!inside) relist(id);
+  }
   void remove(std::uint32_t id);
   bool contains(std::uint32_t id) const { return id < hot_.size() && hot_[id].live; }
   std::size_t size() const { return live_; }
@@ -31,58 +53,74 @@ class BroadPhase {
   // Appends each pair of overlapping boxes once, as (lower id, higher id).
   void findPairs(std::vector<Pair>& out);
 
-  float cellSize() const { return cellSize_; }
+  float columnSize() const { return columnSize_; }
+  int sweepAxis() const { return axis_; }
 
  private:
-  using Coord = glm::vec<N, int, glm::defaultp>;
-  // What every step reads and writes: kept small and together.
-  struct Hot {
+  static constexpr int M = N - 1;  // the axes cut into columns
+  static constexpr float kNowhere = 1e30f;
+  using Coord = std::array<int, M>;
+  // What the sweeps read of a box.
+  struct Record {
     Aabb<N> box;
+    Coord lo{};  // the columns it is listed in
+    Coord hi{};
+    std::uint32_t stamp = 0;  // of its live column entries; 0: none
+  };
+  // What every step reads besides the box.
+  struct Hot {
     Aabb<N> fat;  // the box with a margin, as listed: while the box stays inside, no relisting
-    Coord lo{0};  // the cells the fat box covers, while listed
-    Coord hi{0};
-    float extent = 0.0f;  // largest side, for the mean size
     bool live = false;
-    bool listed = false;  // in the cells it covers, or in large_
+    bool listed = false;  // in the columns of lo..hi, or in large_
   };
-  // Only read when a box changes cells.
+  // Only read when a box changes columns.
   struct Cold {
-    std::vector<std::uint32_t> cells;  // indices into cells_
-    bool large = false;                // covers too many cells: kept in large_ instead
+    std::uint32_t lastStamp = 0;
+    unsigned relistedAt = ~0u;  // the search count at its last listing
+    bool large = false;         // covers too many columns: kept in large_ instead
   };
-  struct Cell {
-    Coord coord{0};
-    std::vector<std::uint32_t> members;
-    std::uint32_t crowdedAt = kNotCrowded;  // index in crowded_ while it holds two or more
+  struct Entry {
+    float min, max;  // the box's ends on the sweep axis, as of the last search
+    std::uint32_t id;
+    std::uint32_t stamp;  // void unless it matches the box's
   };
-  static constexpr std::uint32_t kNotCrowded = ~std::uint32_t{0};
+  struct Column {
+    Coord coord{};
+    std::vector<Entry> entries;  // sorted along the sweep axis at each search
+  };
   struct TableSlot {
     std::uint64_t key = 0;
-    std::uint32_t cell = 0;  // index into cells_ + 1; 0 is empty
+    std::uint32_t column = 0;  // index into columns_ + 1; 0 is empty
   };
 
-  void cellsOf(const Aabb<N>& box, Coord& lo, Coord& hi) const;
+  void grow(std::uint32_t id);
+  Coord columnOf(const Vec<N>& p) const;
   void relist(std::uint32_t id);  // lists the box anew with its margin
   void unlist(std::uint32_t id);
-  void join(std::uint32_t cell, std::uint32_t id);
-  void leave(std::uint32_t cell, std::uint32_t id);
-  std::uint32_t cellAt(const Coord& c);  // finds or adds
+  std::uint32_t columnAt(const Coord& c);  // finds or adds
   void growTable();
-  void rebuild(float cellSize);
-  float wantedCellSize() const;
+  void rebuild(float columnSize, int axis);
+  void searchColumn(Column& column, std::vector<Pair>& out);
+  // The column size and sweep axis that fit the boxes now.
+  struct Survey {
+    float columnSize;
+    int axis;
+  };
+  Survey survey() const;
 
+  std::vector<Record> records_;  // apart, so that the sweeps' lookups stay in cache
   std::vector<Hot> hot_;
   std::vector<Cold> cold_;
-  std::vector<Cell> cells_;
+  std::vector<Column> columns_;
   std::vector<TableSlot> table_;
-  std::vector<std::uint32_t> crowded_;  // cells with two boxes or more: where pairs are
   std::vector<std::uint32_t> large_;
-  std::vector<std::uint32_t> scratch_;
   std::size_t live_ = 0;
-  std::size_t emptyCells_ = 0;
-  double extentSum_ = 0.0;
-  float cellSize_ = 0.0f;  // 0 until the first search
-  float inverseCell_ = 0.0f;
+  std::size_t emptyColumns_ = 0;  // as of the last search
+  float columnSize_ = 0.0f;  // 0 until the first search
+  float inverseColumn_ = 0.0f;
+  int axis_ = N - 1;               // the sweep axis
+  std::array<int, M> gridAxes_{};  // the others
+  unsigned searches_ = 0;
 };
 
 }  // namespace bs::physics

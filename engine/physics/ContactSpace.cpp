@@ -1,12 +1,21 @@
 #include "engine/physics/ContactSpace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 
 namespace bs::physics {
 namespace {
+// Exact "unchanged" test for plain float records: cheaper than comparing float by float, and
+// a NaN that stays a NaN counts as unchanged.
+// (Form, quaternions and vectors have no padding.)
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 template <int N>
 Vec<N> inPlane(const glm::vec3& v) {
   if constexpr (N == 3) {
@@ -84,12 +93,13 @@ bool ContactSpace<N>::touching(const Slot& a, const Slot& b, std::uint32_t ia,
 }
 
 template <int N>
-Aabb<N> ContactSpace<N>::refresh(Slot& slot) {
+inline Aabb<N> ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
+  if (slot.body) slot.body->advance(info);
   const Form form = slot.volume->form();
   const Pose pose = poseOf(*slot.object);
   const Vec<N> position = inPlane<N>(pose.position);
-  if (!slot.placed || form != slot.form || pose.rotation != slot.rotation ||
-      pose.scale != slot.scale) {
+  if (!slot.placed || !sameBits(form, slot.form) || !sameBits(pose.rotation, slot.rotation) ||
+      !sameBits(pose.scale, slot.scale)) {
     slot.shape = place<N>(form, pose);
     const Aabb<N> box = bounds(slot.shape);
     slot.placed = true;
@@ -101,13 +111,16 @@ Aabb<N> ContactSpace<N>::refresh(Slot& slot) {
   } else {
     slot.shape.center = position + slot.offset;
   }
-  slot.displacement = slot.body ? inPlane<N>(slot.body->stepDisplacement()) : Vec<N>(0.0f);
-  const Aabb<N> box{slot.shape.center - slot.extent, slot.shape.center + slot.extent};
-  return box.sweptBy(-slot.displacement);
+  const Vec<N> moved = slot.body ? inPlane<N>(slot.body->stepDisplacement()) : Vec<N>(0.0f);
+  slot.displacement = moved;
+  // The bounds of the shape now, stretched back over the step's motion.
+  const Vec<N>& c = slot.shape.center;
+  return {c - slot.extent - glm::max(moved, Vec<N>(0.0f)),
+          c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
 }
 
 template <int N>
-void ContactSpace<N>::step(std::vector<ContactEvent>& events) {
+void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
     Slot& slot = slots_[i];
     if (!slot.volume) continue;
@@ -115,7 +128,7 @@ void ContactSpace<N>::step(std::vector<ContactEvent>& events) {
       leave(slot, i);  // also catches a flag written through the data fields
       continue;
     }
-    broadPhase_.set(i, refresh(slot));
+    broadPhase_.set(i, refresh(slot, info));
     slot.inBroadPhase = true;
   }
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/Body.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/Shapes.h"
 #include "engine/physics/TriggerVolume.h"
 
 namespace bs {
-class Body;
 class Object;
 }  // namespace bs
 
@@ -39,8 +39,10 @@ class ContactSpace {
   // The body that moves the volume changed (a body was added on its object or an ancestor).
   void setBody(std::uint32_t slot, Body* body) { slots_[slot].body = body; }
 
-  // Appends the contacts that ended, then those that began, at this step.
-  void step(std::vector<ContactEvent>& events);
+  // Appends the contacts that ended, then those that began, at this step. Each volume's body
+  // is advanced just before the volume is read (while its object is in cache): bodies that
+  // carry other bodies must have been advanced already.
+  void step(StepInfo& info, std::vector<ContactEvent>& events);
 
   // The volume's object if the slot still holds that generation and the object is active.
   Object* current(std::uint32_t slot, std::uint32_t generation) const;
@@ -74,7 +76,7 @@ class ContactSpace {
 
   void leave(Slot& slot, std::uint32_t index);
   // Updates the slot's shape; returns its bounds over the step's motion.
-  Aabb<N> refresh(Slot& slot);
+  Aabb<N> refresh(Slot& slot, StepInfo& info);
   bool valid(const Contact& c) const {
     return slots_[c.a].generation == c.generationA && slots_[c.b].generation == c.generationB;
   }

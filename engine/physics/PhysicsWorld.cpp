@@ -34,11 +34,22 @@ void notify(const ObjectRef& target, const ObjectRef& other, bool begin) {
 }  // namespace
 
 void PhysicsWorld::physicsStep(World&, float step) {
-  for (Body* body : bodies_) body->integrate(step, gravity_);
+  // Every body moves before any contact is looked at. Most move during the volumes' pass, just
+  // before their volumes are read; the bodies that carry others move first, so that the
+  // carried ones see where they are, and those without volumes last.
+  physics::StepInfo info{++steps_, step, gravity_, 0};
+  if (carriers_ > 0) {
+    for (Body* body : bodies_) {
+      if (body->carriesBodies_) body->advance(info);
+    }
+  }
   events3_.clear();
   events2_.clear();
-  space3_.step(events3_);
-  space2_.step(events2_);
+  space3_.step(info, events3_);
+  space2_.step(info, events2_);
+  if (info.advanced < bodies_.size()) {
+    for (Body* body : bodies_) body->advance(info);
+  }
   deliver<3>(events3_);
   deliver<2>(events2_);
 }
@@ -62,10 +73,22 @@ void PhysicsWorld::deliver(const std::vector<physics::ContactEvent>& events) {
 void PhysicsWorld::addBody(Body& body) {
   body.index_ = bodies_.size();
   bodies_.push_back(&body);
+  // Kept once set: moving a body early is always right, only a little slower.
+  for (Object* o = body.object().parent(); o; o = o->parent()) {
+    if (Body* carrier = o->get<Body>()) markCarrier(*carrier);
+  }
   relinkVolumes(body.object());
 }
 
+void PhysicsWorld::markCarrier(Body& body) {
+  if (body.carriesBodies_) return;
+  body.carriesBodies_ = true;
+  ++carriers_;
+}
+
 void PhysicsWorld::removeBody(Body& body) {
+  if (body.carriesBodies_) --carriers_;
+  body.carriesBodies_ = false;
   Body* moved = bodies_.back();
   bodies_[body.index_] = moved;
   moved->index_ = body.index_;
@@ -87,7 +110,10 @@ void PhysicsWorld::removeVolume(TriggerVolumeBase<N>& volume) {
 void PhysicsWorld::relinkVolumes(Object& root) {
   Body* body = movingBody(root);
   auto visit = [&](auto& self, Object& o, Body* moving) -> void {
-    if (Body* own = o.get<Body>()) moving = own;
+    if (Body* own = o.get<Body>()) {
+      if (&o != &root && body) markCarrier(*body);
+      moving = own;
+    }
     for (const auto& c : o.components()) {
       if (auto* v = dynamic_cast<TriggerVolumeBase<3>*>(c.get()); v && v->physics_) {
         space3_.setBody(v->slot_, moving);

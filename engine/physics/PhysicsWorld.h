@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -46,6 +47,7 @@ class PhysicsWorld : public System {
 
   void addBody(Body& body);
   void removeBody(Body& body);
+  void markCarrier(Body& body);
   template <int N>
   void addVolume(TriggerVolumeBase<N>& volume);
   template <int N>
@@ -69,6 +71,8 @@ class PhysicsWorld : public System {
   void deliver(const std::vector<physics::ContactEvent>& events);
 
   glm::vec3 gravity_ = kDefaultGravity;
+  std::uint64_t steps_ = 0;
+  std::size_t carriers_ = 0;  // bodies with carriesBodies_ set
   std::vector<Body*> bodies_;
   physics::ContactSpace<3> space3_;
   physics::ContactSpace<2> space2_;

@@ -21,6 +21,7 @@ Shape<N> Shape<N>::box(const Vec<N>& center, const std::array<Vec<N>, N>& axes,
   Shape s;
   s.kind = Kind::Box;
   s.center = center;
+  s.radius = glm::length(half);
   s.axes = axes;
   s.half = half;
   return s;
@@ -217,11 +218,11 @@ bool ballsMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displ
 template <int N>
 bool overlaps(const Shape<N>& a, const Shape<N>& b) {
   using Kind = typename Shape<N>::Kind;
-  if (a.kind == Kind::Ball && b.kind == Kind::Ball) {
-    const Vec<N> d = b.center - a.center;
-    const float reach = a.radius + b.radius;
-    return glm::dot(d, d) <= reach * reach;
-  }
+  // Apart if their spheres are, which settles most pairs at once.
+  const Vec<N> d = b.center - a.center;
+  const float reach = a.radius + b.radius;
+  const bool spheresMeet = glm::dot(d, d) <= reach * reach;
+  if (!spheresMeet || (a.kind == Kind::Ball && b.kind == Kind::Ball)) return spheresMeet;
   if (a.kind == Kind::Ball) return distanceSqToBox(b, a.center) <= a.radius * a.radius;
   if (b.kind == Kind::Ball) return distanceSqToBox(a, b.center) <= b.radius * b.radius;
   return boxesOverlap(a, b);
@@ -231,9 +232,9 @@ template <int N>
 bool sweptOverlaps(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
   using Kind = typename Shape<N>::Kind;
   if (displacement == Vec<N>(0.0f)) return overlaps(fixed, moving);
-  if (fixed.kind == Kind::Ball && moving.kind == Kind::Ball) {
-    return ballsMet(fixed, moving, displacement);
-  }
+  // Their spheres must meet on the way (for two balls, that is the answer).
+  if (!ballsMet(fixed, moving, displacement)) return false;
+  if (fixed.kind == Kind::Ball && moving.kind == Kind::Ball) return true;
   if (moving.kind == Kind::Ball) return ballMetBox(moving, displacement, fixed);
   // Seen from the moving box, the still ball moved the other way.
   if (fixed.kind == Kind::Ball) return ballMetBox(fixed, -displacement, moving);

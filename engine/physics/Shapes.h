@@ -44,7 +44,7 @@ struct Shape {
 
   Kind kind = Kind::Ball;
   Vec<N> center{0.0f};
-  float radius = 0.0f;
+  float radius = 0.0f;  // the ball's; for a box, of the sphere around it (for quick rejections)
   std::array<Vec<N>, N> axes{};
   Vec<N> half{0.0f};
 };
@@ -55,7 +55,7 @@ Aabb<N> bounds(const Shape<N>& s);
 // A volume's shape in its object's space: a ball of radius size.x, or a box with sides size.
 // 2D forms lie in the x-y plane and ignore z.
 struct Form {
-  enum class Kind : std::uint8_t { Ball, Box };
+  enum class Kind : std::uint32_t { Ball, Box };  // 32 bits: no padding, compared bitwise
   Kind kind = Kind::Ball;
   glm::vec3 center{0.0f};
   glm::vec3 size{0.0f};

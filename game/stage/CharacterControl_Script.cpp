@@ -1,7 +1,108 @@
 #include "game/stage/CharacterControl_Script.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AD_Manager.h"
+#include "game/stage/SceneLinks.h"
+#include "game/stage/Score_Script.h"
+
 namespace bs::game {
 
 ComponentRef<BoxVolume> CharacterControl_Script::ColliderOFF;
+
+namespace {
+
+enum class Touch { Gold, Hazard, HeartPickup, NextStageCube };
+
+struct ContactRule {
+  std::string_view tag;
+  Touch touch;
+  float heart;  // change of health
+};
+
+// What touching an object does, by the object's tag. Each tag stands in one row.
+constexpr std::array kContactTable{
+    ContactRule{"Gold_01_Tag", Touch::Gold, 0},
+    ContactRule{"EnemyBall1", Touch::Hazard, -40},
+    ContactRule{"Monster_04", Touch::Hazard, -20},
+    ContactRule{"Monster_05", Touch::Hazard, -20},
+    ContactRule{"Monster_06", Touch::Hazard, -20},
+    ContactRule{"MonsterRock_Tag", Touch::Hazard, -20},
+    ContactRule{"HeartPlus_Tag", Touch::HeartPickup, 20},
+    ContactRule{"GameNext_Cube", Touch::NextStageCube, 0},
+};
+
+constexpr std::int64_t kGoldScore = 10;
+
+}  // namespace
+
+void CharacterControl_Script::onStart() {
+  StageMusic = componentOn<AudioSource>(world(), "Camera_Control");
+  Scoring = componentOn<Text>(world(), "MenuScoreText");
+  ColliderOFF = ComponentRef<BoxVolume>(object().get<BoxVolume>());
+  rect = ComponentRef<Rect>(Heart_Bar ? Heart_Bar->object().get<Rect>() : nullptr);
+  world().time().setTimeScale(0);
+}
+
+void CharacterControl_Script::onContactBegin(Object& other) {
+  const auto rule = std::find_if(kContactTable.begin(), kContactTable.end(),
+                                 [&](const ContactRule& r) { return other.compareTag(r.tag); });
+  if (rule != kContactTable.end()) {
+    switch (rule->touch) {
+      case Touch::Gold:
+        showEffect(Gold01_FX);
+        world().destroy(other);
+        Score_Script::Add(kGoldScore);
+        break;
+      case Touch::Hazard:
+        showEffect(CharacterBombFX);
+        Heart += rule->heart;
+        break;
+      case Touch::HeartPickup:
+        Heart += rule->heart;
+        break;
+      case Touch::NextStageCube:
+        setActive(GameCompletedPanel, true);
+        break;
+    }
+  }
+  if (Heart <= 0) GameOver();
+  // The bar follows health only on contacts; until the first one it keeps its width from data.
+  if (rect) rect->setWidth(Heart);
+}
+
+void CharacterControl_Script::showEffect(const TemplateRef& effect) {
+  world().instantiate(effect, object().position(), object().rotation());
+}
+
+void CharacterControl_Script::GameStart() {
+  world().time().setTimeScale(1);
+  setAudioPaused(world(), false);
+  setActive(GameCompletedPanel, false);
+  if (ColliderOFF) ColliderOFF->setEnabled(true);
+}
+
+void CharacterControl_Script::GameOver() {
+  AD_Manager::ShowInterstitial();
+  setActive(ReturnPlayPanel, true);
+  copyText(Scoring, ReturnPlayScoreText);
+  if (ColliderOFF) ColliderOFF->setEnabled(false);
+  world().time().setTimeScale(0);
+}
+
+void CharacterControl_Script::GameCompleted() {
+  AD_Manager::ShowInterstitial();
+  setActive(GameCompletedPanel, true);
+  stopSound(StageMusic);
+  copyText(Scoring, GameComplateScoreText);
+  if (ColliderOFF) ColliderOFF->setEnabled(false);
+}
 
 }  // namespace bs::game

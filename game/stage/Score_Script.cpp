@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/stage/SceneLinks.h"
 
 namespace bs::game {
 
@@ -11,10 +13,17 @@ std::int32_t Score_Script::Score = 0;
 
 void Score_Script::Add(std::int64_t delta) {
   const std::int64_t sum = static_cast<std::int64_t>(Score) + delta;
-  Score = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  Score = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
+
+void Score_Script::Reset() { Score = 0; }
+
+void Score_Script::onStart() { Scoring = componentOn<Text>(world(), "MenuScoreText"); }
+
+void Score_Script::onUpdate() { setText(Scoring, scoreText()); }
+
+std::string scoreText() { return std::to_string(Score_Script::Score); }
 
 void raiseStageProgress(World& world, int stageNo) {
   if (world.settings().get("stage") < stageNo) world.settings().set("stage", stageNo);

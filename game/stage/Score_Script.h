@@ -14,14 +14,32 @@ class Text;
 namespace bs::game {
 
 // The running score: one process-wide integer, 0 at start, never stored, kept across scene
-// loads. Everything that changes it goes through Add, which saturates at the limits of the type.
+// loads. Everything that changes it goes through Add, which saturates at the limits of the type,
+// or Reset.
+//
+// The behaviour itself shows the score: each frame it writes it in decimal into the label named
+// "MenuScoreText", whose text the stage endings and the shop copy into labels of their own.
 class Score_Script : public Behaviour {
  public:
   static std::int32_t Score;
   static void Add(std::int64_t delta);
+  // Back to 0: only the game-over controller does this.
+  static void Reset();
 
   ComponentRef<Text> Scoring;  // the label named "MenuScoreText", found at creation
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("Scoring", &Score_Script::Scoring);
+  }
+
+  void onStart() override;
+  void onUpdate() override;
 };
+
+// The running score as the score label shows it: digits, a leading minus when negative, no
+// grouping.
+std::string scoreText();
 
 // The stored progress, "stage" and "HighScoreBoard": raised only, never lowered.
 void raiseStageProgress(World& world, int stageNo);

@@ -84,7 +84,7 @@ TEST(BroadPhaseTest, FindsExactlyTheOverlappingPairs) {
   checkAgainstEveryPair<2>(3);
 }
 
-TEST(BroadPhaseTest, CellsFollowTheSizeOfTheBoxes) {
+TEST(BroadPhaseTest, ColumnsFollowTheSizeAndSpreadOfTheBoxes) {
   BroadPhase<3> broad;
   std::vector<BroadPhase<3>::Pair> pairs;
   for (std::uint32_t i = 0; i < 10; ++i) {
@@ -92,15 +92,17 @@ TEST(BroadPhaseTest, CellsFollowTheSizeOfTheBoxes) {
     broad.set(i, {at, at + glm::vec3(1)});
   }
   broad.findPairs(pairs);
-  const float small = broad.cellSize();
+  const float small = broad.columnSize();
   EXPECT_GT(small, 0.5f);
   EXPECT_LT(small, 5.0f);
+  EXPECT_EQ(broad.sweepAxis(), 0);  // spread along x
   for (std::uint32_t i = 0; i < 10; ++i) {
-    const glm::vec3 at(static_cast<float>(i) * 1000, 0, 0);
+    const glm::vec3 at(0, static_cast<float>(i) * 1000, 0);
     broad.set(i, {at, at + glm::vec3(100)});
   }
-  broad.findPairs(pairs);
-  EXPECT_GT(broad.cellSize(), small * 20);
+  for (int i = 0; i < 64; ++i) broad.findPairs(pairs);
+  EXPECT_GT(broad.columnSize(), small * 20);
+  EXPECT_EQ(broad.sweepAxis(), 1);  // now along y
   EXPECT_TRUE(pairs.empty());
 }
 

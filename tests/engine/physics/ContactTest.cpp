@@ -41,6 +41,34 @@ TEST_F(ContactTest, ContactsGoToTheVolumesObjectWhenTheBodyIsOnAnAncestor) {
   EXPECT_TRUE(take(vessel).empty());
 }
 
+TEST_F(ContactTest, AVolumeOnABodyCarriedByAnotherMovesWithItInTheSameStep) {
+  // A ship moving 0.2 per step carries a turret with its own (still) body: the turret's
+  // sphere reaches the target's face at x = 0.95 at step 5, whichever body came first.
+  for (const bool shipBodyFirst : {true, false}) {
+    SCOPED_TRACE(shipBodyFirst ? "ship's body first" : "turret's body first");
+    World w{types};
+    installPhysics(w);
+    Object& target = w.createObject("Target");
+    target.setPosition({1, 0, 0});
+    target.add<BoxVolume>().size = glm::vec3(0.1f);
+    Object& ship = w.createObject("Ship");
+    auto shipBody = [&] {
+      Body& b = ship.add<Body>();
+      b.setUseGravity(false);
+      b.setVelocity({10, 0, 0});
+    };
+    if (shipBodyFirst) shipBody();
+    Object& turret = w.createObject("Turret", &ship);
+    turret.add<Body>().setKinematic(true);
+    turret.add<SphereVolume>().radius = 0.1f;
+    ContactLog& log = turret.add<ContactLog>();
+    log.stampSteps = true;
+    if (!shipBodyFirst) shipBody();
+    for (int i = 0; i < 5; ++i) w.frame(kStep);
+    EXPECT_EQ(log.take(), (Lines{"begin Target@5"}));
+  }
+}
+
 TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinVolumes) {
   // Each mover covers 2 units per step; the targets are 0.5 thick or less, so no single step
   // ends inside them. A sweep must still find exactly one contact.

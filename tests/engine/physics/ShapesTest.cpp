@@ -153,10 +153,9 @@ TEST(ShapesTest, TurnedBoxesAgreeWithClipping) {
 // Sampling the motion finely: shapes shrunk by a margin that meet at a sample must be found by
 // the sweep, and a sweep hit must show at a sample once the shapes are grown by the margin.
 template <int N>
-Shape<N> grown(Shape<N> s, float by) {
-  s.radius = std::max(0.0f, s.radius + by);
-  s.half = glm::max(s.half + by, Vec<N>(0.0f));
-  return s;
+Shape<N> grown(const Shape<N>& s, float by) {
+  if (s.kind == Shape<N>::Kind::Ball) return Shape<N>::ball(s.center, std::max(0.0f, s.radius + by));
+  return Shape<N>::box(s.center, s.axes, glm::max(s.half + by, Vec<N>(0.0f)));
 }
 template <int N>
 bool sampledMeet(const Shape<N>& fixed, Shape<N> moving, const Vec<N>& displacement) {

@@ -1,0 +1,188 @@
+#include "game/enemies/HealthEnemies.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/Reflection.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AD_Manager.h"
+#include "game/enemies/EnemyTypes.h"
+#include "game/stage/CharacterControl_Script.h"
+#include "game/stage/Score_Script.h"
+
+namespace bs::game {
+namespace {
+
+constexpr HealthEnemyVariant kHealthEnemies[] = {
+    // name, health field, fractional, health, damage by tag, slider, death effect, hit effect,
+    // bonus, stage boss, loses on a next-stage cube
+    {"Monster06_Heart_Script",
+     "Monster06_Heart",
+     true,
+     100,
+     {10, 25, 50, 100},
+     "",
+     "Monster02_Bomb_FX",
+     "Wich_Block_FX",
+     100,
+     false,
+     false},
+    {"Monster9_Heart_Script",
+     "Monster9_Heart",
+     false,
+     500,
+     {50, 75, 75, 100},
+     "HealthSlider",
+     "Monster9_DieFX",
+     "",
+     2000,
+     true,
+     false},
+    {"DragonHeart_Script",
+     "DragonHeart",
+     false,
+     500,
+     {40, 60, 60, 80},
+     "HealthSlider",
+     "DragonDie_FX",
+     "",
+     2000,
+     true,
+     false},
+    {"GhostShipEnemy_Heart_Script",
+     "GhostShipEnemy_Heart",
+     false,
+     300,
+     {50, 100, 100, 150},
+     "GSHealtSlider",
+     "GhostShip2_BombFX",
+     "",
+     2000,
+     false,
+     false},
+    {"WichHeart_Script",
+     "Wich_Heart",
+     false,
+     500,
+     {20, 40, 40, 60},
+     "HealthSlider",
+     "WichDeadFX",
+     "",
+     5000,
+     true,
+     true},
+};
+
+constexpr std::string_view kNextStageCubeTag = "GameNext_Cube";
+
+// The field names scene data knows differ by variant, so each variant gets its own table.
+template <class Health>
+std::shared_ptr<const Members> membersOf(const HealthEnemyVariant& v) {
+  using T = HealthEnemyOf<Health>;
+  auto members = std::make_shared<Members>();
+  TypeBuilder<T> b(*members);
+  b.field(std::string(v.healthField), &T::health);
+  if (!v.sliderField.empty()) b.field(std::string(v.sliderField), &HealthEnemy::healthSlider);
+  b.field(std::string(v.deathEffectField), &HealthEnemy::deathEffect);
+  if (!v.hitEffectField.empty()) b.field(std::string(v.hitEffectField), &HealthEnemy::hitEffect);
+  if (v.stageBoss) {
+    b.field("GameCompletedPanel", &HealthEnemy::GameCompletedPanel)
+        .field("GameComplateScoreText", &HealthEnemy::GameComplateScoreText)
+        .field("Stage_No", &HealthEnemy::Stage_No)
+        .state("Scoring", "Text",
+               [](const T& e) { return reflect_detail::objectPathOrNull(e.Scoring.object()); })
+        .state("HighScore", "int", [](const T& e) { return e.HighScore; });
+  }
+  if (v.losesOnNextStageCube) b.field("ReturnPlayPanel", &HealthEnemy::ReturnPlayPanel);
+  return members;
+}
+
+template <class Health>
+void registerVariant(TypeRegistry& registry, const HealthEnemyVariant& v) {
+  registry.add<HealthEnemyOf<Health>>(std::string(v.name), TypeCategory::Behaviour,
+                                      membersOf<Health>(v),
+                                      [&v] { return std::make_unique<HealthEnemyOf<Health>>(v); });
+}
+
+}  // namespace
+
+std::span<const HealthEnemyVariant> healthEnemyVariants() { return kHealthEnemies; }
+
+void registerBossTypes(TypeRegistry& registry) {
+  for (const HealthEnemyVariant& v : kHealthEnemies) {
+    if (v.floatHealth) {
+      registerVariant<float>(registry, v);
+    } else {
+      registerVariant<int>(registry, v);
+    }
+  }
+}
+
+void HealthEnemy::onStart() {
+  if (!variant_.stageBoss) return;
+  if (Object* label = world().findByName("MenuScoreText")) Scoring = label->get<Text>();
+}
+
+void HealthEnemy::onContactBegin(Object& other) {
+  if (object().destroyRequested()) return;
+  if (variant_.losesOnNextStageCube && other.compareTag(kNextStageCubeTag)) {
+    loseStage();
+    return;
+  }
+  for (std::size_t i = 0; i < kCannonballTags.size(); ++i) {
+    if (other.compareTag(kCannonballTags[i])) {
+      takeHit(variant_.damage[i]);
+      return;
+    }
+  }
+}
+
+void HealthEnemy::takeHit(int damage) {
+  Object& self = object();
+  if (!variant_.hitEffectField.empty()) {
+    world().instantiate(hitEffect, self.position(), self.rotation());
+  }
+  loseHealth(damage);
+  if (Slider* slider = healthSlider.get()) slider->setValue(slider->value() - damage);
+}
+
+void HealthEnemy::onUpdate() {
+  if (!object().destroyRequested() && healthUsedUp()) die();
+  if (variant_.stageBoss) keepBestScore();
+}
+
+void HealthEnemy::die() {
+  Object& self = object();
+  world().instantiate(deathEffect, self.position(), self.rotation());
+  world().destroy(self);
+  Score_Script::Add(variant_.bonus);
+  if (!variant_.stageBoss) return;
+  if (BoxVolume* vessel = CharacterControl_Script::ColliderOFF.get()) vessel->setEnabled(false);
+  GameCompleted();
+  if (Text* label = Scoring.get()) label->setText(std::to_string(Score_Script::Score));
+  raiseStageProgress(world(), Stage_No);
+}
+
+void HealthEnemy::GameCompleted() {
+  AD_Manager::ShowInterstitial();
+  if (GameCompletedPanel) GameCompletedPanel->setActive(true);
+  // The label as it stands now; it is refreshed only after this.
+  if (GameComplateScoreText && Scoring) GameComplateScoreText->setText(Scoring->text());
+}
+
+void HealthEnemy::loseStage() {
+  AD_Manager::ShowInterstitial();
+  if (ReturnPlayPanel) ReturnPlayPanel->setActive(true);
+  world().destroy(object());
+  if (BoxVolume* vessel = CharacterControl_Script::ColliderOFF.get()) vessel->setEnabled(false);
+  world().time().setTimeScale(0);
+}
+
+void HealthEnemy::keepBestScore() {
+  raiseBestScore(world());
+  HighScore = world().settings().get("HighScoreBoard");
+}
+
+}  // namespace bs::game

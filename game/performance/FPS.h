@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/data/Reflection.h"
+#include "engine/ui/Text.h"
+
+namespace bs::game {
+
+// Shows on the label of its own object how many frames were drawn in the last UpdateInterval
+// seconds ("FPS: 58"): red below 30, yellow from 30 to 50, green above. Asks the platform to
+// draw as fast as it can.
+//
+// The interval is real time, so the display keeps going, and stays a rate, while the stage is
+// frozen behind the shop, the pause panel or an advert.
+class FPS : public Behaviour {
+ public:
+  float UpdateInterval = 1;
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("UpdateInterval", &FPS::UpdateInterval)
+        .state("text", "Text",
+               [](const FPS& f) { return reflect_detail::objectPathOrNull(f.text.object()); })
+        .state("frames", "int", [](const FPS& f) { return f.frames; })
+        .op("UpdateFPS", &FPS::UpdateFPS);
+  }
+
+  void onStart() override;
+  void onUpdate() override;
+  // Shows the frames counted since the last display and starts counting again.
+  void UpdateFPS();
+
+ private:
+  ComponentRef<Text> text;
+  int frames = 0;
+  double sinceDisplay_ = 0;  // real seconds since the last display
+};
+
+}  // namespace bs::game

@@ -1,0 +1,16 @@
+#include "game/performance/Lowest_Quality_At_Start.h"
+
+#include "engine/core/World.h"
+
+namespace bs::game {
+
+void Lowest_Quality_At_Start::onActivate() {
+  QualitySettings& quality = world().quality();
+  // Level 0 comes last: it is where the device is left.
+  for (int levelIndex = 2; levelIndex >= 0; --levelIndex) {
+    quality.setLevel(levelIndex, true);
+    quality.setLodLimit(2 - levelIndex);
+  }
+}
+
+}  // namespace bs::game

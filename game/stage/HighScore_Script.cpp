@@ -1,0 +1,15 @@
+#include "game/stage/HighScore_Script.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/stage/SceneLinks.h"
+
+namespace bs::game {
+
+void HighScore_Script::onStart() {
+  setText(EndScore, std::to_string(world().settings().get("HighScoreBoard")));
+}
+
+}  // namespace bs::game

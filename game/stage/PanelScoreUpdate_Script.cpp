@@ -1,0 +1,12 @@
+#include "game/stage/PanelScoreUpdate_Script.h"
+
+#include "engine/ui/Text.h"
+#include "game/stage/SceneLinks.h"
+
+namespace bs::game {
+
+void PanelScoreUpdate_Script::onStart() { Scoring = componentOn<Text>(world(), "MenuScoreText"); }
+
+void PanelScoreUpdate_Script::onUpdate() { copyText(Scoring, GameComplateScoreText); }
+
+}  // namespace bs::game

@@ -1,0 +1,35 @@
+#include "game/stage/PausePlay_Script.h"
+
+#include "engine/core/World.h"
+#include "game/stage/SceneLinks.h"
+
+namespace bs::game {
+
+void PausePlay_Script::onStart() {
+  PlayButton = world().findByTag("PlayTag");
+  PauseButton = world().findByTag("PauseTag");
+  ShotButton = world().findByTag("ShotButtonTag");
+  BackButton = world().findByTag("BackButtonTag");
+  setActive(PlayButton, false);
+  setActive(PauseButton, true);
+}
+
+void PausePlay_Script::PlayStop() {
+  setActive(PlayButton, true);
+  setActive(PauseButton, false);
+  setActive(ShotButton, false);
+  setActive(BackButton, false);
+  world().time().setTimeScale(0);
+  setAudioPaused(world(), true);
+}
+
+void PausePlay_Script::PlayGo() {
+  setActive(PlayButton, false);
+  setActive(PauseButton, true);
+  setActive(ShotButton, true);
+  setActive(BackButton, true);
+  world().time().setTimeScale(1);
+  setAudioPaused(world(), false);
+}
+
+}  // namespace bs::game

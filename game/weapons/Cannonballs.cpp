@@ -1,0 +1,129 @@
+#include "game/weapons/Cannonballs.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/World.h"
+#include "game/stage/Score_Script.h"
+
+namespace bs::game {
+
+namespace {
+// What a hit does to the cannonball and to what it hit.
+enum class Fate { Kept, Destroyed };
+constexpr Fate kKept = Fate::Kept;
+constexpr Fate kDestroyed = Fate::Destroyed;
+}  // namespace
+
+struct Cannonball::HitRow {
+  std::string_view tag;                              // the other object's tag, compared exactly
+  std::array<TemplateRef Cannonball::*, 2> effects;  // copied in this order; null: none
+  Fate ball;
+  Fate target;
+  std::int32_t score;            // added to the running score
+  void (*scoredBy)() = nullptr;  // or, where set, what scores the hit instead
+};
+
+// clang-format off
+using C = Cannonball;
+const C::HitRow C::kHitTable[25] = {
+    // tag                   effects                       cannonball  target      score
+    {"zemin",                 {&C::zeminpatlama},           kKept,      kKept,      0},
+    {"Bird01_Template",       {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {"Bird_02",               {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {"Bird03_Tag",            {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {"Bird_04",               {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {"Monster_01",            {&C::Monster_01Bomb},         kKept,      kKept,      10},
+    {"Monster_01Right",       {&C::Monster_01RBomb},        kKept,      kKept,      10},
+    {"Monster_02",            {&C::Monster_02Bomb},         kKept,      kKept,      0,
+     &C::NewMethod},  // +100
+    {"Monster03_Left_Tag",    {&C::Monster_03Bomb},         kDestroyed, kDestroyed, 100},
+    {"Monster_04",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {"Monster_05",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {"Monster_06",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {"GhostShipCannon_01",    {&C::GhostShip_01Bomb},       kKept,      kKept,      500},
+    {"GhostShipCannon_02",    {&C::GhostShip_01Bomb},       kDestroyed, kDestroyed, 500},
+    {"GhostShip2",            {&C::GhostShip2_01Bomb},      kKept,      kKept,      0},
+    {"GhostShip2_Cannon_Tag", {&C::GhostShip2_Cannon_Bomb}, kDestroyed, kKept,      100},
+    {"Castle_Tower_01_Tag",   {&C::Barrier_BombFX},         kDestroyed, kDestroyed, 100},
+    {"Dragon_01_Tag",         {&C::Dragon_BombFX},          kKept,      kKept,      0},
+    {"HeartPlus_Tag",         {&C::HeartPlus_ParticleFX,
+                               &C::HeartPlus_Effect},   kDestroyed, kDestroyed, 0},
+    {"EnemyBall1",            {&C::Barrier_BombFX},         kKept,      kKept,      0},
+    {"Wich_Bonus_Tag",        {&C::Wich_Block_FX},          kDestroyed, kKept,      0},
+    {"GhostShip1",            {&C::Wich_Block_FX},          kKept,      kKept,      0},
+    {"Monster_09_Tag",        {&C::Monster9_BombFX},        kKept,      kKept,      0},
+    {"MonsterRock_Tag",       {&C::Monster_02Bomb},         kKept,      kKept,      100},
+    {"Monster_11",            {&C::Monster11_BombFX},       kKept,      kKept,      100},
+};
+// clang-format on
+
+void Cannonball::NewMethod() { Score_Script::Add(100); }
+
+void Cannonball::onStart() {
+  Ballcoordinator = world().findByName(variant_.muzzle);
+  Ballfizik = object().get<Body>();
+  if (Ballcoordinator && Ballfizik) {
+    Ballfizik->setVelocity(Ballcoordinator->forward() * static_cast<float>(Ballspeed));
+  }
+}
+
+namespace {
+// The shortest turn that brings unit vector `from` onto unit vector `to`; about `aside` (a unit
+// vector across `from`) when they point opposite ways.
+glm::quat turnBetween(const glm::vec3& from, const glm::vec3& to, const glm::vec3& aside) {
+  const float cosine = glm::dot(from, to);
+  if (cosine < -1.0f + 1e-6f) return glm::angleAxis(glm::pi<float>(), aside);
+  return glm::normalize(glm::quat(1.0f + cosine, glm::cross(from, to)));
+}
+}  // namespace
+
+void Cannonball::onUpdate() {
+  if (!Ballfizik) return;
+  // Blending the nose towards the velocity by the frame time turns a fast ball quickly and a
+  // slow one gently, so a falling shot points along its curve.
+  const float t = glm::clamp(world().time().deltaTime(), 0.0f, 1.0f);
+  const glm::vec3 nose = object().forward();
+  const glm::vec3 aim = nose + (Ballfizik->velocity() - nose) * t;
+  const float length = glm::length(aim);
+  if (!(length > 1e-6f)) return;  // no direction to point along
+  object().setRotation(turnBetween(nose, aim / length, object().up()) * object().rotation());
+}
+
+void Cannonball::onContactBegin(Object& other) {
+  for (const HitRow& row : kHitTable) {
+    if (other.tag() == row.tag) {
+      hit(row, other);
+      break;  // an object has one tag, so one row at most
+    }
+  }
+  storeBestScore();
+}
+
+void Cannonball::hit(const HitRow& row, Object& target) {
+  const glm::vec3 position = object().position();
+  const glm::quat rotation = object().rotation();
+  for (TemplateRef Cannonball::*effect : row.effects) {
+    if (effect) world().instantiate(this->*effect, position, rotation);
+  }
+  // Destruction waits for the end of the frame, so the rest of the hit still happens.
+  if (row.ball == Fate::Destroyed) world().destroy(object());
+  if (row.target == Fate::Destroyed) world().destroy(target);
+  if (row.scoredBy) {
+    row.scoredBy();
+  } else if (row.score != 0) {
+    Score_Script::Add(row.score);
+  }
+}
+
+void Cannonball::storeBestScore() {
+  HighScore = world().settings().get("HighScoreBoard");
+  if (Score_Script::Score > HighScore) {
+    raiseBestScore(world());
+    HighScore = Score_Script::Score;
+  }
+}
+
+}  // namespace bs::game

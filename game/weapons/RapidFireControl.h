@@ -1,0 +1,50 @@
+#pragma once
+
+// BombFx_Speed_Script: the rapid-fire control of the general cannon, bought in the shop. Every
+// press of the rapid-fire shot button fires: no reload, no gauge.
+//
+// Scene data it expects:
+// - on its own object: the control and an AudioSource with the firing sound (BombFXSound1);
+//   the object's position and rotation place the flash and the cannonball.
+// - fields: BombFX, the muzzle-flash template (it should remove itself), and Ball_01, the
+//   general cannon's cannonball template (with Ball_Go and the tag "Player_Ball_01").
+// - the rapid-fire shot button binds its press to SpeedFire. The general cannon's shot button
+//   "Shot_Button" is looked up at start and held, never touched.
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/data/Reflection.h"
+
+namespace bs::game {
+
+class BombFx_Speed_Script : public Behaviour {
+ public:
+  TemplateRef BombFX;
+  TemplateRef Ball_01;
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("BombFX", &BombFx_Speed_Script::BombFX)
+        .state("BombFXSound1", "AudioSource",
+               [](const BombFx_Speed_Script& c) {
+                 return reflect_detail::objectPathOrNull(c.BombFXSound1.object());
+               })
+        .field("Ball_01", &BombFx_Speed_Script::Ball_01)
+        .state("ShotButton", "object",
+               [](const BombFx_Speed_Script& c) {
+                 return reflect_detail::objectPathOrNull(c.ShotButton.get());
+               })
+        .op("SpeedFire", &BombFx_Speed_Script::SpeedFire);
+  }
+
+  void SpeedFire();
+  void onStart() override;
+
+ private:
+  ComponentRef<AudioSource> BombFXSound1;
+  ObjectRef ShotButton;
+};
+
+}  // namespace bs::game
