@@ -52,7 +52,8 @@ void Auto_Quality_FPS::onUpdate() {
     return;
   }
   ++Current_Frames;
-  Current_Time += world().time().unscaledDeltaTime();
+  // Game time: frames drawn while the stage is frozen count but add no time.
+  Current_Time += world().time().deltaTime();
   // A window needs some time in it, even when the data asks for windows of 0 s.
   if (Current_Time > 0 && Current_Time + kTimeSlack >= Currently_CheckEvery) endWindow();
   if (StayOnTheMostUsedQualitySettingsAfterTheTimeBelow &&
@@ -105,11 +106,11 @@ void Auto_Quality_FPS::settle() {
   enabled_ = false;
   QualitySettings& quality = world().quality();
   const auto& tally = SaveHowManyTimesTheCurrentQualityWasUsed_Array;
-  // The first index with the highest count: ties go to the lower level. With no window
-  // measured yet nothing was "used" more than the level in force, so that one stays.
-  int mostUsed = quality.level();
+  // The first index with the highest count: ties go to the lower level, so settling before any
+  // window has ended picks level 0.
   const auto best = std::max_element(tally.begin(), tally.end());
-  if (best != tally.end() && *best > 0) mostUsed = static_cast<int>(best - tally.begin());
+  const int mostUsed =
+      best == tally.end() ? quality.level() : static_cast<int>(best - tally.begin());
   say("The most used quality level is " + level(mostUsed) + ".");
   if (quality.level() != mostUsed) {
     say("Changing quality level from " + level(quality.level()) + " to " + level(mostUsed) + ".");

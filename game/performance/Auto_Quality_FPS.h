@@ -15,10 +15,10 @@ namespace bs::game {
 // have passed (0 or less: never) it settles on the level that was in force after most windows
 // and stops.
 //
-// Windows measure real frame time, not game time: the stage is frozen while the shop, the pause
-// panel or an advert is up, and frames drawn then must count with the time they took, or the
-// window would report a rate far above the real one. The five frames after a level change are
-// left out while the new level takes hold.
+// Windows sum frame time, which is game time: frames drawn while the stage is frozen (the shop,
+// the pause panel, an advert) count but add no time, so a window that spans a freeze reads a
+// rate above the real one. The five frames after a level change are left out while the new
+// level takes hold.
 class Auto_Quality_FPS : public Behaviour {
  public:
   bool ShowDebugLog = true;

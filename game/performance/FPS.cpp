@@ -1,6 +1,5 @@
 #include "game/performance/FPS.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/World.h"
@@ -9,7 +8,6 @@
 namespace bs::game {
 namespace {
 constexpr int kAsFastAsPossible = 1000;  // frames per second
-constexpr double kTimeSlack = 1e-6;      // the sum of frame times may read 0.9999999 for 1 s
 
 Color rangeColor(int frames) {
   if (frames < 30) return {1, 0, 0, 1};
@@ -21,17 +19,10 @@ Color rangeColor(int frames) {
 void FPS::onStart() {
   world().quality().setTargetFrameRate(kAsFastAsPossible);
   text = ComponentRef<Text>(object().get<Text>());
-  sinceDisplay_ = 0;
+  repeat([this] { UpdateFPS(); }, UpdateInterval, UpdateInterval);
 }
 
-void FPS::onUpdate() {
-  ++frames;
-  sinceDisplay_ += world().time().unscaledDeltaTime();
-  if (sinceDisplay_ + kTimeSlack < UpdateInterval) return;
-  // One display per frame at most; a long stall does not queue up displays behind it.
-  sinceDisplay_ = UpdateInterval > 0 ? std::fmod(sinceDisplay_ + kTimeSlack, UpdateInterval) : 0;
-  UpdateFPS();
-}
+void FPS::onUpdate() { ++frames; }
 
 void FPS::UpdateFPS() {
   if (Text* label = text.get()) {

@@ -11,8 +11,8 @@ namespace bs::game {
 // seconds ("FPS: 58"): red below 30, yellow from 30 to 50, green above. Asks the platform to
 // draw as fast as it can.
 //
-// The interval is real time, so the display keeps going, and stays a rate, while the stage is
-// frozen behind the shop, the pause panel or an advert.
+// The display comes by a repeating call on game time: while the stage is frozen it waits, the
+// count goes on, and the next display shows every frame since the last one.
 class FPS : public Behaviour {
  public:
   float UpdateInterval = 1;
@@ -34,7 +34,6 @@ class FPS : public Behaviour {
  private:
   ComponentRef<Text> text;
   int frames = 0;
-  double sinceDisplay_ = 0;  // real seconds since the last display
 };
 
 }  // namespace bs::game

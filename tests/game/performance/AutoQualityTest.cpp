@@ -137,15 +137,15 @@ TEST_F(AutoQualityTest, SettlingPicksTheLowestOfTheMostUsedLevels) {
   EXPECT_EQ(level(), 2);
 }
 
-TEST_F(AutoQualityTest, SettlingBeforeAnyWindowKeepsTheLevelInForce) {
+TEST_F(AutoQualityTest, SettlingBeforeAnyWindowPicksTheLowestLevel) {
   start({{"StayOnTheMostUsedQualitySettingsAfter", 3}});
   frames(5 * 32 + 1, 1.0 / 32);
-  EXPECT_EQ(said(), (std::vector<std::string>{"The most used quality level is (3).",
-                                              "And that's the current quality level."}));
-  EXPECT_EQ(level(), 3);
+  EXPECT_EQ(said(), (std::vector<std::string>{"The most used quality level is (0).",
+                                              "Changing quality level from (3) to (0)."}));
+  EXPECT_EQ(level(), 0);
 }
 
-TEST_F(AutoQualityTest, FrozenFramesCountWithTheRealTimeTheyTook) {
+TEST_F(AutoQualityTest, FrozenFramesCountButAddNoTime) {
   start();
   frames(32, 1.0 / 32);
   world->time().setTimeScale(0);
@@ -155,11 +155,15 @@ TEST_F(AutoQualityTest, FrozenFramesCountWithTheRealTimeTheyTook) {
   ASSERT_EQ(dumped("OK_To_Start_Counting"), true);
   frames(32, 1.0 / 32);
   world->time().setTimeScale(0);  // the shop opens in the middle of a window
+  frames(64, 1.0 / 32);
+  EXPECT_EQ(windows(), 0);
+  world->time().setTimeScale(1);
   frames(31, 1.0 / 32);
   EXPECT_EQ(windows(), 0);
   frame(1.0 / 32);
+  // 128 frames in 2 s of game time: the window that spans the freeze reads above the real rate.
   EXPECT_EQ(windows(), 1);
-  EXPECT_EQ(dumped("Current_FPS"), 32);
+  EXPECT_EQ(dumped("Current_FPS"), 64);
 }
 
 TEST_F(AutoQualityTest, WithoutTheLogItStillChangesTheLevel) {

@@ -35,15 +35,18 @@ TEST_F(FrameRateDisplayTest, TheCountIsColouredByRange) {
   }
 }
 
-TEST_F(FrameRateDisplayTest, TheDisplayComesEveryIntervalOfRealTimeAlsoWhileFrozen) {
+TEST_F(FrameRateDisplayTest, TheDisplayWaitsWhileFrozenAndThenShowsEveryFrame) {
   start(1);
   frames(31, 1.0 / 32);  // the first of them is the behaviour's first frame
   EXPECT_EQ(label().text(), "");
   frame(1.0 / 32);
   EXPECT_EQ(label().text(), "FPS: 32");
   world->time().setTimeScale(0);
-  frames(16, 1.0 / 16);
-  EXPECT_EQ(label().text(), "FPS: 16");
+  frames(40, 1.0 / 32);
+  EXPECT_EQ(label().text(), "FPS: 32");
+  world->time().setTimeScale(1);
+  frames(32, 1.0 / 32);
+  EXPECT_EQ(label().text(), "FPS: 72");
 }
 
 TEST_F(FrameRateDisplayTest, WithoutALabelItOnlyCounts) {
