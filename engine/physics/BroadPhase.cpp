@@ -1,6 +1,7 @@
 #include "engine/physics/BroadPhase.h"
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include <limits>
 
 namespace bs::physics {
@@ -13,11 +14,21 @@ constexpr int kMaxColumnsPerBox = 64;
 // Columns are about this many times the boxes' mean size wide.
 constexpr float kColumnsPerMeanSize = 3.0f;
 // A listed box keeps this fraction of a column around it.
-constexpr float kMarginPerColumn = 0.125f;
+constexpr float kMarginPerColumn = 0.0625f;
 // Every this many searches the column size and the sweep axis are checked against the sizes
 // and the spread of the boxes.
 constexpr unsigned kSurveyPeriod = 32;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A component by run-time index; glm's operator[] switches on the index.
+template <int N>
+inline float& at(Vec<N>& v, int i) {
+  return glm::value_ptr(v)[i];
+}
+template <int N>
+inline float at(const Vec<N>& v, int i) {
+  return glm::value_ptr(v)[i];
+}
 
 template <std::size_t M>
 std::uint64_t packCoord(const std::array<int, M>& c) {
@@ -65,7 +76,7 @@ inline typename BroadPhase<N>::Coord BroadPhase<N>::columnOf(const Vec<N>& p) co
   const float limit = static_cast<float>(kCoordLimit);
   Coord c;
   for (int k = 0; k < M; ++k) {
-    float v = p[gridAxes_[k]] * inverseColumn_;
+    float v = at<N>(p, gridAxes_[k]) * inverseColumn_;
     // Clamped so that far boxes (and NaN) land on the border; compiles to min/max.
     v = v > -limit ? v : -limit;
     v = v < limit ? v : limit;
@@ -108,8 +119,8 @@ void BroadPhase<N>::relist(std::uint32_t id) {
   Cold& cold = cold_[id];
   const Vec<N> margin(columnSize_ * kMarginPerColumn);
   hot.fat = {record.box.min - margin, record.box.max + margin};
-  hot.fat.min[axis_] = -kInfinity;  // moving along the sweep axis never relists
-  hot.fat.max[axis_] = kInfinity;
+  at<N>(hot.fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
+  at<N>(hot.fat.max, axis_) = kInfinity;
   const Coord lo = columnOf(hot.fat.min);
   const Coord hi = columnOf(hot.fat.max);
   if (hot.listed && lo == record.lo && hi == record.hi) return;
@@ -134,7 +145,8 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     }
     const Coord oldLo = record.lo;
     const Coord oldHi = record.hi;
-    const Entry entry{record.box.min[axis_], record.box.max[axis_], id, record.stamp};
+    const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id,
+                      record.stamp};
     forEachColumn<M>(lo, hi, [&](const Coord& c) {
       if (keep && within<M>(c, oldLo, oldHi)) return;
       // Near its place in the order of the last sweep, which the next sweep then settles.
@@ -204,7 +216,7 @@ typename BroadPhase<N>::Survey BroadPhase<N>::survey() const {
     if (spread[i] > spread[widest]) widest = i;
   }
   // Only a clearly wider axis is worth relisting everything.
-  if (columnSize_ != 0.0f && !(spread[widest] > spread[axis_] * 1.25f)) widest = axis_;
+  if (columnSize_ != 0.0f && !(spread[widest] > at<N>(spread, axis_) * 1.25f)) widest = axis_;
   return {mean > 1e-4 ? static_cast<float>(mean) * kColumnsPerMeanSize : 1.0f, widest};
 }
 
@@ -237,7 +249,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   for (const Entry& e : entries) {
     const Record& r = records_[e.id];
     if (e.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
-    entries[n++] = {r.box.min[axis_], r.box.max[axis_], e.id, e.stamp};
+    entries[n++] = {at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), e.id, e.stamp};
   }
   entries.resize(n);
   // Nearly sorted since the last step: insertion sort.
@@ -258,7 +270,8 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
       bool meet = true;
       for (int k = 0; k < M; ++k) {
         const int g = gridAxes_[k];
-        meet &= ra.box.min[g] <= rb.box.max[g] && rb.box.min[g] <= ra.box.max[g];
+        meet &= at<N>(ra.box.min, g) <= at<N>(rb.box.max, g) &&
+                at<N>(rb.box.min, g) <= at<N>(ra.box.max, g);
       }
       if (!meet) continue;
       // Boxes sharing several columns are reported from the first column of their common

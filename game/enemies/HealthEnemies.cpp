@@ -92,8 +92,8 @@ std::shared_ptr<const Members> membersOf(const HealthEnemyVariant& v) {
         .field("GameComplateScoreText", &HealthEnemy::GameComplateScoreText)
         .field("Stage_No", &HealthEnemy::Stage_No)
         .state("Scoring", "Text",
-               [](const T& e) { return reflect_detail::objectPathOrNull(e.Scoring.object()); })
-        .state("HighScore", "int", [](const T& e) { return e.HighScore; });
+               [](const T& e) { return reflect_detail::objectPathOrNull(e.scoring().object()); })
+        .state("HighScore", "int", [](const T& e) { return e.highScore(); });
   }
   if (v.losesOnNextStageCube) b.field("ReturnPlayPanel", &HealthEnemy::ReturnPlayPanel);
   return members;

@@ -64,9 +64,10 @@ class HealthEnemy : public Behaviour {
   ObjectRef GameCompletedPanel;
   ComponentRef<Text> GameComplateScoreText;
   int Stage_No = 1;
-  ObjectRef ReturnPlayPanel;   // the witch
-  ComponentRef<Text> Scoring;  // the score label "MenuScoreText", found at creation
-  int HighScore = 0;           // the stored best score as last read
+  ObjectRef ReturnPlayPanel;  // the witch
+
+  const ComponentRef<Text>& scoring() const { return Scoring; }
+  int highScore() const { return HighScore; }
 
  protected:
   virtual void loseHealth(int damage) = 0;
@@ -80,6 +81,8 @@ class HealthEnemy : public Behaviour {
   void keepBestScore();
 
   const HealthEnemyVariant& variant_;
+  ComponentRef<Text> Scoring;  // the score label "MenuScoreText", found at creation
+  int HighScore = 0;           // the stored best score as last read
 };
 
 // The health itself, whole or fractional as the variant has it.
