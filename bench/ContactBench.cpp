@@ -7,8 +7,9 @@
 //   Crowded: all of them in one 20 × 10 × 100 corridor, shrunk so that the same share of them
 //            overlaps.
 // Boxes (turned at random) and spheres move at constant velocities, mostly streaming down the
-// corridor; the corridor wraps around so the density holds however long the run. A few percent
-// of the volumes overlap another at any time ("pairs" counts the overlapping pairs per step).
+// corridor; the corridor wraps around (checked every 16 steps, alike for both) so the density
+// holds however long the run. A few percent of the volumes overlap another at any time ("pairs"
+// counts the overlapping pairs per step).
 //
 // "per_volume" is the time of one step divided by the number of volumes. Ours runs the engine's
 // own physics step (bodies integrate, then contacts, swept); Bullet's run moves its collision
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr float kStep = 0.02f;
+constexpr int kWrapPeriod = 16;  // steps between wrap checks: at most 3.2 units past an end
 
 struct Target {
   glm::vec3 position;
@@ -117,10 +119,13 @@ void Broadside(benchmark::State& state, Layout layout) {
   bs::PhysicsWorld& physics = *world.system<bs::PhysicsWorld>();
 
   double pairs = 0;
+  int step = 0;
   for (auto _ : state) {
-    for (bs::Object* o : objects) {
-      glm::vec3 p = o->position();
-      if (wrap(p, scene.extent)) o->setPosition(p);
+    if (++step % kWrapPeriod == 0) {
+      for (bs::Object* o : objects) {
+        glm::vec3 p = o->position();
+        if (wrap(p, scene.extent)) o->setPosition(p);
+      }
     }
     physics.physicsStep(world, kStep);
     pairs += static_cast<double>(physics.contactCount());
@@ -159,11 +164,13 @@ void Bullet(benchmark::State& state, Layout layout) {
   collisionWorld.performDiscreteCollisionDetection();
 
   double pairs = 0;
+  int step = 0;
   for (auto _ : state) {
+    const bool wrapping = ++step % kWrapPeriod == 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
       glm::vec3& p = positions[i];
       p += scene.targets[i].velocity * kStep;
-      wrap(p, scene.extent);
+      if (wrapping) wrap(p, scene.extent);
       objects[i]->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
     }
     collisionWorld.performDiscreteCollisionDetection();

@@ -9,6 +9,7 @@
 
 namespace bs {
 
+class Object;
 class PhysicsWorld;
 namespace physics {
 template <int N>
@@ -99,6 +100,7 @@ class Body : public Component {
     integrate(step.seconds, step.gravity);
   }
   void integrate(float step, const glm::vec3& gravity);
+  void turn(Object& o, float step);
 
   // Read at every step, kept together.
   std::uint64_t advancedStep_ = 0;

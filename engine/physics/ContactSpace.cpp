@@ -93,7 +93,7 @@ bool ContactSpace<N>::touching(const Slot& a, const Slot& b, std::uint32_t ia,
 }
 
 template <int N>
-inline Aabb<N> ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
+inline bool ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
   if (slot.body) slot.body->advance(info);
   const Form form = slot.volume->form();
   const Pose pose = poseOf(*slot.object);
@@ -115,8 +115,11 @@ inline Aabb<N> ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
   slot.displacement = moved;
   // The bounds of the shape now, stretched back over the step's motion.
   const Vec<N>& c = slot.shape.center;
-  return {c - slot.extent - glm::max(moved, Vec<N>(0.0f)),
-          c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
+  const Aabb<N> swept{c - slot.extent - glm::max(moved, Vec<N>(0.0f)),
+                      c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
+  if (slot.inBroadPhase && sameBits(swept, slot.swept)) return false;  // a still volume
+  slot.swept = swept;
+  return true;
 }
 
 template <int N>
@@ -128,7 +131,7 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
       leave(slot, i);  // also catches a flag written through the data fields
       continue;
     }
-    broadPhase_.set(i, refresh(slot, info));
+    if (refresh(slot, info)) broadPhase_.set(i, slot.swept);
     slot.inBroadPhase = true;
   }
 

@@ -67,6 +67,7 @@ class ContactSpace {
     glm::vec3 scale{1.0f};
     Vec<N> offset{0.0f};  // of the shape's centre from the object's position
     Vec<N> extent{0.0f};  // half the size of its bounds
+    Aabb<N> swept;        // the bounds over the step's motion, as given to the broad phase
   };
   struct Contact {
     std::uint32_t a, b;  // a < b
@@ -75,8 +76,8 @@ class ContactSpace {
   };
 
   void leave(Slot& slot, std::uint32_t index);
-  // Updates the slot's shape; returns its bounds over the step's motion.
-  Aabb<N> refresh(Slot& slot, StepInfo& info);
+  // Updates the slot's shape and its bounds over the step's motion; false if neither changed.
+  bool refresh(Slot& slot, StepInfo& info);
   bool valid(const Contact& c) const {
     return slots_[c.a].generation == c.generationA && slots_[c.b].generation == c.generationB;
   }

@@ -19,11 +19,16 @@ void CGFObjectPoolingManager::DestroyAll() {
   for (const auto& pool : _objectsToPool) pool->DestroyAllObjects();
 }
 
+CGFObjectPoolingItemClass* CGFObjectPoolingManager::poolNamed(const std::string& name) const {
+  const auto named = _poolNameToSceneObject.find(name);
+  if (named == _poolNameToSceneObject.end()) return nullptr;
+  const auto pool = _objectPoolingItem.find(named->second.get());
+  return pool == _objectPoolingItem.end() ? nullptr : pool->second.get();
+}
+
 void CGFObjectPoolingManager::DestroyAllObjectOfType(Object* go) {
   if (!go) return;
-  const auto named = _poolNameToSceneObject.find(go->name());
-  if (named == _poolNameToSceneObject.end()) return;
-  _objectPoolingItem.at(named->second.get())->DestroyAllObjects();
+  if (CGFObjectPoolingItemClass* pool = poolNamed(go->name())) pool->DestroyAllObjects();
 }
 
 void CGFObjectPoolingManager::DestroyAllObjectOfType(const TemplateRef& source) {
@@ -37,9 +42,8 @@ bool CGFObjectPoolingManager::pooledElsewhere(const TemplateRef& source,
                                               const CGFObjectPoolingItemClass* self) const {
   const auto byTemplate = _objectPoolingItem.find(source.get());
   if (byTemplate != _objectPoolingItem.end()) return byTemplate->second.get() != self;
-  const auto byName = _poolNameToSceneObject.find(source->name());
-  return byName != _poolNameToSceneObject.end() &&
-         _objectPoolingItem.at(byName->second.get()).get() != self;
+  const CGFObjectPoolingItemClass* byName = poolNamed(source->name());
+  return byName && byName != self;
 }
 
 void CGFObjectPoolingManager::enter(const std::shared_ptr<CGFObjectPoolingItemClass>& item) {
@@ -79,7 +83,10 @@ CGFPoolStatus CGFObjectPoolingManager::CreatePool() {
 Object* CGFObjectPoolingManager::GetPooledObject(const TemplateRef& source) {
   if (!source) return nullptr;
   const auto pool = _objectPoolingItem.find(source.get());
-  return pool == _objectPoolingItem.end() ? nullptr : pool->second->GetPooledObject(world());
+  if (pool == _objectPoolingItem.end()) return nullptr;
+  Object* copy = pool->second->GetPooledObject(world());
+  // A copy on its way out counts as destroyed already: it would vanish at the end of the frame.
+  return copy && !copy->destroyRequested() ? copy : nullptr;
 }
 
 Object* CGFObjectPoolingManager::place(Object* copy, const glm::vec3& position,
@@ -115,12 +122,11 @@ Object* CGFObjectPoolingManager::InstantiatePoolObject(const TemplateRef& source
 
 void CGFObjectPoolingManager::DeSpawn(Object* go) {
   if (!go) return;
-  const auto named = _poolNameToSceneObject.find(go->name());
-  if (named == _poolNameToSceneObject.end()) {
+  if (CGFObjectPoolingItemClass* pool = poolNamed(go->name())) {
+    pool->DeSpawn(go);
+  } else {
     go->setActive(false);
-    return;
   }
-  _objectPoolingItem.at(named->second.get())->DeSpawn(go);
 }
 
 const CGFObjectPoolingItemClass* CGFObjectPoolingManager::poolOf(const TemplateRef& source) const {

@@ -98,7 +98,7 @@ class CGFObjectPoolingManager : public CGFSingletonClass<CGFObjectPoolingManager
 
  protected:
   // The pool's hand-out for a pooled template; no object otherwise, or when the entry handed
-  // out refers to a destroyed copy.
+  // out refers to a copy that is destroyed or being destroyed.
   virtual Object* GetPooledObject(const TemplateRef& source);
   virtual void OnObjectPoolCreated();
   virtual void OnObjectPoolCleared();
@@ -113,6 +113,8 @@ class CGFObjectPoolingManager : public CGFSingletonClass<CGFObjectPoolingManager
  private:
   // Whether the template, or another of its name, has a pool other than `self`.
   bool pooledElsewhere(const TemplateRef& source, const CGFObjectPoolingItemClass* self) const;
+  // The pool of the template of that name, if any.
+  CGFObjectPoolingItemClass* poolNamed(const std::string& name) const;
   void enter(const std::shared_ptr<CGFObjectPoolingItemClass>& item);
   Object* place(Object* copy, const glm::vec3& position, const glm::quat& rotation);
   Json describePools() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,14 +141,21 @@ TEST_F(PoolTest, DestroyedPoolsStillHandOutLiveCopies) {
   loadPools();
   take("Bird");
   take("Gold");
+  const std::vector<Object*> before = idle("Bird");
   manager().DestroyAll();
+  // The idle entries are on their way out, so the manager makes new copies, in this frame as
+  // in any later one.
+  const ObjectRef now = take("Bird");
+  ASSERT_TRUE(now);
+  EXPECT_EQ(std::find(before.begin(), before.end(), now.get()), before.end());
   frame();
-  EXPECT_EQ(world->findPath("Bird"), nullptr);
+  const ObjectRef later = take("Bird");
+  frame();
+  for (const ObjectRef& bird : {now, later}) {
+    ASSERT_TRUE(bird);
+    EXPECT_TRUE(bird->activeInScene());
+  }
   EXPECT_EQ(world->findPath("Gold"), nullptr);
-  // The idle entries now read as no object, so the manager makes a new copy.
-  Object* bird = take("Bird");
-  ASSERT_NE(bird, nullptr);
-  EXPECT_TRUE(bird->activeInScene());
 }
 
 TEST_F(PoolTest, DestroyingByTypeTakesTheWholePoolOfACopysTemplate) {
