@@ -7,34 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
-#include "engine/core/World.h"
-#include "engine/data/Assets.h"
-#include "engine/data/SceneManager.h"
 #include "engine/ui/UiSystem.h"
-#include "game/Game.h"
+#include "tests/game/support/GameWorld.h"
 
 namespace bs::test {
 
-class MenuWorld : public ::testing::Test {
+class MenuWorld : public GameWorld {
  protected:
   static constexpr double kFrame = 1.0 / 60;
 
-  MenuWorld() {
-    registerShippedTypes(types);
-    game::resetGameStatics();
-    WorldOptions options;
-    options.assetsDir = BROADSIDE_TEST_FIXTURES "/game/menus/assets";
-    options.seed = 7;
-    world = std::make_unique<World>(types, options);
-    installEngineSystems(*world);
-    world->scenes().readBuildList();
-  }
-  ~MenuWorld() override {
-    world.reset();
-    game::resetGameStatics();
-  }
+  MenuWorld() : GameWorld(BROADSIDE_TEST_FIXTURES "/game/menus/assets") {}
 
   // Loads a scene of the build list and runs the frame that puts it in place.
   void enter(const std::string& scene) {
@@ -42,19 +24,7 @@ class MenuWorld : public ::testing::Test {
     frame();
     ASSERT_EQ(world->sceneName(), scene);
   }
-  void frame() { world->frame(kFrame); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
 
-  // The first object at that path, or else of that name, active or not.
-  Object& named(const std::string& name) {
-    Object* o = world->findPath(name);
-    if (!o) o = world->findByName(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
   // Adds a registered behaviour to an object of the scene; its creation hook runs at once.
   Component& addBehaviour(Object& object, const std::string& typeName) {
     const TypeInfo* type = types.find(typeName);
@@ -77,13 +47,6 @@ class MenuWorld : public ::testing::Test {
     for (const LogEntry& e : world->log().entries()) n += e.level == LogLevel::Error;
     return n;
   }
-  std::string lastLogLine() const {
-    const auto& entries = world->log().entries();
-    return entries.empty() ? "" : entries.back().text;
-  }
-
-  TypeRegistry types;
-  std::unique_ptr<World> world;
 };
 
 }  // namespace bs::test

@@ -18,11 +18,13 @@ namespace bs::test {
 
 class GameWorld : public ::testing::Test {
  protected:
-  GameWorld() {
+  // `assetsDir`: the shipped templates, sounds and build list by default; a fixture's own folder
+  // for tests that follow scenes of their own.
+  explicit GameWorld(const char* assetsDir = BROADSIDE_ASSETS_DIR) {
     registerShippedTypes(types);
     game::resetGameStatics();
     WorldOptions options;
-    options.assetsDir = BROADSIDE_ASSETS_DIR;  // the shipped templates and sounds
+    options.assetsDir = assetsDir;
     options.seed = 7;
     world = std::make_unique<World>(types, options);
     installEngineSystems(*world);
@@ -36,8 +38,7 @@ class GameWorld : public ::testing::Test {
   // Loads a scene given as JSON and runs one frame, so that it is in place; fails the test on
   // bad data.
   void load(const Json& scene) {
-    ASSERT_TRUE(world->scenes().loadInline(*world, scene, "test-scene.json"))
-        << lastLogLine();
+    ASSERT_TRUE(world->scenes().loadInline(*world, scene, "test-scene.json")) << lastLogLine();
     frame();
   }
   // A template given as JSON, under a name scenes can use.
