@@ -51,7 +51,8 @@ enum class Layout { Stage, Crowded };
 Scene makeScene(int count, Layout layout) {
   Scene scene;
   // Sizes and speeds are those of the stage; the crowded corridor shrinks everything alike.
-  const float shrink = layout == Layout::Stage ? 1.0f : std::cbrt(100.0f / static_cast<float>(count));
+  const float shrink =
+      layout == Layout::Stage ? 1.0f : std::cbrt(100.0f / static_cast<float>(count));
   scene.extent = layout == Layout::Stage ? glm::vec3(20, 10, static_cast<float>(count))
                                          : glm::vec3(20, 10, 100);
   std::mt19937 rng(2024);
@@ -61,8 +62,8 @@ Scene makeScene(int count, Layout layout) {
     t.position = glm::vec3(unit(rng), unit(rng), unit(rng)) * scene.extent;
     // Streaming towards the player at 2 to 10 units/s, drifting a little sideways.
     t.velocity = glm::vec3(unit(rng) * 2 - 1, unit(rng) - 0.5f, -(2 + 8 * unit(rng))) * shrink;
-    t.turn = glm::angleAxis(unit(rng) * 6.2832f, glm::normalize(glm::vec3(unit(rng) - 0.5f, 1,
-                                                                         unit(rng) - 0.5f)));
+    t.turn = glm::angleAxis(unit(rng) * 6.2832f,
+                            glm::normalize(glm::vec3(unit(rng) - 0.5f, 1, unit(rng) - 0.5f)));
     t.sphere = i % 3 == 0;
     t.size = t.sphere ? glm::vec3(0.6f + 1.0f * unit(rng))
                       : glm::vec3(0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng));
@@ -89,8 +90,8 @@ bool wrap(glm::vec3& p, const glm::vec3& extent) {
 
 void setCounters(benchmark::State& state, std::size_t volumes, double pairs) {
   state.counters["per_volume"] = benchmark::Counter(
-      static_cast<double>(volumes), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+      static_cast<double>(volumes),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["pairs"] = pairs;
 }
 
@@ -154,9 +155,8 @@ void Bullet(benchmark::State& state, Layout layout) {
     object->setCollisionFlags(object->getCollisionFlags() |
                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setActivationState(DISABLE_DEACTIVATION);
-    object->setWorldTransform(
-        btTransform(btQuaternion(t.turn.x, t.turn.y, t.turn.z, t.turn.w),
-                    btVector3(t.position.x, t.position.y, t.position.z)));
+    object->setWorldTransform(btTransform(btQuaternion(t.turn.x, t.turn.y, t.turn.z, t.turn.w),
+                                          btVector3(t.position.x, t.position.y, t.position.z)));
     collisionWorld.addCollisionObject(object.get());
     objects.push_back(std::move(object));
     positions.push_back(t.position);

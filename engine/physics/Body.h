@@ -59,7 +59,9 @@ class Body : public Component {
   void setVelocity(const glm::vec3& v) { velocity_ = v; }
   // Degrees per second about world axes: the direction is the axis, the length the rate.
   const glm::vec3& angularVelocity() const { return angularVelocity_; }
-  void setAngularVelocity(const glm::vec3& degreesPerSecond) { angularVelocity_ = degreesPerSecond; }
+  void setAngularVelocity(const glm::vec3& degreesPerSecond) {
+    angularVelocity_ = degreesPerSecond;
+  }
   // Sets velocity and angular velocity to zero.
   void stop();
 

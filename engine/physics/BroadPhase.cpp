@@ -122,7 +122,8 @@ void BroadPhase<N>::relist(std::uint32_t id) {
   at<N>(hot.fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
   at<N>(hot.fat.max, axis_) = kInfinity;
   const Coord lo = columnOf(hot.fat.min);
-  const Coord hi = columnOf(hot.fat.max);
+  Coord hi = columnOf(hot.fat.max);
+  for (int k = 0; k < M; ++k) hi[k] = std::max(hi[k], lo[k]);  // an emptied (NaN) box: one column
   if (hot.listed && lo == record.lo && hi == record.hi) return;
 
   double count = 1.0;
@@ -145,8 +146,7 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     }
     const Coord oldLo = record.lo;
     const Coord oldHi = record.hi;
-    const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id,
-                      record.stamp};
+    const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id, record.stamp};
     forEachColumn<M>(lo, hi, [&](const Coord& c) {
       if (keep && within<M>(c, oldLo, oldHi)) return;
       // Near its place in the order of the last sweep, which the next sweep then settles.
@@ -244,22 +244,18 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
 template <int N>
 void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   auto& entries = column.entries;
-  // Refresh the ends and drop the entries of boxes that left the column.
+  // Refresh the ends, drop the entries of boxes that left the column, and restore the order
+  // (nearly kept since the last step: insertion sort) in one pass.
   std::size_t n = 0;
-  for (const Entry& e : entries) {
-    const Record& r = records_[e.id];
-    if (e.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
-    entries[n++] = {at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), e.id, e.stamp};
-  }
-  entries.resize(n);
-  // Nearly sorted since the last step: insertion sort.
-  for (std::size_t k = 1; k < n; ++k) {
-    if (!(entries[k].min < entries[k - 1].min)) continue;
-    const Entry e = entries[k];
-    std::size_t j = k;
+  for (const Entry& old : entries) {
+    const Record& r = records_[old.id];
+    if (old.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
+    const Entry e{at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), old.id, old.stamp};
+    std::size_t j = n++;
     for (; j > 0 && entries[j - 1].min > e.min; --j) entries[j] = entries[j - 1];
     entries[j] = e;
   }
+  entries.resize(n);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const float reach = entries[i].max;
     for (std::size_t j = i + 1; j < n && entries[j].min <= reach; ++j) {
@@ -288,7 +284,8 @@ void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
   bool rebuilt = false;
   if (columnSize_ == 0.0f || searches_ % kSurveyPeriod == 0) {
     const Survey fit = survey();
-    const bool sizeFits = columnSize_ >= fit.columnSize * 0.5f && columnSize_ <= fit.columnSize * 2.0f;
+    const bool sizeFits =
+        columnSize_ >= fit.columnSize * 0.5f && columnSize_ <= fit.columnSize * 2.0f;
     if (columnSize_ == 0.0f || !sizeFits || fit.axis != axis_) {
       rebuild(sizeFits ? columnSize_ : fit.columnSize, fit.axis);
       rebuilt = true;

@@ -28,13 +28,16 @@ class BroadPhase {
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
   // Inline: called for every box at every step.
-  void set(std::uint32_t id, Aabb<N> box) {
+  void set(std::uint32_t id, const Aabb<N>& given) {
     if (id >= hot_.size()) grow(id);
     Hot& hot = hot_[id];
+    Aabb<N>& box = records_[id].box;
+    // Copied corner by corner, as it was just written (see "same" in ContactSpace.cpp).
+    box.min = given.min;
+    box.max = given.max;
     float sum = 0.0f;
     for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
     if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
-    records_[id].box = box;
     if (!hot.live) {
       hot.live = true;
       ++live_;
@@ -116,7 +119,7 @@ class BroadPhase {
   std::vector<std::uint32_t> large_;
   std::size_t live_ = 0;
   std::size_t emptyColumns_ = 0;  // as of the last search
-  float columnSize_ = 0.0f;  // 0 until the first search
+  float columnSize_ = 0.0f;       // 0 until the first search
   float inverseColumn_ = 0.0f;
   int axis_ = N - 1;               // the sweep axis
   std::array<int, M> gridAxes_{};  // the others

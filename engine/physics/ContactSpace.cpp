@@ -1,19 +1,35 @@
 #include "engine/physics/ContactSpace.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 
 namespace bs::physics {
 namespace {
-// Exact "unchanged" test for plain float records: cheaper than comparing float by float, and
-// a NaN that stays a NaN counts as unchanged.
-// (Form, quaternions and vectors have no padding.)
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+
+// "Unchanged" tests: nonzero when the records differ in any bit. Field by field, without
+// branches: reading back a record wider than its floats were just written stalls the processor.
+inline std::uint32_t differ(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+}
+inline std::uint32_t differ(const glm::vec2& a, const glm::vec2& b) {
+  return differ(a.x, b.x) | differ(a.y, b.y);
+}
+inline std::uint32_t differ(const glm::vec3& a, const glm::vec3& b) {
+  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z);
+}
+inline std::uint32_t differ(const glm::quat& a, const glm::quat& b) {
+  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z) | differ(a.w, b.w);
+}
+inline std::uint32_t differ(const Form& a, const Form& b) {
+  return (static_cast<std::uint32_t>(a.kind) ^ static_cast<std::uint32_t>(b.kind)) |
+         differ(a.center, b.center) | differ(a.size, b.size);
+}
+template <int N>
+inline std::uint32_t differ(const Aabb<N>& a, const Aabb<N>& b) {
+  return differ(a.min, b.min) | differ(a.max, b.max);
 }
 
 template <int N>
@@ -62,7 +78,9 @@ void ContactSpace<N>::remove(std::uint32_t index) {
 }
 
 template <int N>
-void ContactSpace<N>::drop(std::uint32_t index) { leave(slots_[index], index); }
+void ContactSpace<N>::drop(std::uint32_t index) {
+  leave(slots_[index], index);
+}
 
 template <int N>
 Object* ContactSpace<N>::current(std::uint32_t index, std::uint32_t generation) const {
@@ -96,18 +114,15 @@ template <int N>
 inline bool ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
   if (slot.body) slot.body->advance(info);
   const Form form = slot.volume->form();
-  const Pose pose = poseOf(*slot.object);
-  const Vec<N> position = inPlane<N>(pose.position);
-  if (!slot.placed || !sameBits(form, slot.form) || !sameBits(pose.rotation, slot.rotation) ||
-      !sameBits(pose.scale, slot.scale)) {
-    slot.shape = place<N>(form, pose);
-    const Aabb<N> box = bounds(slot.shape);
-    slot.placed = true;
-    slot.form = form;
-    slot.rotation = pose.rotation;
-    slot.scale = pose.scale;
-    slot.offset = slot.shape.center - position;
-    slot.extent = (box.max - box.min) * 0.5f;
+  const Object& o = *slot.object;
+  const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
+  const glm::vec3 position3 = root ? o.localPosition() : o.position();
+  const Vec<N> position = inPlane<N>(position3);
+  const std::uint32_t changed =
+      root ? differ(o.localRotation(), slot.rotation) | differ(o.localScale(), slot.scale)
+           : differ(o.rotation(), slot.rotation) | differ(o.lossyScale(), slot.scale);
+  if (!slot.placed || (changed | differ(form, slot.form)) != 0) {
+    place(slot, form, {position3, o.rotation(), o.lossyScale()});
   } else {
     slot.shape.center = position + slot.offset;
   }
@@ -117,14 +132,27 @@ inline bool ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
   const Vec<N>& c = slot.shape.center;
   const Aabb<N> swept{c - slot.extent - glm::max(moved, Vec<N>(0.0f)),
                       c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
-  if (slot.inBroadPhase && sameBits(swept, slot.swept)) return false;  // a still volume
+  if (slot.inBroadPhase && differ(swept, slot.swept) == 0) return false;  // a still volume
   slot.swept = swept;
   return true;
 }
 
 template <int N>
-void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
-  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+void ContactSpace<N>::place(Slot& slot, const Form& form, const Pose& pose) {
+  slot.shape = physics::place<N>(form, pose);
+  const Aabb<N> box = bounds(slot.shape);
+  slot.placed = true;
+  slot.form = form;
+  slot.rotation = pose.rotation;
+  slot.scale = pose.scale;
+  slot.offset = slot.shape.center - inPlane<N>(pose.position);
+  slot.extent = (box.max - box.min) * 0.5f;
+}
+
+template <int N>
+void ContactSpace<N>::refreshAll(StepInfo& info) {
+  const std::uint32_t count = static_cast<std::uint32_t>(slots_.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
     Slot& slot = slots_[i];
     if (!slot.volume) continue;
     if (!slot.volume->enabled() || !slot.volume->started()) {
@@ -134,6 +162,11 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
     if (refresh(slot, info)) broadPhase_.set(i, slot.swept);
     slot.inBroadPhase = true;
   }
+}
+
+template <int N>
+void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
+  refreshAll(info);
 
   candidates_.clear();
   broadPhase_.findPairs(candidates_);

@@ -78,6 +78,8 @@ class ContactSpace {
   void leave(Slot& slot, std::uint32_t index);
   // Updates the slot's shape and its bounds over the step's motion; false if neither changed.
   bool refresh(Slot& slot, StepInfo& info);
+  void place(Slot& slot, const Form& form, const Pose& pose);  // shape anew
+  void refreshAll(StepInfo& info);
   bool valid(const Contact& c) const {
     return slots_[c.a].generation == c.generationA && slots_[c.b].generation == c.generationB;
   }

@@ -18,11 +18,12 @@ class Object;
 //
 // Contact events of a step are delivered after all bodies have moved: 3D before 2D, first the
 // contacts that ended, then those that began, in a repeatable order, each first to the object
-// whose volume joined first (volumes take the places of those that left). Handlers may destroy, deactivate or create objects and enable or disable
-// volumes. An event reaches an object only while its contact still stands (both volumes
-// enabled and both objects active); once it does, every started behaviour of that object
-// gets it unless the object is deactivated on the way. Objects whose destruction was asked
-// for still exist until the end of the frame and keep their contacts until then.
+// whose volume joined first (volumes take the places of those that left). Handlers may destroy,
+// deactivate or create objects and enable or disable volumes. An event reaches an object only while
+// its contact still stands (both volumes enabled and both objects active); once it does, every
+// started behaviour of that object gets it unless the object is deactivated on the way. Objects
+// whose destruction was asked for still exist until the end of the frame and keep their contacts
+// until then.
 //
 // Bodies and volumes find the physics with world().system<PhysicsWorld>() when they are
 // activated, so install it before creating objects.

@@ -44,8 +44,7 @@ Shape<N> place(const Form& form, const Pose& pose) {
   const glm::vec3 center = pose.position + pose.rotation * (pose.scale * local);
   if constexpr (N == 3) {
     if (form.kind == Form::Kind::Ball) {
-      return Shape<3>::ball(center,
-                            std::abs(form.size.x) * std::max({scale.x, scale.y, scale.z}));
+      return Shape<3>::ball(center, std::abs(form.size.x) * std::max({scale.x, scale.y, scale.z}));
     }
     const std::array<glm::vec3, 3> axes = {pose.rotation * glm::vec3(1, 0, 0),
                                            pose.rotation * glm::vec3(0, 1, 0),
@@ -207,7 +206,10 @@ template <int N>
 bool ballsMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
   const Vec<N> start = moving.center - displacement;
   const float lengthSq = glm::dot(displacement, displacement);
-  const float t = std::clamp(glm::dot(fixed.center - start, displacement) / lengthSq, 0.0f, 1.0f);
+  const float t =
+      lengthSq > 0.0f
+          ? std::clamp(glm::dot(fixed.center - start, displacement) / lengthSq, 0.0f, 1.0f)
+          : 0.0f;
   const Vec<N> closest = start + displacement * t - fixed.center;
   const float reach = fixed.radius + moving.radius;
   return glm::dot(closest, closest) <= reach * reach;

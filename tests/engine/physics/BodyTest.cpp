@@ -35,7 +35,12 @@ TEST_F(BodyTest, IntegratesAtEachStep) {
     glm::vec3 position;
     glm::vec3 velocity;
   } cases[] = {
-      {"velocity", [](Body& b) { b.setVelocity({1, 2, 3}); }, {0.2f, 0.4f, 0.6f}, {1, 2, 3}},
+      {"velocity",
+       [](Body& b) {
+         b.setVelocity({1, 2, 3});
+       },
+       {0.2f, 0.4f, 0.6f},
+       {1, 2, 3}},
       {"gravity",
        [](Body& b) { b.setUseGravity(true); },
        // Semi-implicit: the k-th step moves by k × g × dt².

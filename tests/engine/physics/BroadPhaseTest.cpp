@@ -1,11 +1,11 @@
-#include "engine/physics/BroadPhase.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <set>
 #include <vector>
+
+#include "engine/physics/BroadPhase.h"
 
 namespace bs::physics {
 namespace {

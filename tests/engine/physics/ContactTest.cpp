@@ -90,8 +90,7 @@ TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinVolumes) {
       {"sphere passing above", {-3.05f, 1.1f, 0}, {100, 0, 0}, false, 0.5f, false, 0},
       // Passes the target's top edge at 0.07 (radius 0.05), diagonally: inside the box grown
       // by the radius, outside the rounded one.
-      {"sphere grazing past an edge", {-0.549f, 1.898f, 0}, {70.71f, -70.71f, 0}, false, 0.5f,
-       false, 0},
+      {"sphere grazing an edge", {-0.549f, 1.898f, 0}, {70.71f, -70.71f, 0}, false, 0.5f, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +124,7 @@ TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinVolumes) {
 TEST_F(ContactTest, AVolumeThatStopsTakingPartDropsItsContactsSilently) {
   // The shot rests inside the target. `leave` takes one side out of play; `rejoin` (when set)
   // brings it back while it still overlaps, which begins a new contact.
-  using Act = std::function<void(World&, Object& shot, Object& target)>;
+  using Act = std::function<void(World&, Object& /*shot*/, Object & /*target*/)>;
   const struct {
     const char* name;
     Act leave;
@@ -134,7 +133,8 @@ TEST_F(ContactTest, AVolumeThatStopsTakingPartDropsItsContactsSilently) {
   } cases[] = {
       {"target disabled", [](World&, Object&, Object& t) { t.get<BoxVolume>()->setEnabled(false); },
        [](World&, Object&, Object& t) { t.get<BoxVolume>()->setEnabled(true); }},
-      {"shot disabled", [](World&, Object& s, Object&) { s.get<SphereVolume>()->setEnabled(false); },
+      {"shot disabled",
+       [](World&, Object& s, Object&) { s.get<SphereVolume>()->setEnabled(false); },
        [](World&, Object& s, Object&) { s.get<SphereVolume>()->setEnabled(true); }},
       {"disabled through the data field",
        [](World&, Object&, Object& t) {
@@ -148,11 +148,12 @@ TEST_F(ContactTest, AVolumeThatStopsTakingPartDropsItsContactsSilently) {
        true},
       {"target deactivated", [](World&, Object&, Object& t) { t.setActive(false); },
        [](World&, Object&, Object& t) { t.setActive(true); }},
-      {"shot's parent deactivated", [](World&, Object& s, Object&) { s.parent()->setActive(false); },
+      {"shot's parent deactivated",
+       [](World&, Object& s, Object&) { s.parent()->setActive(false); },
        [](World&, Object& s, Object&) { s.parent()->setActive(true); }},
       {"target destroyed", [](World& w, Object&, Object& t) { w.destroy(t); }, nullptr},
-      {"shot destroyed with its parent", [](World& w, Object& s, Object&) { w.destroy(*s.parent()); },
-       nullptr},
+      {"shot destroyed with its parent",
+       [](World& w, Object& s, Object&) { w.destroy(*s.parent()); }, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +312,7 @@ TEST_F(ContactTest, HandlersMayChangeTheWorld) {
   // In one step the shot meets A and then B. Its volume was made first, so it hears of each
   // contact before the other side does; its handler reacts to A. Each case names what every
   // object hears in that step.
-  using React = std::function<void(World&, Object& shot, Object& a, Object& b)>;
+  using React = std::function<void(World&, Object& /*shot*/, Object& /*a*/, Object & /*b*/)>;
   const struct {
     const char* name;
     React react;
@@ -322,18 +323,29 @@ TEST_F(ContactTest, HandlersMayChangeTheWorld) {
          w.destroy(a);
          w.destroy(s);
        },
-       {"begin A", "begin B"}, {"begin Shot"}, {"begin Shot"}},
+       {"begin A", "begin B"},
+       {"begin Shot"},
+       {"begin Shot"}},
       {"deactivates A: A hears nothing",
-       [](World&, Object&, Object& a, Object&) { a.setActive(false); }, {"begin A", "begin B"},
-       {}, {"begin Shot"}},
+       [](World&, Object&, Object& a, Object&) { a.setActive(false); },
+       {"begin A", "begin B"},
+       {},
+       {"begin Shot"}},
       {"disables its own volume: the rest is dropped",
        [](World&, Object& s, Object&, Object&) { s.get<SphereVolume>()->setEnabled(false); },
-       {"begin A"}, {}, {}},
+       {"begin A"},
+       {},
+       {}},
       {"disables B's volume: B's contact is dropped",
        [](World&, Object&, Object&, Object& b) { b.get<BoxVolume>()->setEnabled(false); },
-       {"begin A"}, {"begin Shot"}, {}},
+       {"begin A"},
+       {"begin Shot"},
+       {}},
       {"deactivates itself: nothing more",
-       [](World&, Object& s, Object&, Object&) { s.setActive(false); }, {"begin A"}, {}, {}},
+       [](World&, Object& s, Object&, Object&) { s.setActive(false); },
+       {"begin A"},
+       {},
+       {}},
       {"adds behaviours and objects: they join from their start",
        [](World& w, Object& s, Object&, Object&) {
          for (int i = 0; i < 8; ++i) s.add<ContactLog>();
@@ -341,7 +353,9 @@ TEST_F(ContactTest, HandlersMayChangeTheWorld) {
          more.add<Body>().setUseGravity(false);
          more.add<SphereVolume>().radius = 5.0f;
        },
-       {"begin A", "begin B"}, {"begin Shot"}, {"begin Shot"}},
+       {"begin A", "begin B"},
+       {"begin Shot"},
+       {"begin Shot"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

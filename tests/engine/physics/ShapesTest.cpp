@@ -1,10 +1,10 @@
-#include "engine/physics/Shapes.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <random>
+
+#include "engine/physics/Shapes.h"
 
 namespace bs::physics {
 namespace {
@@ -13,9 +13,9 @@ using Shape3 = Shape<3>;
 using Shape2 = Shape<2>;
 
 Shape3 box3(const glm::vec3& center, const glm::vec3& half, const glm::quat& turn = {1, 0, 0, 0}) {
-  return Shape3::box(center, {turn * glm::vec3(1, 0, 0), turn * glm::vec3(0, 1, 0),
-                              turn * glm::vec3(0, 0, 1)},
-                     half);
+  return Shape3::box(
+      center, {turn * glm::vec3(1, 0, 0), turn * glm::vec3(0, 1, 0), turn * glm::vec3(0, 0, 1)},
+      half);
 }
 
 Shape2 box2(const glm::vec2& center, const glm::vec2& half, float degrees = 0) {
@@ -36,13 +36,14 @@ TEST(ShapesTest, Overlaps) {
   } cases[] = {
       {"spheres apart", Shape3::ball({0, 0, 0}, 1), Shape3::ball({2.1f, 0, 0}, 1), false},
       {"spheres touching", Shape3::ball({0, 0, 0}, 1), Shape3::ball({2, 0, 0}, 1), true},
-      {"sphere off a box corner", box3({0, 0, 0}, glm::vec3(1)), Shape3::ball({1.5f, 1.5f, 1.5f}, 0.8f),
-       false},
+      {"sphere off a box corner", box3({0, 0, 0}, glm::vec3(1)),
+       Shape3::ball({1.5f, 1.5f, 1.5f}, 0.8f), false},
       {"sphere on a box face", box3({0, 0, 0}, glm::vec3(1)), Shape3::ball({1.7f, 0.9f, 0}, 0.8f),
        true},
       {"sphere by a turned box", box3({0, 0, 0}, {2, 0.1f, 0.1f}, turn(45, {0, 0, 1})),
        Shape3::ball({1.2f, 1.2f, 0}, 0.1f), true},
-      {"boxes side by side", box3({0, 0, 0}, glm::vec3(1)), box3({2.01f, 0, 0}, glm::vec3(1)), false},
+      {"boxes side by side", box3({0, 0, 0}, glm::vec3(1)), box3({2.01f, 0, 0}, glm::vec3(1)),
+       false},
       {"turned box reaching over", box3({0, 0, 0}, glm::vec3(1)),
        box3({2.3f, 0, 0}, glm::vec3(1), turn(45, {0, 0, 1})), true},
       {"crossed bars, one above the other", box3({0, 0, 0}, {3, 0.2f, 0.2f}, turn(45, {0, 1, 0})),
@@ -139,9 +140,8 @@ TEST(ShapesTest, TurnedBoxesAgreeWithClipping) {
   int meetings = 0;
   for (int i = 0; i < 4000; ++i) {
     const Shape3 a = box3({0, 0, 0}, {size(rng), size(rng), size(rng)}, randomTurn());
-    const Shape3 b =
-        box3(glm::vec3(unit(rng), unit(rng), unit(rng)) * 2.5f, {size(rng), size(rng), size(rng)},
-             randomTurn());
+    const Shape3 b = box3(glm::vec3(unit(rng), unit(rng), unit(rng)) * 2.5f,
+                          {size(rng), size(rng), size(rng)}, randomTurn());
     const bool expected = boxesMeetByClipping(a, b);
     meetings += expected;
     ASSERT_EQ(overlaps(a, b), expected) << "case " << i;
@@ -154,7 +154,8 @@ TEST(ShapesTest, TurnedBoxesAgreeWithClipping) {
 // the sweep, and a sweep hit must show at a sample once the shapes are grown by the margin.
 template <int N>
 Shape<N> grown(const Shape<N>& s, float by) {
-  if (s.kind == Shape<N>::Kind::Ball) return Shape<N>::ball(s.center, std::max(0.0f, s.radius + by));
+  if (s.kind == Shape<N>::Kind::Ball)
+    return Shape<N>::ball(s.center, std::max(0.0f, s.radius + by));
   return Shape<N>::box(s.center, s.axes, glm::max(s.half + by, Vec<N>(0.0f)));
 }
 template <int N>
