@@ -1,74 +1,24 @@
 // The tools run as a player's or a developer's shell runs them: real binaries, real files.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ToolRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<json> dumps() const {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-  }
-};
+using Result = bs::test::ToolResult;
 
-class Tools : public ::testing::Test {
+class Tools : public bs::test::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("broadside-tools-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path write(const std::string& name, const std::string& text) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p) << text;
-    return p;
-  }
-
-  Result run(const std::string& command) {
-    const fs::path errFile = dir_ / "stderr.txt";
-    Result r;
-    FILE* pipe = ::popen((command + " 2>" + errFile.string()).c_str(), "r");
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
-      r.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.err = text.str();
-    return r;
-  }
-
   Result sim(const std::string& args) {
     return run(std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "settings").string() +
                " " + args);
   }
 
   Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
-
-  fs::path dir_;
 };
 
 const json* findObject(const json& dump, const std::string& path) {

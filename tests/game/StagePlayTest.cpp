@@ -2,19 +2,13 @@
 // a player plays it: wait frozen, start, pause, fire and hit, take hits until the vessel is lost,
 // sit through the advert, play again; and in a run of its own, steer until the completion marker
 // reaches the completion controller. Everything is wired from the stage's data alone.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -24,43 +18,11 @@ using nlohmann::json;
 const std::string kStageDir = std::string(BROADSIDE_TEST_FIXTURES) + "/game/stage-play";
 const std::string kAssets = kStageDir + "/assets";
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class StagePlay : public ::testing::Test {
+class StagePlay : public bs::test::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("broadside-stage-play-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result run(const std::string& command) {
-    const fs::path errFile = dir_ / "stderr.txt";
-    Result r;
-    FILE* pipe = ::popen((command + " 2>" + errFile.string()).c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
-      r.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.err = text.str();
-    return r;
-  }
-
   // Plays a scenario of the stage's folder; its dumps by label.
   std::map<std::string, json> play(const std::string& scenario) {
-    const Result r =
+    const bs::test::ToolResult r =
         run(std::string(BROADSIDE_SIM) + " --assets " + kAssets + " --settings-dir " +
             (dir_ / "settings").string() + " --scenario " + kStageDir + "/" + scenario);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -73,8 +35,6 @@ class StagePlay : public ::testing::Test {
     }
     return dumps;
   }
-
-  fs::path dir_;
 };
 
 // The object at that path in a dump, or null.
@@ -112,7 +72,7 @@ double gauge(const json& dump) {
 }
 
 TEST_F(StagePlay, TheStageDataPassesTheCheck) {
-  const Result r = run(std::string(BROADSIDE_CHECK) + " --assets " + kAssets);
+  const bs::test::ToolResult r = run(std::string(BROADSIDE_CHECK) + " --assets " + kAssets);
   EXPECT_EQ(r.status, 0) << r.err;
   // Only the warnings about behaviours this small stage does not use.
   std::istringstream lines(r.err);
