@@ -39,38 +39,6 @@ void Body::onDeactivate() {
   stepDisplacement_ = glm::vec3(0.0f);
 }
 
-namespace {
-bool nonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
-}  // namespace
-
-void Body::integrate(float step, const glm::vec3& gravity) {
-  if (!started()) {
-    stepDisplacement_ = glm::vec3(0.0f);
-    return;
-  }
-  Object& o = object();
-  const bool root = o.parent() == nullptr;  // the usual case, read without walking parents
-  glm::vec3 motion(0.0f);
-  if (moving_) {
-    motion = moveTarget_ - (root ? o.localPosition() : o.position());
-    root ? o.setLocalPosition(moveTarget_) : o.setPosition(moveTarget_);
-    moving_ = false;
-  } else if (!kinematic_) {
-    glm::vec3 v = velocity_;
-    if (useGravity_) v += gravity * step;
-    if (nonZero(force_) && mass_ > 0.0f) v += force_ * (step / mass_);
-    if (drag_ != 0.0f) v /= 1.0f + drag_ * step;
-    velocity_ = v;
-    motion = v * step;
-    if (nonZero(motion)) {
-      root ? o.setLocalPosition(o.localPosition() + motion) : o.translate(motion);
-    }
-  }
-  force_ = glm::vec3(0.0f);
-  stepDisplacement_ = motion;
-  if (turning_ || (!kinematic_ && nonZero(angularVelocity_))) turn(o, step);
-}
-
 void Body::turn(Object& o, float step) {
   if (turning_) {
     o.setRotation(rotationTarget_);

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace bs {
 
@@ -101,6 +102,7 @@ class Body : public Component {
     ++step.advanced;
     integrate(step.seconds, step.gravity);
   }
+  // Inline: run for every body at every step, from the volumes' pass.
   void integrate(float step, const glm::vec3& gravity);
   void turn(Object& o, float step);
 
@@ -124,5 +126,37 @@ class Body : public Component {
   std::size_t index_ = 0;            // in the physics world's list
   bool carriesBodies_ = false;       // another body sits on a descendant: moved first
 };
+
+namespace physics {
+inline bool nonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+}  // namespace physics
+
+inline void Body::integrate(float step, const glm::vec3& gravity) {
+  if (!started()) {
+    stepDisplacement_ = glm::vec3(0.0f);
+    return;
+  }
+  Object& o = object();
+  const bool root = o.parent() == nullptr;  // the usual case, read without walking parents
+  glm::vec3 motion(0.0f);
+  if (moving_) {
+    motion = moveTarget_ - (root ? o.localPosition() : o.position());
+    root ? o.setLocalPosition(moveTarget_) : o.setPosition(moveTarget_);
+    moving_ = false;
+  } else if (!kinematic_) {
+    glm::vec3 v = velocity_;
+    if (useGravity_) v += gravity * step;
+    if (physics::nonZero(force_) && mass_ > 0.0f) v += force_ * (step / mass_);
+    if (drag_ != 0.0f) v /= 1.0f + drag_ * step;
+    velocity_ = v;
+    motion = v * step;
+    if (physics::nonZero(motion)) {
+      root ? o.setLocalPosition(o.localPosition() + motion) : o.translate(motion);
+    }
+  }
+  force_ = glm::vec3(0.0f);
+  stepDisplacement_ = motion;
+  if (turning_ || (!kinematic_ && physics::nonZero(angularVelocity_))) turn(o, step);
+}
 
 }  // namespace bs

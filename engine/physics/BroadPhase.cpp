@@ -247,7 +247,11 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   // Refresh the ends, drop the entries of boxes that left the column, and restore the order
   // (nearly kept since the last step: insertion sort) in one pass.
   std::size_t n = 0;
-  for (const Entry& old : entries) {
+  const std::size_t count = entries.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    // The records are in id order, not in the column's: fetched a few entries ahead.
+    if (k + 8 < count) __builtin_prefetch(&records_[entries[k + 8].id]);
+    const Entry old = entries[k];
     const Record& r = records_[old.id];
     if (old.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
     const Entry e{at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), old.id, old.stamp};

@@ -28,7 +28,8 @@ class BroadPhase {
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
   // Inline: called for every box at every step.
-  void set(std::uint32_t id, const Aabb<N>& given) {
+  // Inlined into the caller's loop, so the box goes over in registers, not through memory.
+  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& given) {
     if (id >= hot_.size()) grow(id);
     Hot& hot = hot_[id];
     Aabb<N>& box = records_[id].box;

@@ -111,9 +111,9 @@ bool ContactSpace<N>::touching(const Slot& a, const Slot& b, std::uint32_t ia,
 }
 
 template <int N>
-inline bool ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
+[[gnu::always_inline]] inline bool ContactSpace<N>::refresh(Slot& slot, std::uint32_t index, StepInfo& info) {
   if (slot.body) slot.body->advance(info);
-  const Form form = slot.volume->form();
+  const Form form = slot.volume->currentForm();
   const Object& o = *slot.object;
   const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
@@ -134,6 +134,8 @@ inline bool ContactSpace<N>::refresh(Slot& slot, StepInfo& info) {
                       c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
   if (slot.inBroadPhase && differ(swept, slot.swept) == 0) return false;  // a still volume
   slot.swept = swept;
+  // From the local copy, still in registers: reading back the slot's would wait on the stores.
+  broadPhase_.set(index, swept);
   return true;
 }
 
@@ -159,7 +161,7 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
       leave(slot, i);  // also catches a flag written through the data fields
       continue;
     }
-    if (refresh(slot, info)) broadPhase_.set(i, slot.swept);
+    refresh(slot, i, info);
     slot.inBroadPhase = true;
   }
 }

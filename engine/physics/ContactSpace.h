@@ -76,8 +76,9 @@ class ContactSpace {
   };
 
   void leave(Slot& slot, std::uint32_t index);
-  // Updates the slot's shape and its bounds over the step's motion; false if neither changed.
-  bool refresh(Slot& slot, StepInfo& info);
+  // Updates the slot's shape and its bounds over the step's motion, and gives the bounds to the
+  // broad phase; false if neither changed.
+  bool refresh(Slot& slot, std::uint32_t index, StepInfo& info);
   void place(Slot& slot, const Form& form, const Pose& pose);  // shape anew
   void refreshAll(StepInfo& info);
   bool valid(const Contact& c) const {

@@ -39,20 +39,4 @@ physics::Shape<N> TriggerVolumeBase<N>::worldShape() const {
 template class TriggerVolumeBase<2>;
 template class TriggerVolumeBase<3>;
 
-physics::Form BoxVolume::form() const { return {physics::Form::Kind::Box, center, size}; }
-
-physics::Form SphereVolume::form() const {
-  return {physics::Form::Kind::Ball, center, glm::vec3(radius, 0.0f, 0.0f)};
-}
-
-physics::Form BoxVolume2D::form() const {
-  return {physics::Form::Kind::Box, glm::vec3(center.x, center.y, 0.0f),
-          glm::vec3(size.x, size.y, 0.0f)};
-}
-
-physics::Form CircleVolume2D::form() const {
-  return {physics::Form::Kind::Ball, glm::vec3(center.x, center.y, 0.0f),
-          glm::vec3(radius, 0.0f, 0.0f)};
-}
-
 }  // namespace bs

@@ -38,23 +38,38 @@ class TriggerVolumeBase : public Component {
 
   // The volume in its object's space.
   virtual physics::Form form() const = 0;
+  // The same, without a virtual call for the engine's own volumes (read at every step).
+  physics::Form currentForm() const;
   // The volume in world space, from its object's transform.
   physics::Shape<N> worldShape() const;
 
   void onActivate() override;
   void onDeactivate() override;
 
+ protected:
+  // Which of the engine's volumes this is, so that the step reads its form without a virtual
+  // call; their form() is final, so the tag always tells the truth.
+  enum class Build : std::uint8_t { Other, Box, Sphere, Box2D, Circle2D };
+  explicit TriggerVolumeBase(Build build = Build::Other) : build_(build) {}
+
  private:
   friend class PhysicsWorld;
+  Build build_;
   bool enabled_ = true;
   PhysicsWorld* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
 };
 
 // The base of the 3D volumes.
-class TriggerVolume : public TriggerVolumeBase<3> {};
+class TriggerVolume : public TriggerVolumeBase<3> {
+ protected:
+  using TriggerVolumeBase<3>::TriggerVolumeBase;
+};
 // The base of the 2D volumes, which lie in the x-y plane (z is ignored).
-class TriggerVolume2D : public TriggerVolumeBase<2> {};
+class TriggerVolume2D : public TriggerVolumeBase<2> {
+ protected:
+  using TriggerVolumeBase<2>::TriggerVolumeBase;
+};
 
 // A box in the object's space: oriented with the object and scaled by its lossy scale.
 class BoxVolume : public TriggerVolume {
@@ -64,7 +79,10 @@ class BoxVolume : public TriggerVolume {
     TriggerVolume::reflect(r);
     r.field("center", &BoxVolume::center).field("size", &BoxVolume::size);
   }
-  physics::Form form() const override;
+  BoxVolume() : TriggerVolume(Build::Box) {}
+  physics::Form form() const final {
+    return {physics::Form::Kind::Box, center, size};
+  }
 
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
@@ -78,7 +96,10 @@ class SphereVolume : public TriggerVolume {
     TriggerVolume::reflect(r);
     r.field("center", &SphereVolume::center).field("radius", &SphereVolume::radius);
   }
-  physics::Form form() const override;
+  SphereVolume() : TriggerVolume(Build::Sphere) {}
+  physics::Form form() const final {
+    return {physics::Form::Kind::Ball, center, glm::vec3(radius, 0.0f, 0.0f)};
+  }
 
   glm::vec3 center{0.0f};
   float radius = 0.5f;
@@ -93,7 +114,11 @@ class BoxVolume2D : public TriggerVolume2D {
     TriggerVolume2D::reflect(r);
     r.field("center", &BoxVolume2D::center).field("size", &BoxVolume2D::size);
   }
-  physics::Form form() const override;
+  BoxVolume2D() : TriggerVolume2D(Build::Box2D) {}
+  physics::Form form() const final {
+    return {physics::Form::Kind::Box, glm::vec3(center.x, center.y, 0.0f),
+            glm::vec3(size.x, size.y, 0.0f)};
+  }
 
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f, 1.0f, 0.0f};
@@ -107,10 +132,33 @@ class CircleVolume2D : public TriggerVolume2D {
     TriggerVolume2D::reflect(r);
     r.field("center", &CircleVolume2D::center).field("radius", &CircleVolume2D::radius);
   }
-  physics::Form form() const override;
+  CircleVolume2D() : TriggerVolume2D(Build::Circle2D) {}
+  physics::Form form() const final {
+    return {physics::Form::Kind::Ball, glm::vec3(center.x, center.y, 0.0f),
+            glm::vec3(radius, 0.0f, 0.0f)};
+  }
 
   glm::vec3 center{0.0f};
   float radius = 0.5f;
 };
+
+template <int N>
+inline physics::Form TriggerVolumeBase<N>::currentForm() const {
+  if constexpr (N == 3) {
+    switch (build_) {
+      case Build::Box: return static_cast<const BoxVolume*>(this)->BoxVolume::form();
+      case Build::Sphere: return static_cast<const SphereVolume*>(this)->SphereVolume::form();
+      default: break;
+    }
+  } else {
+    switch (build_) {
+      case Build::Box2D: return static_cast<const BoxVolume2D*>(this)->BoxVolume2D::form();
+      case Build::Circle2D:
+        return static_cast<const CircleVolume2D*>(this)->CircleVolume2D::form();
+      default: break;
+    }
+  }
+  return form();
+}
 
 }  // namespace bs
