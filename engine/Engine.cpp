@@ -16,10 +16,10 @@ void registerEngineTypes(TypeRegistry& registry) {
 }
 
 void installEngineSystems(World& world) {
-  installUi(world);        // step 1: pointer routing
-  installAdverts(world);   // step 2: service events
-  installPhysics(world);   // step 4: bodies and contacts
-  installAudio(world);     // after the frame's logic: mixing
+  installUi(world);       // step 1: pointer routing
+  installAdverts(world);  // step 2: service events
+  installPhysics(world);  // step 4: bodies and contacts
+  installAudio(world);    // after the frame's logic: mixing
 }
 
 }  // namespace bs

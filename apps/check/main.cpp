@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     std::cerr << (strict ? "" : "warning: ") << unused << '\n';
   }
   if (!report.ok(strict)) {
-    std::cerr << "broadside-check: "
-              << report.errors.size() + (strict ? report.unused.size() : 0)
+    std::cerr << "broadside-check: " << report.errors.size() + (strict ? report.unused.size() : 0)
               << " problem(s) in " << report.files << " data files\n";
     return 1;
   }

@@ -74,8 +74,7 @@ RunnerHooks engineRunnerHooks() {
     if (auto* audio = world.system<AudioSystem>()) dump["audioPaused"] = audio->paused();
     if (auto* adverts = world.system<LocalAdvertService>()) dump["adverts"] = adverts->dump();
   };
-  hooks.extraStep = [](World& world, const std::string& kind, const Json& v,
-                       StepOutcome& outcome) {
+  hooks.extraStep = [](World& world, const std::string& kind, const Json& v, StepOutcome& outcome) {
     if (kind == "click" || kind == "press" || kind == "release" || kind == "pad") {
       outcome.error = pointerStep(world, kind, v);
       outcome.runFrame = true;

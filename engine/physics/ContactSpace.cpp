@@ -111,7 +111,8 @@ bool ContactSpace<N>::touching(const Slot& a, const Slot& b, std::uint32_t ia,
 }
 
 template <int N>
-[[gnu::always_inline]] inline bool ContactSpace<N>::refresh(Slot& slot, std::uint32_t index, StepInfo& info) {
+[[gnu::always_inline]] inline bool ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
+                                                            StepInfo& info) {
   if (slot.body) slot.body->advance(info);
   const Form form = slot.volume->currentForm();
   const Object& o = *slot.object;

@@ -80,9 +80,7 @@ class BoxVolume : public TriggerVolume {
     r.field("center", &BoxVolume::center).field("size", &BoxVolume::size);
   }
   BoxVolume() : TriggerVolume(Build::Box) {}
-  physics::Form form() const final {
-    return {physics::Form::Kind::Box, center, size};
-  }
+  physics::Form form() const final { return {physics::Form::Kind::Box, center, size}; }
 
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
@@ -146,16 +144,21 @@ template <int N>
 inline physics::Form TriggerVolumeBase<N>::currentForm() const {
   if constexpr (N == 3) {
     switch (build_) {
-      case Build::Box: return static_cast<const BoxVolume*>(this)->BoxVolume::form();
-      case Build::Sphere: return static_cast<const SphereVolume*>(this)->SphereVolume::form();
-      default: break;
+      case Build::Box:
+        return static_cast<const BoxVolume*>(this)->BoxVolume::form();
+      case Build::Sphere:
+        return static_cast<const SphereVolume*>(this)->SphereVolume::form();
+      default:
+        break;
     }
   } else {
     switch (build_) {
-      case Build::Box2D: return static_cast<const BoxVolume2D*>(this)->BoxVolume2D::form();
+      case Build::Box2D:
+        return static_cast<const BoxVolume2D*>(this)->BoxVolume2D::form();
       case Build::Circle2D:
         return static_cast<const CircleVolume2D*>(this)->CircleVolume2D::form();
-      default: break;
+      default:
+        break;
     }
   }
   return form();

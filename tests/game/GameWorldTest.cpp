@@ -1,6 +1,5 @@
-#include "tests/game/support/GameWorld.h"
-
 #include "game/stage/Score_Script.h"
+#include "tests/game/support/GameWorld.h"
 
 namespace {
 using namespace bs;
