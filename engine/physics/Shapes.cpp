@@ -118,6 +118,19 @@ bool boxesOverlap(const Shape<N>& a, const Shape<N>& b) {
   return true;
 }
 
+// Narrows [first, last], the fractions of a motion during which two shapes overlap, to the
+// stretch where their separation s0 + speed * t along one axis stays within `reach`. False when
+// that leaves nothing.
+inline bool clipSlab(float s0, float speed, float reach, float& first, float& last) {
+  if (speed == 0.0f) return std::abs(s0) <= reach;
+  float enter = (-reach - s0) / speed;
+  float leave = (reach - s0) / speed;
+  if (enter > leave) std::swap(enter, leave);
+  first = std::max(first, enter);
+  last = std::min(last, leave);
+  return first <= last;
+}
+
 // Separating axes with motion: on each axis the shadows overlap during one interval of the
 // step; the boxes met if those intervals share a moment. Exact for boxes.
 template <int N>
@@ -130,18 +143,9 @@ bool boxesMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displ
   for (int k = 0; k < n; ++k) {
     const Vec<N>& axis = axes[k];
     const float reach = projectedRadius(fixed, axis) + projectedRadius(moving, axis);
-    const float s0 = glm::dot(start, axis);
-    const float speed = glm::dot(displacement, axis);
-    if (speed == 0.0f) {
-      if (std::abs(s0) > reach) return false;
-      continue;
+    if (!clipSlab(glm::dot(start, axis), glm::dot(displacement, axis), reach, first, last)) {
+      return false;
     }
-    float enter = (-reach - s0) / speed;
-    float leave = (reach - s0) / speed;
-    if (enter > leave) std::swap(enter, leave);
-    first = std::max(first, enter);
-    last = std::min(last, leave);
-    if (first > last) return false;
   }
   return true;
 }
@@ -157,19 +161,10 @@ bool ballMetBox(const Shape<N>& ball, const Vec<N>& displacement, const Shape<N>
   float first = 0.0f;
   float last = 1.0f;
   for (int i = 0; i < N; ++i) {
-    const float s0 = glm::dot(start - box.center, box.axes[i]);
-    const float speed = glm::dot(displacement, box.axes[i]);
-    const float reach = box.half[i] + ball.radius;
-    if (speed == 0.0f) {
-      if (std::abs(s0) > reach) return false;
-      continue;
+    if (!clipSlab(glm::dot(start - box.center, box.axes[i]), glm::dot(displacement, box.axes[i]),
+                  box.half[i] + ball.radius, first, last)) {
+      return false;
     }
-    float enter = (-reach - s0) / speed;
-    float leave = (reach - s0) / speed;
-    if (enter > leave) std::swap(enter, leave);
-    first = std::max(first, enter);
-    last = std::min(last, leave);
-    if (first > last) return false;
   }
 
   const float reachSq = ball.radius * ball.radius;
