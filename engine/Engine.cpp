@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Looks.h"
 #include "engine/services/Adverts.h"
 #include "engine/ui/Ui.h"
 
@@ -13,6 +14,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerUiTypes(registry);
   registerAudioTypes(registry);
   registerActorTypes(registry);
+  registerLookTypes(registry);
 }
 
 void installEngineSystems(World& world) {

@@ -1,0 +1,59 @@
+#include "engine/render/Looks.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/services/Log.h"
+
+namespace bs {
+
+namespace {
+
+constexpr std::array<std::pair<const char*, ShapeKind>, 5> kKinds{
+    {{"box", ShapeKind::Box},
+     {"sphere", ShapeKind::Sphere},
+     {"cylinder", ShapeKind::Cylinder},
+     {"cone", ShapeKind::Cone},
+     {"plane", ShapeKind::Plane}}};
+
+}  // namespace
+
+ShapeKind Shape::kind() const {
+  for (const auto& [name, kind] : kKinds) {
+    if (kind_ == name) return kind;
+  }
+  return ShapeKind::Box;
+}
+
+float Shape::fadeProgress(double now) const {
+  if (fade_ <= 0) return 0;
+  return static_cast<float>(std::clamp((now - shownAt_) / fade_, 0.0, 1.0));
+}
+
+glm::vec3 Shape::sizeAt(double now) const { return size_ * (1 + (grow_ - 1) * fadeProgress(now)); }
+
+Color Shape::colorAt(double now) const {
+  Color c = color_;
+  c.a *= 1 - fadeProgress(now);
+  return c;
+}
+
+void Shape::onCreate() {
+  const bool known = std::any_of(kKinds.begin(), kKinds.end(),
+                                 [this](const auto& entry) { return kind_ == entry.first; });
+  if (!known)
+    world().log().warning("Shape on \"" + object().name() + "\": unknown kind \"" + kind_ +
+                          "\", drawn as a box");
+}
+
+void Shape::onActivate() { shownAt_ = world().time().time(); }
+
+void registerLookTypes(TypeRegistry& registry) {
+  registry.add<Shape>("Shape", TypeCategory::Engine);
+  registry.add<Camera>("Camera", TypeCategory::Engine);
+}
+
+}  // namespace bs
