@@ -218,15 +218,25 @@ void DrawListBuilder::addRadial(glm::vec2 min, glm::vec2 max, float amount, floa
     const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
     return centre + d * std::min(tx, ty);
   };
-  const float sweep = 2 * std::numbers::pi_v<float> * amount * (clockwise ? -1.0f : 1.0f);
-  // Sample the sweep finely enough that the rectangle's corners are cut by less than a pixel.
-  const int steps = std::max(4, static_cast<int>(std::ceil(64 * amount)));
-  glm::vec2 previous = edge(startAngle);
-  for (int i = 1; i <= steps; ++i) {
-    const glm::vec2 next =
-        edge(startAngle + sweep * static_cast<float>(i) / static_cast<float>(steps));
-    addTriangle(centre, previous, next, color);
-    previous = next;
+  const float turn = 2 * std::numbers::pi_v<float>;
+  const float sweep = turn * amount;
+  // Steps along the sweep (0..sweep), fine enough for a round edge, plus the rectangle's corners
+  // so that a thin gauge keeps its shape.
+  std::vector<float> steps;
+  const int n = std::max(4, static_cast<int>(std::ceil(64 * amount)));
+  for (int i = 0; i <= n; ++i)
+    steps.push_back(sweep * static_cast<float>(i) / static_cast<float>(n));
+  for (glm::vec2 corner : {half, glm::vec2(-half.x, half.y), -half, glm::vec2(half.x, -half.y)}) {
+    float along = std::atan2(corner.y, corner.x) - startAngle;
+    if (clockwise) along = -along;
+    along = std::fmod(std::fmod(along, turn) + turn, turn);
+    if (along < sweep) steps.push_back(along);
+  }
+  std::sort(steps.begin(), steps.end());
+  const float direction = clockwise ? -1.0f : 1.0f;
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    addTriangle(centre, edge(startAngle + direction * steps[i - 1]),
+                edge(startAngle + direction * steps[i]), color);
   }
 }
 
