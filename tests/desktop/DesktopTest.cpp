@@ -23,6 +23,12 @@
 #include "game/Game.h"
 #include "tests/support/ToolRun.h"
 
+// Mesa's drivers leave allocations behind when SDL unloads them at exit, and by then
+// LeakSanitizer cannot even name the module they came from: leak detection is off for this
+// binary (and, through the environment, the game it starts). The address and undefined-behaviour
+// checks stay on, and the engine's own tests keep leak detection.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace bs {
 namespace {
 
@@ -65,7 +71,10 @@ int anywhere(const Picture& p, Rgb c) {
 class Desktop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A window without a display; an X server or Wayland are used only when asked for.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     std::filesystem::create_directories(kArtefacts);
     try {
       FrontEndOptions o;
@@ -414,7 +423,15 @@ TEST_F(DesktopSound, ThePauseIsSilence) {
 }
 
 // The command line: --frames with a scenario renders a stage and writes its last frame.
-class DesktopCommand : public test::ToolTest {};
+class DesktopCommand : public test::ToolTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    ToolTest::SetUp();
+  }
+};
 
 TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
   if (std::system(BROADSIDE_DESKTOP " --help >/dev/null 2>&1") != 0) GTEST_SKIP();
