@@ -8,6 +8,7 @@
 // and the one with the most shapes on screen is used.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -85,7 +86,10 @@ Stage& busiestStage() {
         best = std::move(stage);
       }
     }
-    if (!best) best = std::make_unique<Stage>("Demo");
+    if (!best) {
+      std::cerr << "no stage scenes in the build list\n";
+      std::exit(1);
+    }
     std::cerr << "benchmarking stage scene \"" << best->scene << "\"\n";
     return best;
   }();

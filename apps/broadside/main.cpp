@@ -12,7 +12,7 @@
 
 #include "apps/broadside/FrontEnd.h"
 #include "apps/common/ShippedTypes.h"
-#include "apps/sim/EngineSteps.h"
+#include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -68,7 +68,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
     std::cerr << "broadside: " << e.what() << '\n';
     return 2;
   }
-  bs::engineRunnerHooks().setUpWorld(world);
+  bs::gameRunnerHooks().setUpWorld(world);
   frontEnd.attach(world);
   const bool loaded =
       o.scene.empty() ? world.scenes().load(world, 0) : world.scenes().load(world, o.scene);
@@ -95,7 +95,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
 // Fixed-step frames, each drawn, then the last one written as a PNG.
 int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
   frontEnd.window().setVsync(false);
-  bs::RunnerHooks hooks = bs::engineRunnerHooks();
+  bs::RunnerHooks hooks = bs::gameRunnerHooks();
   const auto setUp = hooks.setUpWorld;
   long framesRun = 0;
   hooks.setUpWorld = [&](bs::World& world) {

@@ -11,11 +11,15 @@ using nlohmann::json;
 
 using Result = bs::test::ToolResult;
 
+// The runner's own behaviour is shown on the example scenes of tests/fixtures/demo ("Demo" and
+// "DemoEnd"), whose behaviours the tools register for this purpose.
+const std::string kDemoAssets = std::string(BROADSIDE_TEST_FIXTURES) + "/demo/assets";
+
 class Tools : public bs::test::ToolTest {
  protected:
   Result sim(const std::string& args) {
-    return run(std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "settings").string() +
-               " " + args);
+    return run(std::string(BROADSIDE_SIM) + " --assets " + kDemoAssets + " --settings-dir " +
+               (dir_ / "settings").string() + " " + args);
   }
 
   Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
@@ -43,6 +47,22 @@ TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
     EXPECT_EQ(t["operations"][2], json({{"name", "Say"}, {"argument", "string"}}));
   }
   EXPECT_TRUE(found) << types.out;
+}
+
+// The shipped data uses every behaviour the game registers; data that leaves one unused fails the
+// check unless it says it is a partial set.
+TEST_F(Tools, CheckFailsOnABehaviourNoDataUses) {
+  const std::string partial = std::string(BROADSIDE_CHECK) + " --assets " +
+                              BROADSIDE_TEST_FIXTURES + "/game/stage-play/assets";
+  const Result strict = run(partial);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("\"WichHeart_Script\" is registered but no shipped scene or template "
+                            "uses it"),
+            std::string::npos)
+      << strict.err;
+  const Result allowed = run(partial + " --allow-unused");
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_NE(allowed.err.find("warning: "), std::string::npos);
 }
 
 TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
@@ -264,9 +284,10 @@ TEST_F(Tools, AdvertStepsReachTheAdvertisingService) {
 }
 
 TEST_F(Tools, ScenarioFromStandardInput) {
-  const Result r = run(
-      "echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
-      std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "s").string() + " --scenario -");
+  const Result r =
+      run("echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
+          std::string(BROADSIDE_SIM) + " --assets " + kDemoAssets + " --settings-dir " +
+          (dir_ / "s").string() + " --scenario -");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps().at(0)["label"], "x");
 }
