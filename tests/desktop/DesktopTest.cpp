@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "apps/broadside/FrontEnd.h"
 #include "apps/broadside/KeyControls.h"
@@ -17,7 +18,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/render/Looks.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -101,7 +105,7 @@ class Desktop : public ::testing::Test {
     registerShippedTypes(types_);
     game::resetGameStatics();
     WorldOptions wo;
-    wo.assetsDir = kAssets;
+    wo.assetsDir = assets();
     wo.settingsDir = settingsDir_;
     wo.seed = 7;
     world_ = std::make_unique<World>(types_, wo);
@@ -117,6 +121,7 @@ class Desktop : public ::testing::Test {
     std::filesystem::remove_all(settingsDir_);
   }
 
+  virtual std::filesystem::path assets() const { return kAssets; }
   UiSystem& ui() { return *world_->system<UiSystem>(); }
 
   // Frames as the game loop runs them: events, the frame, the picture.
@@ -364,6 +369,94 @@ TEST_F(Desktop, LosingFocusPausesTheStageAndFlushesTheSettings) {
   EXPECT_NE(world_->findByTag("PlayTag"), nullptr) << "paused as the pause button would";
   EXPECT_FALSE(world_->settings().pending());
   EXPECT_TRUE(std::filesystem::exists(world_->settings().filePath()));
+}
+
+// The game's own scenes, from the main menu into stage 1, as a player goes: every screen on the
+// way renders, and the taps, clicks and keys of the way reach the game. Colours are read from
+// the scenes themselves so that the test follows the art.
+class ShippedGame : public Desktop {
+ protected:
+  std::filesystem::path assets() const override { return BROADSIDE_ASSETS_DIR; }
+
+  Rgb colourOf(const Color& c) { return {c.r, c.g, c.b}; }
+  Rgb imageColour(const std::string& name) {
+    Object* o = world_->findByName(name);
+    EXPECT_TRUE(o && o->get<Image>()) << name;
+    return o && o->get<Image>() ? colourOf(o->get<Image>()->color()) : Rgb{0, 0, 0};
+  }
+  void tap(const std::string& name) {
+    const glm::vec2 at = windowPoint(name);
+    finger(SDL_FINGERDOWN, 3, at);
+    finger(SDL_FINGERUP, 3, at);
+    frames(1);
+  }
+  // Distinct colours in a picture, to tell a screen from a blank one.
+  static std::size_t colours(const Picture& p) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < p.height; y += 4)
+      for (int x = 0; x < p.width; x += 4) {
+        const std::uint8_t* px = p.at(x, y);
+        seen.insert(static_cast<std::uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
+      }
+    return seen.size();
+  }
+};
+
+TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
+  load("TQD_MainMenu");
+  frames(static_cast<int>(3.5 * 60));  // the cover lifts
+  tap("Skip");
+  const Picture menu = shot("shipped-main-menu");
+  EXPECT_GT(colours(menu), 50u);
+  const auto [playMin, playMax] = pictureRect("Play");
+  const Rgb play = imageColour("Play");
+  EXPECT_GT(count(menu, playMin, playMax, [&](auto* p) { return isColour(p, play); }), 5000)
+      << "the play button";
+
+  tap("Play");
+  ASSERT_TRUE(framesUntilScene("TQD_PanelStages"));
+  frames(30);
+  const Picture panel = shot("shipped-stage-panel");
+  EXPECT_GT(colours(panel), 30u);
+  const auto [oneMin, oneMax] = pictureRect("1");
+  const Rgb one = imageColour("1");
+  EXPECT_GT(count(panel, oneMin, oneMax, [&](auto* p) { return isColour(p, one, 24); }), 2000)
+      << "stage 1's button";
+
+  const glm::vec2 stageOne = windowPoint("1");
+  mouse(SDL_MOUSEBUTTONDOWN, stageOne);
+  mouse(SDL_MOUSEBUTTONUP, stageOne);
+  ASSERT_TRUE(framesUntilScene("2", 20 * 60));
+  frames(30);
+  tap("Return_Button");  // out of the cannon shop: set sail
+  frames(3 * 60);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "the stage is running";
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frames(1);
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "space fired the general cannon";
+  frames(10);
+
+  const Picture stage = shot("shipped-stage-in-play");
+  EXPECT_GT(colours(stage), 50u);
+  const auto [heartMin, heartMax] = pictureRect("Heart_Bar");
+  EXPECT_LT(heartMax.y, 100) << "the health bar is at the top left";
+  EXPECT_LT(heartMax.x, 300);
+  const Rgb heart = imageColour("Heart_Bar");
+  EXPECT_GT(count(stage, heartMin, heartMax, [&](auto* p) { return isColour(p, heart); }),
+            (heartMax.x - heartMin.x) * (heartMax.y - heartMin.y) / 2)
+      << "the health bar";
+  Object* scoreText = world_->findByName("MenuScoreText");
+  ASSERT_TRUE(scoreText && scoreText->get<Text>());
+  const Rgb score = colourOf(scoreText->get<Text>()->color());
+  const auto [scoreMin, scoreMax] = pictureRect("MenuScoreText");
+  EXPECT_LT(scoreMax.y, 120) << "the score is at the top";
+  EXPECT_GT(count(stage, scoreMin, scoreMax, [&](auto* p) { return isColour(p, score, 30); }), 100)
+      << "the score's digits";
+  Object* vessel = world_->findByName("Vessel");
+  ASSERT_TRUE(vessel && vessel->get<Shape>());
+  EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
