@@ -51,9 +51,14 @@ class FrontEnd {
   const DrawList& lastDrawList() const { return builder_.last(); }
   std::size_t lastDrawCalls() const { return renderer_->drawCalls(); }
   bool audioOpen() const { return audio_ && audio_->isOpen(); }
+  // The multisampling the 3D view is drawn with now.
+  int viewSamples() const { return renderer_->samples(); }
 
  private:
   void resize();
+  // The quality to draw with: the current level's, except that a change the game asked to be
+  // cheap keeps the multisampling already in use until a later change allows it.
+  QualityPreset quality();
 
   FrontEndOptions options_;
   SdlSession sdl_;
@@ -66,6 +71,8 @@ class FrontEnd {
   std::unique_ptr<SdlAudioOut> audio_;
   World* world_ = nullptr;
   bool rendered_ = false;
+  std::uint64_t qualityChanges_ = 0;
+  int samples_ = 0;
   std::optional<std::chrono::steady_clock::time_point> nextFrame_;
 };
 

@@ -142,7 +142,9 @@ class Desktop : public ::testing::Test {
     for (int i = 0; i < limit && world_->sceneName() != scene; ++i) frames(1);
     return world_->sceneName() == scene;
   }
+  // Draws the world as it is now and reads the picture back.
   Picture shot(const std::string& artefact) {
+    frontEnd_->render();
     Picture p = frontEnd_->screenshot();
     writePng(kArtefacts / (artefact + ".png"), p);
     return p;
@@ -353,6 +355,26 @@ TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
   finger(SDL_FINGERUP, 1, pad);
   frames(1);
   EXPECT_FALSE(padObject->get<TouchPad>()->held());
+}
+
+TEST_F(Desktop, EveryQualityLevelDrawsTheStageAndCheapChangesKeepTheMultisampling) {
+  load("2");
+  QualitySettings& quality = world_->quality();
+  for (int level = 0; level < quality.count(); ++level) {
+    quality.setLevel(level);
+    const Picture p = shot("quality-" + std::to_string(level));
+    EXPECT_GT(anywhere(p, {0.05f, 0.35f, 0.5f}), 100000) << "the sea at level " << level;
+    EXPECT_GT(anywhere(p, {0.55f, 0.3f, 0.12f}), 1000) << "the vessel at level " << level;
+    EXPECT_EQ(frontEnd_->viewSamples() > 0, quality.current().multisampling > 0) << level;
+  }
+  const int samples = frontEnd_->viewSamples();
+  ASSERT_GT(samples, 0) << "the top level multisamples";
+  quality.setLevel(0, false);
+  frontEnd_->render();
+  EXPECT_EQ(frontEnd_->viewSamples(), samples) << "a cheap change leaves the render targets be";
+  quality.setLevel(1, true);
+  frontEnd_->render();
+  EXPECT_EQ(frontEnd_->viewSamples(), 0);
 }
 
 TEST_F(Desktop, LosingFocusPausesTheStageAndFlushesTheSettings) {
