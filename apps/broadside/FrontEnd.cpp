@@ -127,6 +127,11 @@ Picture FrontEnd::screenshot() {
 
 void FrontEnd::pace() {
   using Clock = std::chrono::steady_clock;
+  // A minimised window shows nothing and may not wait for the display: do not spin.
+  if (window_->minimized()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return;
+  }
   const int target = world_ ? world_->quality().targetFrameRate() : -1;
   const int refresh = window_->refreshRate();
   const bool wantVsync = target <= 0 || target <= refresh;

@@ -85,6 +85,10 @@ void SdlWindow::setFullscreen(bool on) {
     fullscreen_ = on;
 }
 
+bool SdlWindow::minimized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 int SdlWindow::refreshRate() const {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);

@@ -42,6 +42,7 @@ class SdlWindow {
 
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
+  bool minimized() const;
   // The display's refresh rate in Hz; 60 when the platform does not say.
   int refreshRate() const;
   // Waits for the display's refresh at each swap or not; true when the platform honoured it.
