@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -212,6 +213,10 @@ int main(int argc, char** argv) {
   if (!o.scenarioFile.empty() && !o.scene.empty())
     return usage("give --scene or --scenario, not both");
   if (o.runner.settingsDir.empty()) o.runner.settingsDir = bs::SettingsStore::defaultDirectory();
+  // BROADSIDE_GL=core: desktop OpenGL 3.3 core rather than ES (for drivers whose ES is broken).
+  if (const char* gl = std::getenv("BROADSIDE_GL"); gl && std::string_view(gl) == "core") {
+    o.frontEnd.window.core = true;
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.runner.assetsDir, ec)) {
     return usage("no assets directory at " + o.runner.assetsDir.string());

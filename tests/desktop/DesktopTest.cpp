@@ -548,30 +548,34 @@ class DesktopCommand : public test::ToolTest {
   }
 };
 
+// With OpenGL ES and with desktop OpenGL 3.3 core, the same picture.
 TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
-  if (std::system(BROADSIDE_DESKTOP " --help >/dev/null 2>&1") != 0) GTEST_SKIP();
   const auto scenario = write("play.json", R"({"seed": 3, "steps": [
     {"load": "2"}, {"frames": 5}, {"click": "Start_Button"}, {"press": "Shot_Button"},
     {"frames": 10}]})");
-  const std::filesystem::path png = kArtefacts / "command-stage.png";
-  std::filesystem::remove(png);
-  const test::ToolResult r =
-      run(std::string(BROADSIDE_DESKTOP) + " --frames 40 --size 640x360 --assets " +
-          kAssets.string() + " --settings-dir " + (dir_ / "s").string() + " --mute --scenario " +
-          scenario.string() + " --screenshot " + png.string());
-  if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("40 frames"), std::string::npos) << r.err;
-  const Picture p = readPng(png);
-  ASSERT_EQ(p.width, 640);
-  ASSERT_EQ(p.height, 360);
-  EXPECT_GT(anywhere(p, {0.55f, 0.3f, 0.12f}), 300) << "the vessel";
-  EXPECT_GT(count(p, {0, 0}, {200, 60},
-                  [](auto* px) {
-                    return isColour(px, {0.9f, 0.1f, 0.1f});
-                  }),
-            500)
-      << "the health bar";
+  for (const std::string gl : {"es", "core"}) {
+    SCOPED_TRACE(gl);
+    const std::filesystem::path png = kArtefacts / ("command-stage-" + gl + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r = run(
+        "BROADSIDE_GL=" + gl + " " + BROADSIDE_DESKTOP + " --frames 40 --size 640x360 --assets " +
+        kAssets.string() + " --settings-dir " + (dir_ / "s").string() + " --mute --scenario " +
+        scenario.string() + " --screenshot " + png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("40 frames"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(gl == "es" ? "(ES)" : "(core)"), std::string::npos) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 360);
+    EXPECT_GT(anywhere(p, {0.55f, 0.3f, 0.12f}), 300) << "the vessel";
+    EXPECT_GT(count(p, {0, 0}, {200, 60},
+                    [](auto* px) {
+                      return isColour(px, {0.9f, 0.1f, 0.1f});
+                    }),
+              500)
+        << "the health bar";
+  }
 }
 
 TEST_F(DesktopCommand, RejectsBadArguments) {

@@ -46,9 +46,9 @@ SDL_Window* tryContext(const WindowOptions& o, bool es, SDL_GLContext& context) 
 
 SdlWindow::SdlWindow(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   SDL_GLContext context = nullptr;
-  window_ = tryContext(options, true, context);
+  if (!options.core) window_ = tryContext(options, true, context);
   if (!window_) {
-    const std::string esError = SDL_GetError();
+    const std::string esError = options.core ? "not asked for" : SDL_GetError();
     es_ = false;
     window_ = tryContext(options, false, context);
     if (!window_) {

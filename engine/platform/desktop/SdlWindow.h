@@ -20,6 +20,8 @@ struct WindowOptions {
   std::string title = "Broadside";
   glm::ivec2 size{1280, 720};
   bool fullscreen = false;
+  // Ask for desktop OpenGL 3.3 core straight away, without trying ES first.
+  bool core = false;
 };
 
 // A resizable window with an OpenGL ES 3.0 context, or a 3.3 core one where the platform has no
