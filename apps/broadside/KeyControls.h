@@ -14,7 +14,8 @@ class World;
 //   space           holds the shot button of the cannon in use while the key is down;
 //   P               taps the pause button, or the play button while paused;
 //   Escape          taps the back button.
-// The engine knows nothing of these names; they are the game's HUD's.
+// A key acts only on a control that a finger at its centre would reach: never on a panel that
+// covers it. The engine knows nothing of these names; they are the game's HUD's.
 class KeyControls {
  public:
   // Pointer ids the keys use: above any finger's, below the scripted ones.

@@ -357,6 +357,19 @@ TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
   EXPECT_FALSE(padObject->get<TouchPad>()->held());
 }
 
+TEST_F(Desktop, AKeyNeverTapsAPanelThatCoversItsButton) {
+  load("2");
+  startStage();
+  Object* panel = world_->findPath("HUD/ReturnPlayPanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);  // full screen, over the pause button
+  frames(1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_P);
+  frames(1);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "the covered pause button is left alone";
+  EXPECT_NE(world_->findByTag("PauseTag"), nullptr);
+}
+
 TEST_F(Desktop, EveryQualityLevelDrawsTheStageAndCheapChangesKeepTheMultisampling) {
   load("2");
   QualitySettings& quality = world_->quality();
