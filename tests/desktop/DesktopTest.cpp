@@ -21,6 +21,7 @@
 #include "engine/render/Looks.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
@@ -361,13 +362,19 @@ TEST_F(Desktop, AKeyNeverTapsAPanelThatCoversItsButton) {
   load("2");
   startStage();
   Object* panel = world_->findPath("HUD/ReturnPlayPanel");
-  ASSERT_NE(panel, nullptr);
-  panel->setActive(true);  // full screen, over the pause button
+  Object* again = world_->findPath("HUD/ReturnPlayPanel/Again");
+  Object* pause = world_->findByTag("PauseTag");
+  ASSERT_TRUE(panel && again && pause);
+  // The panel's button right over the pause button.
+  again->get<Rect>()->setPosition(pause->get<Rect>()->position());
+  bool tapped = false;
+  again->get<Button>()->addClickListener([&] { tapped = true; });
+  panel->setActive(true);
   frames(1);
   key(SDL_KEYDOWN, SDL_SCANCODE_P);
   frames(1);
-  EXPECT_EQ(world_->time().timeScale(), 1.0) << "the covered pause button is left alone";
-  EXPECT_NE(world_->findByTag("PauseTag"), nullptr);
+  EXPECT_FALSE(tapped) << "P is for the pause button, not for what covers it";
+  EXPECT_EQ(world_->time().timeScale(), 1.0);
 }
 
 TEST_F(Desktop, EveryQualityLevelDrawsTheStageAndCheapChangesKeepTheMultisampling) {
