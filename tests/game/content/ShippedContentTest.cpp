@@ -306,6 +306,8 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
   const Json& won = dumps.at("won");
   EXPECT_EQ(won["scene"], "2");
   EXPECT_EQ(setting(won, "stage"), 1);
+  EXPECT_EQ((*object(won, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], false)
+      << "the completion stops the stage music";
   const int wonScore = won["score"];
 
   EXPECT_EQ(dumps.at("lost")["scene"], "3");
@@ -354,6 +356,8 @@ TEST_F(ShippedContent, RewardedAdvertsInTheShopPayForACannon) {
   EXPECT_TRUE(shown(armed, "Kit/HUD/Shot_Button_Cannon_01"));
   EXPECT_FALSE(shown(armed, "Kit/Vessel/Cannon_General"));
   EXPECT_EQ(armed["timeScale"], 1);
+  EXPECT_EQ((*object(armed, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], true)
+      << "the stage music";
 }
 
 }  // namespace
