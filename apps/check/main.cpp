@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
               << " problem(s) in " << report.files << " data files\n";
     return 1;
   }
-  std::cout << "broadside-check: " << report.files << " data files, all good\n";
+  std::cout << "broadside-check: " << report.files << " data files, all good; "
+            << report.behaviours - static_cast<int>(report.unused.size()) << " of "
+            << report.behaviours << " behaviour types used\n";
   return 0;
 }

@@ -35,6 +35,8 @@ const json* findObject(const json& dump, const std::string& path) {
 TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
   const Result ok = run(BROADSIDE_CHECK);
   EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find(" behaviour types used"), std::string::npos) << ok.out;
+  EXPECT_EQ(ok.err, "") << "no warnings either";
 
   const Result types = run(std::string(BROADSIDE_CHECK) + " --types");
   ASSERT_EQ(types.status, 0);

@@ -34,6 +34,11 @@ class ShippedContent : public ::testing::Test {
 
   // Runs the steps as one scenario (a fresh run of the program) and returns its dumps by label.
   std::map<std::string, Json> play(const Json& steps, std::uint64_t seed = 11) {
+    return playWith(Json::object(), steps, seed);
+  }
+  // The same, with stored settings in place before the run.
+  std::map<std::string, Json> playWith(const Json& settings, const Json& steps,
+                                       std::uint64_t seed = 11) {
     game::resetGameStatics();
     RunnerOptions options;
     options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -43,7 +48,9 @@ class ShippedContent : public ::testing::Test {
     int status = 0;
     {
       Runner runner(types_, gameRunnerHooks(), options, out, err);
-      status = runner.runScenario(Json{{"dt", 1.0 / 60}, {"seed", seed}, {"steps", steps}});
+      Json scenario = {{"dt", 1.0 / 60}, {"seed", seed}, {"steps", steps}};
+      if (!settings.empty()) scenario["settings"] = settings;
+      status = runner.runScenario(scenario);
     }
     game::resetGameStatics();
     EXPECT_EQ(status, 0) << err.str();
@@ -192,15 +199,16 @@ struct BossStage {
   int hits;      // general-cannon hits that bring it down
   int stageNo;
   int bonus;
+  const char* next;  // the scene the panel's next button leads to
 };
 
 // Every boss falls to its count of general-cannon hits, and its death wins the stage: bonus,
 // interstitial advert, stage-completed panel, progress and best score stored.
 TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
   const BossStage stages[] = {
-      {"4", "Monster_King", {0, 1.5f, 37}, 10, 3, 2000},
-      {"5", "Dragon_Boss", {0, 3.5f, 39}, 13, 4, 2000},
-      {"6", "Witch", {0, 2, 32}, 25, 5, 5000},
+      {"4", "Monster_King", {0, 1.5f, 37}, 10, 3, 2000, "5"},
+      {"5", "Dragon_Boss", {0, 3.5f, 39}, 13, 4, 2000, "6"},
+      {"6", "Witch", {0, 2, 32}, 25, 5, 5000, "TQD_Finish"},
   };
   for (const BossStage& s : stages) {
     SCOPED_TRACE(s.scene);
@@ -216,6 +224,11 @@ TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
       steps.push_back(step("seconds", 0.2));
     }
     steps.push_back(step("dump", "after"));
+    // The interstitial advert covers the panel until the player closes it.
+    for (const Json& next : {step("advert", "close"), step("click", "Next"), step("frames", 2),
+                             step("dump", "next")}) {
+      steps.push_back(next);
+    }
     const auto dumps = play(steps);
     const Json& before = dumps.at("before");
     const Json& after = dumps.at("after");
@@ -226,6 +239,7 @@ TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
     EXPECT_GE(after["score"].get<int>() - before["score"].get<int>(), s.bonus);
     EXPECT_EQ(setting(after, "HighScoreBoard"), after["score"].get<int>());
     EXPECT_EQ(after["adverts"]["interstitialShows"], 1);
+    EXPECT_EQ(dumps.at("next")["scene"], s.next) << "the panel's next stage";
   }
 }
 
@@ -306,6 +320,8 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
   const Json& won = dumps.at("won");
   EXPECT_EQ(won["scene"], "2");
   EXPECT_EQ(setting(won, "stage"), 1);
+  EXPECT_EQ((*object(won, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], false)
+      << "the completion stops the stage music";
   const int wonScore = won["score"];
 
   EXPECT_EQ(dumps.at("lost")["scene"], "3");
@@ -331,6 +347,28 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
             std::to_string(std::max(wonScore, setting(dumps.at("menu"), "HighScoreBoard"))));
 }
 
+// Progress opens the stage buttons one by one; after the last stage the closing scene leads back
+// to the main menu by itself.
+TEST_F(ShippedContent, ProgressOpensTheStageButtonsAndTheLastStageLeadsHome) {
+  for (int stored = 0; stored <= 5; ++stored) {
+    SCOPED_TRACE(stored);
+    std::filesystem::remove_all(settingsDir_);
+    Json steps =
+        Json::array({step("load", "TQD_PanelStages"), step("frames", 1), step("dump", "panel")});
+    const auto dumps = playWith({{"stage", stored}}, steps);
+    for (int n = 1; n <= 5; ++n) {
+      EXPECT_EQ((*object(dumps.at("panel"),
+                         "Panel/" + std::to_string(n)))["components"]["Button"]["interactable"],
+                n <= stored + 1)
+          << "stage button " << n;
+    }
+  }
+  const auto home = play({step("load", "TQD_Finish"), step("seconds", 7), step("dump", "finale"),
+                          until("scene", "TQD_MainMenu", 2), step("dump", "menu")});
+  EXPECT_EQ(home.at("finale")["scene"], "TQD_Finish");
+  EXPECT_EQ(home.at("menu")["scene"], "TQD_MainMenu");
+}
+
 // The shop's rewarded advert pays 2000 and the offer follows: two adverts buy the heavy cannon.
 TEST_F(ShippedContent, RewardedAdvertsInTheShopPayForACannon) {
   // Each advert takes a moment to load, the first at the stage's start, the next after a showing.
@@ -354,6 +392,8 @@ TEST_F(ShippedContent, RewardedAdvertsInTheShopPayForACannon) {
   EXPECT_TRUE(shown(armed, "Kit/HUD/Shot_Button_Cannon_01"));
   EXPECT_FALSE(shown(armed, "Kit/Vessel/Cannon_General"));
   EXPECT_EQ(armed["timeScale"], 1);
+  EXPECT_EQ((*object(armed, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], true)
+      << "the stage music";
 }
 
 }  // namespace
