@@ -88,20 +88,25 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
 
   Walk walk{world.time().time(), list_.cameraPosition, std::max(quality.lodLimit, 0),
             std::clamp(quality.effectDensity, 0.0f, 1.0f)};
-  std::vector<std::pair<const Object*, glm::mat4>> stack;
+  const TypeInfo* shapeType = world.types().find("Shape");
+  // Depth first in scene order, each object's matrix composed with its parent's on the way.
+  stack_.clear();
   for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) {
-    stack.emplace_back(it->get(), glm::mat4(1.0f));
+    stack_.emplace_back(it->get(), glm::mat4(1.0f));
   }
-  while (!stack.empty()) {
-    const auto [o, parent] = stack.back();
-    stack.pop_back();
+  while (!stack_.empty()) {
+    const auto [o, parent] = stack_.back();
+    stack_.pop_back();
     if (!o->activeSelf()) continue;
     const glm::mat4 m = parent * localMatrix(*o);
     for (const auto& c : o->components()) {
+      // Components made from data know their registered type: a pointer compare, not a cast.
+      if (c->type() && c->type() != shapeType) continue;
       if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
     }
     const auto& children = o->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(it->get(), m);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack_.emplace_back(it->get(), m);
   }
   for (bool transparent : {false, true}) {
     for (const ShapeBatch& b : slots_) {

@@ -15,6 +15,7 @@
 namespace bs {
 
 class Font;
+class Object;
 class World;
 struct QualityPreset;
 
@@ -60,8 +61,8 @@ struct DrawList {
   std::size_t drawCalls() const { return batches.size() + (ui.empty() ? 0 : 1); }
 };
 
-// Walks the world into a DrawList. Reuses its storage from frame to frame, so a steady scene
-// allocates nothing.
+// Walks the world into a DrawList. Reuses its storage from frame to frame, so a steady scene's
+// batches and triangles are not allocated again.
 //
 // The camera is the first active Camera in scene order; without one the view is from behind
 // and above the origin (0, 4, -10), looking along +z. Shapes of active objects are drawn at
@@ -94,6 +95,7 @@ class DrawListBuilder {
 
   static constexpr std::size_t kSlots = 5 * kLodLevels * 2 * 2;
   const Font* font_;
+  std::vector<std::pair<const Object*, glm::mat4>> stack_;  // the walk's objects to visit
   std::array<ShapeBatch, kSlots> slots_;
   DrawList list_;
 };
