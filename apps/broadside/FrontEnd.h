@@ -30,9 +30,18 @@ class FrontEnd {
   explicit FrontEnd(const FrontEndOptions& options);
   ~FrontEnd();
 
-  // Hands the world the screen size and, if sound is on, the audio device.
+  // Hands the world the screen size and, if sound is on, the audio device. The world must stay
+  // alive until detach(), or until the Attachment that attached() returns goes.
   void attach(World& world);
   void detach();
+  struct Attachment {
+    FrontEnd& frontEnd;
+    ~Attachment() { frontEnd.detach(); }
+  };
+  [[nodiscard]] Attachment attached(World& world) {
+    attach(world);
+    return {*this};
+  }
 
   // Step 1 of the frame: platform events become pointer and key events for the next frame.
   // Losing focus pauses the game as its pause button would and flushes the stored settings.

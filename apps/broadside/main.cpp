@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -70,7 +70,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
     return 2;
   }
   bs::gameRunnerHooks().setUpWorld(world);
-  frontEnd.attach(world);
+  const auto attachment = frontEnd.attached(world);
   const bool loaded =
       o.scene.empty() ? world.scenes().load(world, 0) : world.scenes().load(world, o.scene);
   if (!loaded) {
@@ -88,7 +88,6 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
     frontEnd.present();
     frontEnd.pace();
   }
-  frontEnd.detach();
   world.settings().flush();
   return 0;
 }
@@ -109,6 +108,8 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
     frontEnd.present();
   };
   bs::Runner runner(types, hooks, o.runner, std::cout, std::cerr);
+  // However the run ends, the front end lets go of the runner's world before the world goes.
+  const bs::FrontEnd::Attachment attachment{frontEnd};
   int status = 0;
   double dt = o.runner.dt.value_or(1.0 / 60.0);
   try {
@@ -146,7 +147,6 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
   const bs::Picture picture = frontEnd.screenshot();
   std::cerr << "broadside: " << framesRun << " frames, " << frontEnd.lastDrawCalls()
             << " draw calls in the last\n";
-  frontEnd.detach();
   if (!bs::writePng(o.screenshot, picture)) {
     std::cerr << "broadside: cannot write " << o.screenshot << '\n';
     return 2;
