@@ -59,7 +59,8 @@ constexpr const char* kWitchType = "WichHeart_Script";
 // Outcome lines keep their fields in the order written, the scene first.
 using Line = nlohmann::ordered_json;
 
-double rounded(double v, double unit) { return std::round(v / unit) * unit; }
+// To hundredths, written as short as they read.
+double hundredths(double v) { return std::round(v * 100) / 100; }
 
 class Autoplay {
  public:
@@ -231,6 +232,8 @@ Autoplay::StageResult Autoplay::playStage() {
   const long frameLimit = std::lround(2 * kStageLimit / runner_.frameTime());
   std::string end;
   for (long frames = 0;; ++frames) {
+    const Sight sight = sighting.look(world());
+    tally.see(sight, world().time().deltaTime());
     if (shown("GameCompletedPanel")) {
       end = "won";
       break;
@@ -245,8 +248,6 @@ Autoplay::StageResult Autoplay::playStage() {
     }
     if (world().quitRequested()) return stuck("the game quit");
 
-    const Sight sight = sighting.look(world());
-    tally.see(sight, world().time().deltaTime());
     for (const autoplay::Sighted& s : sight.things) bossSeen |= s.role == Role::Boss;
     markerSeen |= world().findByTag("Completed") != nullptr;
     witchSeen |= world().findFirstWithType(kWitchType) != nullptr;
@@ -300,12 +301,12 @@ Autoplay::StageResult Autoplay::playStage() {
             {"stage", stage},
             {"outcome", end},
             {"how", how},
-            {"seconds", rounded(seconds, 0.01)},
+            {"seconds", hundredths(seconds)},
             {"score", score()},
             {"shots", shots},
             {"hits", tally.hits()},
             {"birdHits", tally.birdHits()},
-            {"health", rounded(health(), 0.01)},
+            {"health", hundredths(health())},
             {"cannon", cannon}};
   lastScore_ = score();
   playSeconds_ += seconds;
@@ -345,7 +346,7 @@ int Autoplay::playFromMenu() {
                  {"played", played},
                  {"won", won},
                  {"finished", finished},
-                 {"seconds", rounded(playSeconds_, 0.01)},
+                 {"seconds", hundredths(playSeconds_)},
                  {"score", lastScore_},
                  {"settings", settings()}}
                 .dump()

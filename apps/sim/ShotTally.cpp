@@ -7,6 +7,10 @@
 namespace bs::autoplay {
 namespace {
 
+// How long a ball may have flown unseen in its last frame: physics runs in fixed steps of 0.02 s
+// of game time, and a frame may hold two.
+constexpr float kLastStretch = 0.04f;
+
 // Whether the segment from `a` to `b` comes within `radius` of the thing's sphere or box.
 bool segmentMeets(const glm::vec3& a, const glm::vec3& b, float radius, const Sighted& s) {
   const glm::vec3 d = b - a;
@@ -53,28 +57,28 @@ void ShotTally::strike(Flight& f, const glm::vec3& from, const glm::vec3& to, co
 }
 
 void ShotTally::see(const Sight& sight, float dt) {
-  for (const Sighted& ball : sight.balls) {
-    Object* o = ball.object.get();
-    auto [it, fresh] = flights_.try_emplace(o);
-    Flight& f = it->second;
-    if (fresh || f.ball.get() != o) {
-      f = {ball.object, ball.center, ball.velocity, ball.half.x};
-    }
-    strike(f, f.center, ball.center, sight);
-    f.center = ball.center;
-    f.velocity = ball.velocity;
-  }
-  // A ball gone since the last frame: the hits that remove a ball happen in its last stretch.
+  // Balls gone since the last frame first, before a new ball can take over a gone one's place:
+  // the hits that remove a ball happen in its last stretch.
   for (auto it = flights_.begin(); it != flights_.end();) {
     Flight& f = it->second;
-    const bool seen = std::any_of(sight.balls.begin(), sight.balls.end(),
-                                  [&](const Sighted& b) { return b.object == f.ball; });
+    const bool seen = f.ball && std::any_of(sight.balls.begin(), sight.balls.end(),
+                                            [&](const Sighted& b) { return b.object == f.ball; });
     if (seen) {
       ++it;
       continue;
     }
-    strike(f, f.center, f.center + f.velocity * dt, last_);
+    strike(f, f.center, f.center + f.velocity * std::max(dt, kLastStretch), last_);
     it = flights_.erase(it);
+  }
+  for (const Sighted& ball : sight.balls) {
+    auto [it, fresh] = flights_.try_emplace(ball.object.get());
+    Flight& f = it->second;
+    if (fresh) f = {ball.object, ball.center, ball.velocity, ball.half.x};
+    // Against where things were and where they are: what the ball struck may be gone now.
+    strike(f, f.center, ball.center, last_);
+    strike(f, f.center, ball.center, sight);
+    f.center = ball.center;
+    f.velocity = ball.velocity;
   }
   last_ = sight;
 }

@@ -3,7 +3,7 @@
 // Keeps count of the player's shots as the autopilot sees them fly: how many struck something
 // worth points and how many struck a bird. A ball is followed from frame
 // to frame; the stretch it flew in a frame is tested against the boxes of what it could have
-// struck, and a ball that vanishes is taken to have flown one more frame's stretch.
+// struck, and a ball that vanishes is taken to have flown one more stretch.
 
 #include <unordered_map>
 
