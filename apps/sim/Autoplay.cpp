@@ -34,7 +34,7 @@ constexpr const char* kClosingScene = "TQD_Finish";
 // How long the pilot waits for what should come: a screen, a load, an advert. Real seconds.
 constexpr double kPatience = 30.0;
 // Game seconds a stage may last before the pilot gives up on it.
-constexpr double kStageLimit = 600.0;
+constexpr double kStageLimit = 300.0;
 // The reward of the rewarded advert and the prices of the shop's cannons, as the shop shows.
 constexpr int kAdvertReward = 2000;
 constexpr int kCannon12Price = 2500;

@@ -1,4 +1,5 @@
 // The tools run as a player's or a developer's shell runs them: real binaries, real files.
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ class Tools : public bs::test::ToolTest {
 
   Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
 };
+
+// Where a shipped scene stands in the build list.
+int buildIndexOf(const std::string& scene) {
+  std::ifstream in(std::string(BROADSIDE_ASSETS_DIR) + "/scenes/build.json");
+  const json list = json::parse(in, nullptr, true, true)["scenes"];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == scene) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 const json* findObject(const json& dump, const std::string& path) {
   for (const auto& o : dump["objects"]) {
@@ -79,7 +90,7 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
         {{"dump", "edited"}},
         {{"call", {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Thaw"}}}},
         {{"until", {{"object", "Extra"}, {"active", true}}}, {"within", 1}},
-        {{"load", 1}},
+        {{"load", buildIndexOf("DemoEnd")}},
         {{"dump", "next"}}}}};
   const Result r = scenario(s);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -89,7 +100,7 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
   const json& running = dumps[0];
   EXPECT_EQ(running["label"], "running");
   EXPECT_EQ(running["scene"], "Demo");
-  EXPECT_EQ(running["buildIndex"], 0);
+  EXPECT_EQ(running["buildIndex"], buildIndexOf("Demo"));
   EXPECT_EQ(running["timeScale"], 1);
   EXPECT_EQ(running["settings"]["stage"], 3);
   EXPECT_EQ(running["score"], 0);
@@ -112,12 +123,13 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
   EXPECT_EQ(extra->at("tag"), "Gold_01_Tag");
 
   EXPECT_EQ(dumps[3]["scene"], "DemoEnd");
-  EXPECT_EQ(dumps[3]["buildIndex"], 1);
+  EXPECT_EQ(dumps[3]["buildIndex"], buildIndexOf("DemoEnd"));
   EXPECT_EQ(findObject(dumps[3], "Extra"), nullptr);
 }
 
 TEST_F(Tools, SceneRunPrintsOneDump) {
-  const Result r = sim("--scene 0 --seconds 2 --seed 3 --dump");
+  const Result r =
+      sim("--scene " + std::to_string(buildIndexOf("Demo")) + " --seconds 2 --seed 3 --dump");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 1u);
