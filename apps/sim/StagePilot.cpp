@@ -20,7 +20,7 @@ constexpr float kClearance = 0.35f;   // kept between the vessel's box and a haz
 constexpr float kHitMargin = -0.15f;  // a shot must cross this far inside a target
 constexpr float kSpareMargin = 0.4f;  // and pass this far clear of a bird
 constexpr float kStickiness = 1.3f;   // the thing already aimed at is worth this much more
-constexpr float kDangerCost = 1000.0f;
+constexpr float kDangerCost = 1e6f;   // no shot is worth a knock
 
 bool inBounds(glm::vec2 p) {
   return p.x >= kLow.x && p.x <= kHigh.x && p.y >= kLow.y && p.y <= kHigh.y;
@@ -35,6 +35,18 @@ glm::vec2 along(glm::vec2 from, glm::vec2 goal, float t) {
   const float length = glm::length(d);
   const float travelled = StagePilot::kVesselSpeed * t;
   return travelled >= length ? goal : from + d * (travelled / length);
+}
+
+// How far a hazard at `hazard` reaches into the room the vessel at `vessel` keeps around itself.
+float intrusion(glm::vec2 vessel, const glm::vec3& vesselHalf, const Sighted& h, glm::vec2 hazard) {
+  const glm::vec2 gap = glm::abs(vessel - hazard);
+  if (h.round) {
+    // From the sphere's centre to the vessel's box.
+    const glm::vec2 outside = glm::max(gap - xy(vesselHalf), glm::vec2(0.0f));
+    return h.half.x + kClearance - glm::length(outside);
+  }
+  const glm::vec2 room = xy(vesselHalf) + xy(h.half) + kClearance;
+  return std::min(room.x - gap.x, room.y - gap.y);
 }
 
 }  // namespace
@@ -144,14 +156,11 @@ float StagePilot::danger(const Sight& sight, glm::vec2 goal) {
     } else if (front > 0.0f || back < 0.0f) {
       continue;  // not coming this way
     }
+    // How deep and how long it would come into the vessel's room, the sooner the worse: a way
+    // out that leaves sooner beats one that stays.
     for (float t = from; t <= to; t += kHazardStep) {
-      const glm::vec2 vessel = along(here, goal, t);
-      const glm::vec2 hazard = xy(h.center + h.velocity * t);
-      if (std::abs(vessel.x - hazard.x) < vh.x + h.half.x + kClearance &&
-          std::abs(vessel.y - hazard.y) < vh.y + h.half.y + kClearance) {
-        total += 1.0f / (1.0f + t);  // the sooner, the worse
-        break;
-      }
+      const float depth = intrusion(along(here, goal, t), vh, h, xy(h.center + h.velocity * t));
+      if (depth > 0.0f) total += depth * kHazardStep / (1.0f + t);
     }
   }
   return total;
