@@ -101,7 +101,9 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     }
   }
   for (const auto& type : types.all()) {
-    if (type->category() == TypeCategory::Behaviour && !used.types.count(type->name())) {
+    if (type->category() != TypeCategory::Behaviour) continue;
+    ++report.behaviours;
+    if (!used.types.count(type->name())) {
       report.unused.push_back("behaviour type \"" + type->name() +
                               "\" is registered but no shipped scene or template uses it");
     }

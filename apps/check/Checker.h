@@ -10,8 +10,9 @@ namespace bs {
 
 struct CheckReport {
   int files = 0;                    // data files checked
+  int behaviours = 0;               // behaviour types the game registers
   std::vector<std::string> errors;  // each names its file and JSON path
-  // Behaviour types that no shipped scene or template uses yet; errors when checking strictly.
+  // Behaviour types that no scene or template uses; errors when checking strictly.
   std::vector<std::string> unused;
   bool ok(bool strict) const { return errors.empty() && (!strict || unused.empty()); }
 };

@@ -7,17 +7,17 @@
 int main(int argc, char** argv) {
   std::filesystem::path assets = BROADSIDE_ASSETS_DIR;
   bool listTypes = false;
-  bool strict = false;
+  bool allowUnused = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--types") {
       listTypes = true;
-    } else if (arg == "--strict") {
-      strict = true;
+    } else if (arg == "--allow-unused") {
+      allowUnused = true;
     } else if (arg == "--assets" && i + 1 < argc) {
       assets = argv[++i];
     } else {
-      std::cerr << "usage: broadside-check [--assets DIR] [--types] [--strict]\n";
+      std::cerr << "usage: broadside-check [--assets DIR] [--types] [--allow-unused]\n";
       return 2;
     }
   }
@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   }
   const bs::CheckReport report = bs::checkAssets(types, assets);
   for (const auto& error : report.errors) std::cerr << error << '\n';
-  // Until the game's own scenes use every behaviour, an unused one is a warning unless --strict.
+  // Every behaviour the game registers has a use in the shipped data; a folder of test data that
+  // uses a few of them says --allow-unused, which turns the finding into a warning.
+  const bool strict = !allowUnused;
   for (const auto& unused : report.unused) {
     std::cerr << (strict ? "" : "warning: ") << unused << '\n';
   }
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
               << " problem(s) in " << report.files << " data files\n";
     return 1;
   }
-  std::cout << "broadside-check: " << report.files << " data files, all good\n";
+  std::cout << "broadside-check: " << report.files << " data files, all good; "
+            << report.behaviours - static_cast<int>(report.unused.size()) << " of "
+            << report.behaviours << " behaviour types used\n";
   return 0;
 }

@@ -53,10 +53,10 @@ void DemoAnnouncer::Thaw() { world().time().setTimeScale(1); }
 void DemoAnnouncer::Say(std::string text) { world().log().console(std::move(text)); }
 
 void registerTypes(TypeRegistry& registry) {
-  registry.add<DemoSpawner>("DemoSpawner");
-  registry.add<DemoMover>("DemoMover");
-  registry.add<DemoTimedRemover>("DemoTimedRemover");
-  registry.add<DemoAnnouncer>("DemoAnnouncer");
+  registry.add<DemoSpawner>("DemoSpawner", TypeCategory::Example);
+  registry.add<DemoMover>("DemoMover", TypeCategory::Example);
+  registry.add<DemoTimedRemover>("DemoTimedRemover", TypeCategory::Example);
+  registry.add<DemoAnnouncer>("DemoAnnouncer", TypeCategory::Example);
 }
 
 }  // namespace bs::demo

@@ -204,10 +204,14 @@ std::string Runner::step(const Json& s) {
     if (!v.is_number() || v.get<double>() < 0) throw ScenarioError("\"seconds\" takes a duration");
     runFrames(framesFor(v.get<double>(), dt_));
   } else if (kind == "until") {
-    if (!v.is_object() || !v.contains("object")) throw ScenarioError("\"until\" needs an object");
+    // Waits for an object to be active (or inactive) or for a scene to be the running one.
+    const bool byScene = v.is_object() && v.contains("scene") && v["scene"].is_string();
+    if (!v.is_object() || (!byScene && !v.contains("object")))
+      throw ScenarioError("\"until\" needs an object or a scene");
     const bool wantActive = v.value("active", true);
     const double within = s.value("within", 10.0);
     auto reached = [&] {
+      if (byScene) return w.sceneName() == v["scene"].get<std::string>();
       Object* o = resolve(w, v["object"].get<std::string>());
       return o && o->activeInScene() == wantActive;
     };
@@ -215,9 +219,11 @@ std::string Runner::step(const Json& s) {
     long frames = 0;
     while (!reached()) {
       if (frames >= limit || quit()) {
-        return notFound(v["object"],
-                        wantActive ? "no active object named" : "no inactive object named") +
-               " within " + std::to_string(within) + " s";
+        const std::string what =
+            byScene ? "scene " + v["scene"].dump() + " not running"
+                    : notFound(v["object"],
+                               wantActive ? "no active object named" : "no inactive object named");
+        return what + " within " + std::to_string(within) + " s";
       }
       runFrames(1);
       ++frames;

@@ -6,11 +6,10 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/Autoplay.h"
-#include "apps/sim/EngineSteps.h"
+#include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/services/Settings.h"
 #include "game/Game.h"
-#include "game/stage/Score_Script.h"
 
 namespace {
 
@@ -99,14 +98,8 @@ int main(int argc, char** argv) {
 
   bs::TypeRegistry types;
   bs::registerShippedTypes(types);
-  bs::RunnerHooks hooks = bs::engineRunnerHooks();
-  const auto engineDump = hooks.extendDump;
-  hooks.extendDump = [engineDump](bs::World& world, bs::Json& dump) {
-    engineDump(world, dump);
-    dump["score"] = bs::game::Score_Script::Score;
-  };
   bs::game::resetGameStatics();
-  bs::Runner runner(types, hooks, options, std::cout, std::cerr);
+  bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);

@@ -23,6 +23,18 @@ const char* argKindName(ArgKind kind) {
 }
 
 namespace {
+
+const char* categoryName(TypeCategory category) {
+  switch (category) {
+    case TypeCategory::Engine:
+      return "engine";
+    case TypeCategory::Behaviour:
+      return "behaviour";
+    case TypeCategory::Example:
+      return "example";
+  }
+  return "behaviour";
+}
 bool isNumberArray(const Json& v, std::size_t min, std::size_t max) {
   if (!v.is_array() || v.size() < min || v.size() > max) return false;
   for (const auto& e : v) {
@@ -240,7 +252,7 @@ Json TypeRegistry::describe() const {
       ops.push_back({{"name", op.name}, {"argument", arg ? Json(arg) : Json(nullptr)}});
     }
     out.push_back({{"name", t->name()},
-                   {"category", t->category() == TypeCategory::Engine ? "engine" : "behaviour"},
+                   {"category", categoryName(t->category())},
                    {"fields", fields},
                    {"operations", ops}});
   }

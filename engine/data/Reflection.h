@@ -86,7 +86,9 @@ std::string checkFieldValue(FieldKind kind, const Json& value);
 // are resolved by the caller.
 bool jsonToArg(ArgKind kind, const Json& value, OpArg& out);
 
-enum class TypeCategory { Engine, Behaviour };
+// Engine components, the game's behaviours, and the behaviours of the tools' example scenes (which
+// the game's own data need not use).
+enum class TypeCategory { Engine, Behaviour, Example };
 
 // The fields and operations of one C++ class, shared by every type registered from it.
 struct Members {

@@ -1,5 +1,4 @@
 // The tools run as a player's or a developer's shell runs them: real binaries, real files.
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,25 +11,19 @@ using nlohmann::json;
 
 using Result = bs::test::ToolResult;
 
+// The runner's own behaviour is shown on the example scenes of tests/fixtures/demo ("Demo" and
+// "DemoEnd"), whose behaviours the tools register for this purpose.
+const std::string kDemoAssets = std::string(BROADSIDE_TEST_FIXTURES) + "/demo/assets";
+
 class Tools : public bs::test::ToolTest {
  protected:
   Result sim(const std::string& args) {
-    return run(std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "settings").string() +
-               " " + args);
+    return run(std::string(BROADSIDE_SIM) + " --assets " + kDemoAssets + " --settings-dir " +
+               (dir_ / "settings").string() + " " + args);
   }
 
   Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
 };
-
-// Where a shipped scene stands in the build list.
-int buildIndexOf(const std::string& scene) {
-  std::ifstream in(std::string(BROADSIDE_ASSETS_DIR) + "/scenes/build.json");
-  const json list = json::parse(in, nullptr, true, true)["scenes"];
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == scene) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 const json* findObject(const json& dump, const std::string& path) {
   for (const auto& o : dump["objects"]) {
@@ -42,6 +35,8 @@ const json* findObject(const json& dump, const std::string& path) {
 TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
   const Result ok = run(BROADSIDE_CHECK);
   EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find(" behaviour types used"), std::string::npos) << ok.out;
+  EXPECT_EQ(ok.err, "") << "no warnings either";
 
   const Result types = run(std::string(BROADSIDE_CHECK) + " --types");
   ASSERT_EQ(types.status, 0);
@@ -54,6 +49,22 @@ TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
     EXPECT_EQ(t["operations"][2], json({{"name", "Say"}, {"argument", "string"}}));
   }
   EXPECT_TRUE(found) << types.out;
+}
+
+// The shipped data uses every behaviour the game registers; data that leaves one unused fails the
+// check unless it says it is a partial set.
+TEST_F(Tools, CheckFailsOnABehaviourNoDataUses) {
+  const std::string partial = std::string(BROADSIDE_CHECK) + " --assets " +
+                              BROADSIDE_TEST_FIXTURES + "/game/stage-play/assets";
+  const Result strict = run(partial);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("\"WichHeart_Script\" is registered but no shipped scene or template "
+                            "uses it"),
+            std::string::npos)
+      << strict.err;
+  const Result allowed = run(partial + " --allow-unused");
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_NE(allowed.err.find("warning: "), std::string::npos);
 }
 
 TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
@@ -90,7 +101,7 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
         {{"dump", "edited"}},
         {{"call", {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Thaw"}}}},
         {{"until", {{"object", "Extra"}, {"active", true}}}, {"within", 1}},
-        {{"load", buildIndexOf("DemoEnd")}},
+        {{"load", 1}},
         {{"dump", "next"}}}}};
   const Result r = scenario(s);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -100,7 +111,7 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
   const json& running = dumps[0];
   EXPECT_EQ(running["label"], "running");
   EXPECT_EQ(running["scene"], "Demo");
-  EXPECT_EQ(running["buildIndex"], buildIndexOf("Demo"));
+  EXPECT_EQ(running["buildIndex"], 0);
   EXPECT_EQ(running["timeScale"], 1);
   EXPECT_EQ(running["settings"]["stage"], 3);
   EXPECT_EQ(running["score"], 0);
@@ -123,13 +134,12 @@ TEST_F(Tools, ScenarioRunsEndToEnd) {
   EXPECT_EQ(extra->at("tag"), "Gold_01_Tag");
 
   EXPECT_EQ(dumps[3]["scene"], "DemoEnd");
-  EXPECT_EQ(dumps[3]["buildIndex"], buildIndexOf("DemoEnd"));
+  EXPECT_EQ(dumps[3]["buildIndex"], 1);
   EXPECT_EQ(findObject(dumps[3], "Extra"), nullptr);
 }
 
 TEST_F(Tools, SceneRunPrintsOneDump) {
-  const Result r =
-      sim("--scene " + std::to_string(buildIndexOf("Demo")) + " --seconds 2 --seed 3 --dump");
+  const Result r = sim("--scene 0 --seconds 2 --seed 3 --dump");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 1u);
@@ -276,9 +286,10 @@ TEST_F(Tools, AdvertStepsReachTheAdvertisingService) {
 }
 
 TEST_F(Tools, ScenarioFromStandardInput) {
-  const Result r = run(
-      "echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
-      std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "s").string() + " --scenario -");
+  const Result r =
+      run("echo '{\"seed\": 2, \"steps\": [{\"load\": \"Demo\"}, {\"dump\": \"x\"}]}' | " +
+          std::string(BROADSIDE_SIM) + " --assets " + kDemoAssets + " --settings-dir " +
+          (dir_ / "s").string() + " --scenario -");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps().at(0)["label"], "x");
 }

@@ -1,0 +1,17 @@
+#include "apps/sim/GameRunnerHooks.h"
+
+#include "apps/sim/EngineSteps.h"
+#include "game/stage/Score_Script.h"
+
+namespace bs {
+
+RunnerHooks gameRunnerHooks() {
+  RunnerHooks hooks = engineRunnerHooks();
+  hooks.extendDump = [engineDump = hooks.extendDump](World& world, Json& dump) {
+    engineDump(world, dump);
+    dump["score"] = game::Score_Script::Score;
+  };
+  return hooks;
+}
+
+}  // namespace bs
