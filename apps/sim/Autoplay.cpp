@@ -200,12 +200,14 @@ std::string Autoplay::shop() {
 Autoplay::StageResult Autoplay::stuck(const std::string& why) {
   StageResult r;
   r.stuck = true;
-  r.line = {{"scene", world().sceneName()},
-            {"stage", world().buildIndex() - 1},
-            {"outcome", "stuck"},
-            {"how", why},
-            {"score", score()},
-            {"settings", settings()}};
+  r.line["scene"] = world().sceneName();
+  if (inStage()) r.line["stage"] = world().buildIndex() - 1;
+  r.line["outcome"] = "stuck";
+  r.line["how"] = why;
+  // A frozen game explains many a wait.
+  r.line["timeScale"] = static_cast<int>(world().time().timeScale());
+  r.line["score"] = score();
+  r.line["settings"] = settings();
   return r;
 }
 
