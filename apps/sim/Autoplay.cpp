@@ -206,7 +206,7 @@ Autoplay::StageResult Autoplay::stuck(const std::string& why) {
   r.line["how"] = why;
   // A frozen game explains many a wait.
   r.line["timeScale"] = static_cast<int>(world().time().timeScale());
-  r.line["score"] = score();
+  r.line["score"] = inStage() ? score() : lastScore_;  // the last stage's, off the water
   r.line["settings"] = settings();
   return r;
 }
