@@ -1,5 +1,6 @@
 #include "apps/sim/Autoplay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -53,7 +54,7 @@ constexpr const char* kShotButtons[] = {"Shot_Button_Cannon_03", "Shot_Button_Ca
                                         "Shot_Button_Cannon_01", "Shot_Button_Speed",
                                         "Shot_Button"};
 
-// Boss behaviours, which tell how a stage ended: the witch, and those whose death ends it.
+// The witch's behaviour: a stage lost with health left was lost to her escape.
 constexpr const char* kWitchType = "WichHeart_Script";
 
 // Outcome lines keep their fields in the order written, the scene first.
@@ -227,6 +228,7 @@ Autoplay::StageResult Autoplay::playStage() {
   Gun gun;
   int shots = 0;
   bool bossSeen = false;
+  bool bossThere = false;  // in the latest sight
   bool markerSeen = false;
   bool witchSeen = false;
   Object* pad = world().findFirstWithType("TouchPad");
@@ -236,6 +238,11 @@ Autoplay::StageResult Autoplay::playStage() {
   for (long frames = 0;; ++frames) {
     const Sight sight = sighting.look(world());
     tally.see(sight, world().time().deltaTime());
+    bossThere = std::any_of(sight.things.begin(), sight.things.end(),
+                            [](const autoplay::Sighted& s) { return s.role == Role::Boss; });
+    bossSeen |= bossThere;
+    markerSeen |= world().findByTag("Completed") != nullptr;
+    witchSeen |= world().findFirstWithType(kWitchType) != nullptr;
     if (shown("GameCompletedPanel")) {
       end = "won";
       break;
@@ -250,9 +257,6 @@ Autoplay::StageResult Autoplay::playStage() {
     }
     if (world().quitRequested()) return stuck("the game quit");
 
-    for (const autoplay::Sighted& s : sight.things) bossSeen |= s.role == Role::Boss;
-    markerSeen |= world().findByTag("Completed") != nullptr;
-    witchSeen |= world().findFirstWithType(kWitchType) != nullptr;
     if (!sight.balls.empty()) gun.ballSpeed = glm::length(sight.balls.back().velocity);
 
     Object* shotButton = nullptr;
@@ -285,9 +289,7 @@ Autoplay::StageResult Autoplay::playStage() {
 
   std::string how;
   if (end == "won") {
-    if (bossSeen && !world().findFirstWithType("Monster9_Heart_Script") &&
-        !world().findFirstWithType("DragonHeart_Script") &&
-        !world().findFirstWithType(kWitchType)) {
+    if (bossSeen && !bossThere) {
       how = "boss destroyed";
     } else if (markerSeen) {
       how = "completion marker";

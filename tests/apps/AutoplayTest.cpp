@@ -93,6 +93,7 @@ TEST_F(Autoplay, SaysHowEachStageEnded) {
       // The only monster sits behind a bird: a shot through the bird would cost 50.
       {"Spared", 0, "won", "completion marker", 0, 0, 156},
       {"Dodged", 0, "won", "completion marker", 0, 0, 156},
+      {"Boss", 0, "won", "boss destroyed", 2000, 2000, 156},  // its bonus
       {"WitchEscapes", 0, "lost", "witch reached the cube", 0, 0, -1},
       {"Sunk", 0, "lost", "vessel destroyed", 0, 0, -1},
       {"Endless", 1, "stuck", "no end after 300 s of play", 0, 0, -1},
