@@ -88,6 +88,9 @@ class Autoplay {
   // `seconds` (real time), or the game quits.
   bool runUntil(const std::function<bool()>& done, double seconds,
                 const std::function<void()>& act = {});
+  void wait(double seconds) {
+    runUntil([] { return false; }, seconds);
+  }
 
   // The active object of that name, or null.
   Object* shown(std::string_view name) const { return runner_.world().findByName(name); }
@@ -179,9 +182,11 @@ Line Autoplay::settings() const {
 std::string Autoplay::shop() {
   // A look at the offer while the adverts load; the rewarded advert only when its reward buys a
   // better cannon than the score does.
-  runUntil([] { return false; }, 1.0);
+  wait(1.0);
   const int now = score();
-  auto tier = [](int points) { return points >= kCannon3Price ? 2 : points >= kCannon12Price; };
+  auto tier = [](int points) {
+    return points >= kCannon3Price ? 2 : points >= kCannon12Price ? 1 : 0;
+  };
   if (tier(now + kAdvertReward) > tier(now) && tap("Reward_Button")) {
     if (runUntil([&] { return advertShowing(); }, 2.0)) {
       runUntil([&] { return !advertShowing(); }, kPatience);
@@ -231,7 +236,7 @@ Autoplay::StageResult Autoplay::playStage() {
   bool bossThere = false;  // in the latest sight
   bool markerSeen = false;
   bool witchSeen = false;
-  Object* pad = world().findFirstWithType("TouchPad");
+  const ObjectRef pad = world().findFirstWithType("TouchPad");
   const double start = world().time().time();
   const long frameLimit = std::lround(2 * kStageLimit / runner_.frameTime());
   std::string end;
@@ -315,7 +320,7 @@ Autoplay::StageResult Autoplay::playStage() {
   lastScore_ = score();
   playSeconds_ += seconds;
   // The advert an ending brings, closed; then the settings as the ending left them.
-  runUntil([] { return false; }, 0.25);
+  wait(0.25);
   runUntil([&] { return !advertShowing(); }, kPatience);
   r.line["settings"] = settings();
   return r;

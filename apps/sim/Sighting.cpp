@@ -84,7 +84,7 @@ bool isPlayerBall(std::string_view tag) {
   return std::find(kBallTags.begin(), kBallTags.end(), tag) != kBallTags.end();
 }
 
-glm::vec3 Sighting::velocityOf(const Object& o, double now) {
+glm::vec3 Sighting::velocityOf(Object& o, double now) {
   for (const Object* a = &o; a; a = a->parent()) {
     if (const Body* b = a->get<Body>(); b && !b->kinematic()) return b->velocity();
   }
@@ -93,7 +93,7 @@ glm::vec3 Sighting::velocityOf(const Object& o, double now) {
   Track& t = tracks_[&o];
   if (t.object.get() == &o && now > t.time)
     velocity = (o.position() - t.position) / float(now - t.time);
-  t = {ObjectRef(const_cast<Object*>(&o)), o.position(), now};
+  t = {ObjectRef(o), o.position(), now};
   return velocity;
 }
 

@@ -59,7 +59,7 @@ class Sighting {
     glm::vec3 position{0.0f};
     double time = 0;
   };
-  glm::vec3 velocityOf(const Object& o, double now);
+  glm::vec3 velocityOf(Object& o, double now);
 
   std::unordered_map<const Object*, Track> tracks_;
 };
