@@ -103,8 +103,8 @@ void StagePilot::aimGoals(const Sight& sight, const Gun& gun, std::vector<Goal>&
       const glm::vec2 goal = xy(meeting) - xy(gun.muzzle);
       if (!inBounds(goal)) continue;
       if (glm::length(goal - here) > kVesselSpeed * wait + 0.2f) continue;
-      const glm::vec3 muzzle(goal, sight.vesselCenter.z);
-      if (lineFouled(sight, muzzle + gun.muzzle, gun.ballSpeed, wait)) continue;
+      const glm::vec3 vesselThen(goal, sight.vesselCenter.z);
+      if (lineFouled(sight, vesselThen + gun.muzzle, gun.ballSpeed, wait)) continue;
       float utility = float(thing.value) / (wait + flight + 0.5f);
       if (thing.object == aimedAt_) utility *= kStickiness;
       goals.push_back({goal, utility, thing.object});
