@@ -67,6 +67,10 @@ TEST_F(Autoplay, PlaysOnFromTheMainMenu) {
   EXPECT_EQ(first["outcome"], "won");
   EXPECT_GE(first["settings"]["stage"].get<int>(), 1);
   EXPECT_EQ(lines[1]["scene"], "3");  // Next took it on to stage 2
+  // In stage 2's shop the score carried over, with the rewarded advert's 2000, buys a cannon.
+  if (first["score"].get<int>() + 2000 >= 2500) {
+    EXPECT_NE(lines[1]["cannon"], "general");
+  }
 
   const json& summary = lines.back();
   ASSERT_EQ(summary["summary"], true) << r.out;
