@@ -66,7 +66,10 @@ void Runner::makeWorld(std::uint64_t seed) {
 }
 
 void Runner::runFrames(long frames) {
-  for (long i = 0; i < frames && !quit(); ++i) world_->frame(dt_);
+  for (long i = 0; i < frames && !quit(); ++i) {
+    world_->frame(dt_);
+    if (hooks_.afterFrame) hooks_.afterFrame(*world_);
+  }
 }
 
 bool Runner::quit() const { return world_->quitRequested(); }

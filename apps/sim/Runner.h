@@ -28,6 +28,8 @@ struct RunnerHooks {
   // the step.
   std::function<bool(World&, const std::string& kind, const Json& step, StepOutcome& outcome)>
       extraStep;
+  // After every frame the runner runs (a windowed front end draws it here).
+  std::function<void(World&)> afterFrame;
 };
 
 struct RunnerOptions {

@@ -1,0 +1,152 @@
+#include "apps/broadside/FrontEnd.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+
+FrontEnd::FrontEnd(const FrontEndOptions& options)
+    : options_(options),
+      window_(std::make_unique<SdlWindow>(options.window)),
+      font_(Font::load(Font::defaultPath())),
+      renderer_(std::make_unique<GlRenderer>(&SdlWindow::getProc, window_->es(), font_.get())),
+      builder_(font_.get()) {}
+
+FrontEnd::~FrontEnd() { detach(); }
+
+void FrontEnd::attach(World& world) {
+  detach();
+  world_ = &world;
+  qualityChanges_ = world.quality().changes();
+  samples_ = world.quality().current().multisampling;
+  Log& log = world.log();
+  log.developer("desktop: " + renderer_->description() + (window_->es() ? " (ES)" : " (core)"));
+  if (!font_)
+    log.warning("desktop: no font at " + Font::defaultPath().string() + ", text is not drawn");
+  resize();
+  if (options_.sound) {
+    if (auto* mixer = world.system<AudioSystem>()) {
+      audio_ = std::make_unique<SdlAudioOut>(*mixer);
+      if (!audio_->open()) {
+        log.warning("desktop: no sound (" + audio_->error() + ")");
+        audio_.reset();
+      }
+    }
+  }
+}
+
+void FrontEnd::detach() {
+  audio_.reset();
+  if (world_) {
+    if (UiSystem* ui = world_->system<UiSystem>()) pointers_.releaseAll(*ui);
+    keys_.releaseAll(*world_);
+  }
+  world_ = nullptr;
+}
+
+void FrontEnd::resize() {
+  if (!world_) return;
+  const glm::ivec2 size = window_->drawableSize();
+  if (UiSystem* ui = world_->system<UiSystem>()) {
+    ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+  }
+}
+
+bool FrontEnd::pollEvents() {
+  bool open = true;
+  SDL_Event e;
+  UiSystem* ui = world_ ? world_->system<UiSystem>() : nullptr;
+  while (SDL_PollEvent(&e)) {
+    if (ui && pointers_.handle(e, *ui, window_->windowSize(), window_->drawableSize())) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+          if (!e.key.repeat) window_->setFullscreen(!window_->fullscreen());
+        } else if (world_) {
+          keys_.keyDown(*world_, e.key.keysym.scancode, e.key.repeat != 0);
+        }
+        break;
+      case SDL_KEYUP:
+        if (world_) keys_.keyUp(*world_, e.key.keysym.scancode);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && world_) {
+          keys_.releaseAll(*world_);
+          if (ui) pointers_.releaseAll(*ui);
+          KeyControls::pause(*world_);
+          world_->settings().flush();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+void FrontEnd::render() {
+  if (!world_) return;
+  const glm::ivec2 size = window_->drawableSize();
+  const QualityPreset quality = this->quality();
+  renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
+  rendered_ = true;
+}
+
+QualityPreset FrontEnd::quality() {
+  const QualitySettings& q = world_->quality();
+  if (q.changes() != qualityChanges_) {
+    qualityChanges_ = q.changes();
+    if (q.lastChangeWasExpensive()) samples_ = q.current().multisampling;
+  }
+  QualityPreset preset = q.current();
+  preset.multisampling = samples_;
+  return preset;
+}
+
+void FrontEnd::present() {
+  if (audio_) audio_->pump();
+  if (!rendered_) render();
+  window_->swap();
+  rendered_ = false;
+}
+
+Picture FrontEnd::screenshot() {
+  if (!rendered_) render();
+  return renderer_->readPixels(window_->drawableSize());
+}
+
+void FrontEnd::pace() {
+  using Clock = std::chrono::steady_clock;
+  // A minimised window shows nothing and may not wait for the display: do not spin.
+  if (window_->minimized()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return;
+  }
+  const int target = world_ ? world_->quality().targetFrameRate() : -1;
+  const int refresh = window_->refreshRate();
+  const bool wantVsync = target <= 0 || target <= refresh;
+  if (wantVsync != window_->vsync()) window_->setVsync(wantVsync);
+  if (target <= 0 || (window_->vsync() && target >= refresh)) {
+    nextFrame_.reset();
+    return;
+  }
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+  const auto now = Clock::now();
+  // After a long frame, start again from now rather than rushing to catch up.
+  if (!nextFrame_ || *nextFrame_ + period < now) nextFrame_ = now;
+  *nextFrame_ += period;
+  std::this_thread::sleep_until(*nextFrame_);
+}
+
+}  // namespace bs

@@ -1,0 +1,236 @@
+// broadside: the game in a desktop window. With --frames it renders that many frames at a fixed
+// step (driven by --scenario if given, as broadside-sim runs them), writes the last one as a PNG
+// and exits.
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "apps/broadside/FrontEnd.h"
+#include "apps/common/ShippedTypes.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/services/Settings.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: broadside [--scene NAME] [--seed N] [--settings-dir DIR] [--fullscreen]\n"
+    "       broadside --frames N --screenshot FILE.png [--size WxH] [--scenario FILE]\n"
+    "options: --size WxH  --assets DIR  --mute\n"
+    "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n";
+
+int usage(const std::string& problem) {
+  std::cerr << "broadside: " << problem << '\n' << kUsage;
+  return 2;
+}
+
+template <class T>
+bool parse(std::string_view s, T& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+struct Options {
+  std::string scene;
+  std::string scenarioFile;
+  std::filesystem::path screenshot;
+  long frames = 0;
+  bs::RunnerOptions runner;
+  bs::FrontEndOptions frontEnd;
+};
+
+const char* channelName(const bs::LogEntry& e) {
+  if (e.level == bs::LogLevel::Error) return "error";
+  if (e.level == bs::LogLevel::Warning) return "warning";
+  return e.channel == bs::LogChannel::Console ? "console" : "log";
+}
+
+// The game in real time until the window closes or the game quits.
+int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
+  bs::WorldOptions wo;
+  wo.assetsDir = o.runner.assetsDir;
+  wo.settingsDir = o.runner.settingsDir;
+  wo.seed = o.runner.seed ? *o.runner.seed : bs::Random::seedFromClock();
+  bs::World world(types, wo);
+  world.log().setEcho(
+      [](const bs::LogEntry& e) { std::cerr << channelName(e) << ": " << e.text << '\n'; });
+  try {
+    world.scenes().readBuildList();
+  } catch (const std::exception& e) {
+    std::cerr << "broadside: " << e.what() << '\n';
+    return 2;
+  }
+  bs::gameRunnerHooks().setUpWorld(world);
+  const auto attachment = frontEnd.attached(world);
+  const bool loaded =
+      o.scene.empty() ? world.scenes().load(world, 0) : world.scenes().load(world, o.scene);
+  if (!loaded) {
+    std::cerr << "broadside: no scene \"" << o.scene << "\" to load\n";
+    return 2;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (frontEnd.pollEvents() && !world.quitRequested()) {
+    const auto now = Clock::now();
+    // A stall (a dragged window, a debugger) counts as a tenth of a second, not a leap.
+    const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+    last = now;
+    world.frame(dt);
+    frontEnd.present();
+    frontEnd.pace();
+  }
+  world.settings().flush();
+  return 0;
+}
+
+// Fixed-step frames, each drawn, then the last one written as a PNG.
+int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
+  frontEnd.window().setVsync(false);
+  bs::RunnerHooks hooks = bs::gameRunnerHooks();
+  const auto setUp = hooks.setUpWorld;
+  long framesRun = 0;
+  hooks.setUpWorld = [&](bs::World& world) {
+    setUp(world);
+    frontEnd.attach(world);
+  };
+  hooks.afterFrame = [&](bs::World&) {
+    ++framesRun;
+    frontEnd.pollEvents();
+    frontEnd.present();
+  };
+  bs::Runner runner(types, hooks, o.runner, std::cout, std::cerr);
+  // However the run ends, the front end lets go of the runner's world before the world goes.
+  const bs::FrontEnd::Attachment attachment{frontEnd};
+  int status = 0;
+  double dt = o.runner.dt.value_or(1.0 / 60.0);
+  try {
+    if (o.scenarioFile.empty()) {
+      status = runner.runScene(o.scene.empty() ? "0" : o.scene, static_cast<double>(o.frames) * dt,
+                               false);
+    } else {
+      std::ifstream in(o.scenarioFile, std::ios::binary);
+      if (!in) {
+        std::cerr << "broadside: cannot read " << o.scenarioFile << '\n';
+        return 2;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      const bs::Json scenario = bs::Json::parse(text.str(), nullptr, true, true);
+      if (!o.runner.dt && scenario.is_object() && scenario.contains("dt") &&
+          scenario["dt"].is_number()) {
+        dt = scenario["dt"].get<double>();
+      }
+      status = runner.runScenario(scenario);
+      while (status == 0 && framesRun < o.frames && !runner.world().quitRequested()) {
+        runner.world().frame(dt);
+        hooks.afterFrame(runner.world());
+      }
+    }
+  } catch (const bs::Json::parse_error& e) {
+    std::cerr << "broadside: " << o.scenarioFile << ": bad JSON: " << e.what() << '\n';
+    return 2;
+  } catch (const bs::ScenarioError& e) {
+    std::cerr << "broadside: " << e.what() << '\n';
+    return 2;
+  }
+  if (status != 0) return status;
+  frontEnd.render();
+  const bs::Picture picture = frontEnd.screenshot();
+  std::cerr << "broadside: " << framesRun << " frames, " << frontEnd.lastDrawCalls()
+            << " draw calls in the last\n";
+  if (!bs::writePng(o.screenshot, picture)) {
+    std::cerr << "broadside: cannot write " << o.screenshot << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  o.runner.assetsDir = BROADSIDE_ASSETS_DIR;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string v;
+    auto value = [&] {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--fullscreen") {
+      o.frontEnd.window.fullscreen = true;
+    } else if (arg == "--mute") {
+      o.frontEnd.sound = false;
+    } else if (arg == "--scene") {
+      if (!value()) return usage("--scene needs a name");
+      o.scene = v;
+    } else if (arg == "--scenario") {
+      if (!value()) return usage("--scenario needs a file");
+      o.scenarioFile = v;
+    } else if (arg == "--screenshot") {
+      if (!value()) return usage("--screenshot needs a file");
+      o.screenshot = v;
+    } else if (arg == "--frames") {
+      if (!value() || !parse(v, o.frames) || o.frames < 1) return usage("bad --frames");
+    } else if (arg == "--size") {
+      std::size_t x = 0;
+      if (!value() || (x = v.find('x')) == std::string::npos ||
+          !parse(std::string_view(v).substr(0, x), o.frontEnd.window.size.x) ||
+          !parse(std::string_view(v).substr(x + 1), o.frontEnd.window.size.y) ||
+          o.frontEnd.window.size.x < 1 || o.frontEnd.window.size.y < 1) {
+        return usage("bad --size, expected WxH such as 1280x720");
+      }
+    } else if (arg == "--seed") {
+      std::uint64_t seed = 0;
+      if (!value() || !parse(v, seed)) return usage("bad --seed");
+      o.runner.seed = seed;
+    } else if (arg == "--settings-dir") {
+      if (!value()) return usage("--settings-dir needs a directory");
+      o.runner.settingsDir = v;
+    } else if (arg == "--assets") {
+      if (!value()) return usage("--assets needs a directory");
+      o.runner.assetsDir = v;
+    } else {
+      return usage("unknown argument " + arg);
+    }
+  }
+  if ((o.frames > 0) != !o.screenshot.empty())
+    return usage("--frames and --screenshot go together");
+  if (!o.scenarioFile.empty() && o.frames == 0) return usage("--scenario needs --frames");
+  if (!o.scenarioFile.empty() && !o.scene.empty())
+    return usage("give --scene or --scenario, not both");
+  if (o.runner.settingsDir.empty()) o.runner.settingsDir = bs::SettingsStore::defaultDirectory();
+  // BROADSIDE_GL=core: desktop OpenGL 3.3 core rather than ES (for drivers whose ES is broken).
+  if (const char* gl = std::getenv("BROADSIDE_GL"); gl && std::string_view(gl) == "core") {
+    o.frontEnd.window.core = true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.runner.assetsDir, ec)) {
+    return usage("no assets directory at " + o.runner.assetsDir.string());
+  }
+
+  bs::TypeRegistry types;
+  bs::registerShippedTypes(types);
+  bs::game::resetGameStatics();
+  try {
+    bs::FrontEnd frontEnd(o.frontEnd);
+    return o.frames > 0 ? renderFrames(o, types, frontEnd) : play(o, types, frontEnd);
+  } catch (const std::runtime_error& e) {
+    std::cerr << "broadside: " << e.what()
+              << "\n(no display? run `broadside-sim --autoplay` headless, or use xvfb-run)\n";
+    return 3;
+  }
+}

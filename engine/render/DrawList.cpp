@@ -1,0 +1,295 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <numbers>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/render/Font.h"
+#include "engine/services/Quality.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+namespace {
+
+glm::vec4 vec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// A stable share in 0..1 for an object, so that an effect the density keeps stays kept.
+float shareOf(const void* object) {
+  std::uint64_t x = std::hash<const void*>{}(object);
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<float>(x >> 40) / static_cast<float>(1ull << 24);
+}
+
+glm::mat4 localMatrix(const Object& o) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), o.localPosition());
+  m *= glm::mat4_cast(o.localRotation());
+  return glm::scale(m, o.localScale());
+}
+
+// How a button shows on its image: dimmed while it cannot be used, darker while held.
+glm::vec4 buttonLook(const Object& o, glm::vec4 color) {
+  const Button* b = o.get<Button>();
+  if (!b) return color;
+  if (!b->interactable()) return {glm::vec3(color) * 0.5f, color.w * 0.6f};
+  if (b->pressed()) return {glm::vec3(color) * 0.75f, color.w};
+  return color;
+}
+
+}  // namespace
+
+struct DrawListBuilder::Walk {
+  double now;
+  glm::vec3 eye;
+  int lodLimit;
+  float effectDensity;
+};
+
+const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
+                                       const QualityPreset& quality) {
+  for (ShapeBatch& b : slots_) b.instances.clear();
+  list_.batches.clear();
+  list_.ui.clear();
+  list_.shapeCount = 0;
+  list_.skippedEffects = 0;
+
+  const Camera* camera = world.findFirst<Camera>();
+  const float aspect = pixels.y > 0 ? pixels.x / pixels.y : 1.0f;
+  if (camera) {
+    const Object& o = camera->object();
+    list_.cameraPosition = o.position();
+    list_.view = glm::lookAtLH(list_.cameraPosition, list_.cameraPosition + o.forward(), o.up());
+    list_.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView()), aspect,
+                                             camera->nearPlane(), camera->farPlane());
+    list_.background = camera->background();
+    list_.farPlane = camera->farPlane();
+  } else {
+    const Camera fallback;
+    list_.cameraPosition = {0, 4, -10};
+    list_.view = glm::lookAtLH(list_.cameraPosition, glm::vec3(0, 1, 10), glm::vec3(0, 1, 0));
+    list_.projection = glm::perspectiveLH_NO(glm::radians(fallback.fieldOfView()), aspect,
+                                             fallback.nearPlane(), fallback.farPlane());
+    list_.background = fallback.background();
+    list_.farPlane = fallback.farPlane();
+  }
+  list_.lightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.55f));
+
+  Walk walk{world.time().time(), list_.cameraPosition, std::max(quality.lodLimit, 0),
+            std::clamp(quality.effectDensity, 0.0f, 1.0f)};
+  const TypeInfo* shapeType = world.types().find("Shape");
+  // Depth first in scene order, each object's matrix composed with its parent's on the way.
+  stack_.clear();
+  for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) {
+    stack_.emplace_back(it->get(), glm::mat4(1.0f));
+  }
+  while (!stack_.empty()) {
+    const auto [o, parent] = stack_.back();
+    stack_.pop_back();
+    if (!o->activeSelf()) continue;
+    const glm::mat4 m = parent * localMatrix(*o);
+    for (const auto& c : o->components()) {
+      // Components made from data know their registered type: a pointer compare, not a cast.
+      if (c->type() && c->type() != shapeType) continue;
+      if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+    }
+    const auto& children = o->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack_.emplace_back(it->get(), m);
+  }
+  for (bool transparent : {false, true}) {
+    for (const ShapeBatch& b : slots_) {
+      if (b.transparent == transparent && !b.instances.empty()) list_.batches.push_back(&b);
+    }
+  }
+  buildUi(world);
+  return list_;
+}
+
+void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk& walk) {
+  if (shape.fades() && shareOf(&shape.object()) >= walk.effectDensity) {
+    ++list_.skippedEffects;
+    return;
+  }
+  const glm::vec4 color = vec(shape.colorAt(walk.now));
+  if (color.w <= 0) return;  // an effect that has faded out
+  const ShapeKind kind = shape.kind();
+  int lod = 0;
+  if (lodCount(kind) > 1) {
+    const float distance = glm::length(glm::vec3(world[3]) - walk.eye);
+    while (lod < kLodLevels - 1 && distance > kLodDistances[lod]) ++lod;
+    lod = std::min(std::max(lod, walk.lodLimit), kLodLevels - 1);
+  }
+  const bool transparent = shape.fades() || color.w < 1;
+  const std::size_t slot =
+      ((static_cast<std::size_t>(kind) * kLodLevels + static_cast<std::size_t>(lod)) * 2 +
+       (shape.emissive() ? 1 : 0)) *
+          2 +
+      (transparent ? 1 : 0);
+  ShapeBatch& batch = slots_[slot];
+  batch.kind = kind;
+  batch.lod = lod;
+  batch.emissive = shape.emissive();
+  batch.transparent = transparent;
+  batch.instances.push_back({glm::scale(world, shape.sizeAt(walk.now)), color});
+  ++list_.shapeCount;
+}
+
+void DrawListBuilder::buildUi(World& world) {
+  const UiSystem* ui = world.system<UiSystem>();
+  if (!ui) return;
+  for (const UiElement* e : ui->drawList()) {
+    const ScreenRect r = e->screenRect();
+    if (const auto* image = dynamic_cast<const Image*>(e)) {
+      const glm::vec4 color = buttonLook(image->object(), vec(image->color()));
+      const float amount = image->fillAmount();
+      glm::vec2 min = r.min, max = r.max;
+      switch (image->fillMethod()) {
+        case FillMethod::None:
+          break;
+        case FillMethod::Horizontal:
+          if (image->fillOrigin() == FillOrigin::Right) {
+            min.x = max.x - r.width() * amount;
+          } else {
+            max.x = min.x + r.width() * amount;
+          }
+          break;
+        case FillMethod::Vertical:
+          if (image->fillOrigin() == FillOrigin::Top) {
+            min.y = max.y - r.height() * amount;
+          } else {
+            max.y = min.y + r.height() * amount;
+          }
+          break;
+        case FillMethod::Radial: {
+          // Directions of the origins, anticlockwise from +x: left, right, bottom, top.
+          static constexpr float kStart[] = {180, 0, 270, 90};
+          addRadial(min, max, amount, glm::radians(kStart[static_cast<int>(image->fillOrigin())]),
+                    image->fillClockwise(), color);
+          continue;
+        }
+      }
+      addRect(min, max, color);
+    } else if (const auto* text = dynamic_cast<const Text*>(e)) {
+      addText(*text);
+    } else if (const auto* slider = dynamic_cast<const Slider*>(e)) {
+      addRect(r.min, r.max, {0.12f, 0.12f, 0.14f, 0.75f});
+      const float x = r.min.x + r.width() * slider->normalizedValue();
+      addRect(r.min, {x, r.max.y}, {0.98f, 0.78f, 0.18f, 1.0f});
+      if (slider->interactable()) {
+        const float half = std::max(r.height() * 0.35f, 4.0f);
+        addRect({x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}, {1, 1, 1, 1});
+      }
+    } else if (const auto* pad = dynamic_cast<const TouchPad*>(e)) {
+      const float radius = pad->radius();
+      addDisc(pad->center(), radius, {1, 1, 1, 0.22f});
+      addDisc(pad->center() + pad->vector() * radius * 0.55f, radius * 0.42f,
+              {1, 1, 1, pad->held() ? 0.75f : 0.5f});
+    }
+  }
+}
+
+void DrawListBuilder::addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  list_.ui.insert(list_.ui.end(), {{a, uv, color}, {b, uv, color}, {c, uv, color}});
+}
+
+void DrawListBuilder::addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  if (max.x <= min.x || max.y <= min.y || color.w <= 0) return;
+  addTriangle(min, {max.x, min.y}, max, color);
+  addTriangle(min, max, {min.x, max.y}, color);
+}
+
+void DrawListBuilder::addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle,
+                                bool clockwise, glm::vec4 color) {
+  if (amount <= 0 || color.w <= 0) return;
+  const glm::vec2 centre = (min + max) * 0.5f;
+  const glm::vec2 half = (max - min) * 0.5f;
+  // Where a ray from the centre leaves the rectangle.
+  auto edge = [&](float angle) {
+    const glm::vec2 d(std::cos(angle), std::sin(angle));
+    const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    return centre + d * std::min(tx, ty);
+  };
+  const float turn = 2 * std::numbers::pi_v<float>;
+  const float sweep = turn * amount;
+  // Steps along the sweep (0..sweep), fine enough for a round edge, plus the rectangle's corners
+  // so that a thin gauge keeps its shape.
+  std::vector<float> steps;
+  const int n = std::max(4, static_cast<int>(std::ceil(64 * amount)));
+  for (int i = 0; i <= n; ++i)
+    steps.push_back(sweep * static_cast<float>(i) / static_cast<float>(n));
+  for (glm::vec2 corner : {half, glm::vec2(-half.x, half.y), -half, glm::vec2(half.x, -half.y)}) {
+    float along = std::atan2(corner.y, corner.x) - startAngle;
+    if (clockwise) along = -along;
+    along = std::fmod(std::fmod(along, turn) + turn, turn);
+    if (along < sweep) steps.push_back(along);
+  }
+  std::sort(steps.begin(), steps.end());
+  const float direction = clockwise ? -1.0f : 1.0f;
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    addTriangle(centre, edge(startAngle + direction * steps[i - 1]),
+                edge(startAngle + direction * steps[i]), color);
+  }
+}
+
+void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
+  constexpr int kSegments = 40;
+  const float step = 2 * std::numbers::pi_v<float> / kSegments;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = step * static_cast<float>(i), b = a + step;
+    addTriangle(centre, centre + radius * glm::vec2(std::cos(a), std::sin(a)),
+                centre + radius * glm::vec2(std::cos(b), std::sin(b)), color);
+  }
+}
+
+void DrawListBuilder::addText(const Text& text) {
+  if (!font_ || text.text().empty()) return;
+  const Placement p = placementOf(text.object());
+  const ScreenRect r = p.pixels();
+  const float k = text.size() * p.scale / Font::kBakedSize;
+  const float lineHeight = (font_->ascent() + font_->descent()) * k;
+  std::vector<std::string_view> lines;
+  const std::string_view all = text.text();
+  for (std::size_t start = 0;;) {
+    const std::size_t end = all.find('\n', start);
+    lines.push_back(all.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const glm::vec4 color = vec(text.color());
+  float baseline =
+      r.center().y + lineHeight * static_cast<float>(lines.size()) * 0.5f - font_->ascent() * k;
+  for (std::string_view line : lines) {
+    const float width = font_->measure(line) * k;
+    float x = r.min.x;
+    if (text.alignment() == TextAlign::Center) x = r.center().x - width * 0.5f;
+    if (text.alignment() == TextAlign::Right) x = r.max.x - width;
+    for (std::size_t i = 0; i < line.size();) {
+      const Font::Glyph& g = font_->glyph(nextCodePoint(line, i));
+      const glm::vec2 a = glm::vec2(x, baseline) + g.min * k;
+      const glm::vec2 b = glm::vec2(x, baseline) + g.max * k;
+      if (b.x > a.x && b.y > a.y) {
+        const UiVertex bl{a, {g.uvMin.x, g.uvMax.y}, color}, br{{b.x, a.y}, g.uvMax, color},
+            tr{b, {g.uvMax.x, g.uvMin.y}, color}, tl{{a.x, b.y}, g.uvMin, color};
+        list_.ui.insert(list_.ui.end(), {bl, br, tr, bl, tr, tl});
+      }
+      x += g.advance * k;
+    }
+    baseline -= lineHeight;
+  }
+}
+
+}  // namespace bs

@@ -1,0 +1,97 @@
+#include "engine/render/Font.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "engine/render/Stb.h"
+
+namespace bs {
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
+  stbtt_fontinfo info;
+  if (data.empty() ||
+      !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+    return nullptr;
+
+  std::unique_ptr<Font> font(new Font());
+  font->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+  std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr))
+    return nullptr;
+  stbtt_PackSetOversampling(&pack, 1, 1);
+  const bool ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakedSize, static_cast<int>(kFirst),
+                                      static_cast<int>(packed.size()), packed.data()) != 0;
+  stbtt_PackEnd(&pack);
+  if (!ok) return nullptr;
+
+  // The solid texel: a 2x2 block in the last corner, clear of the glyphs packed from the top.
+  const int s = kAtlasSize - 2;
+  for (int y = s; y < kAtlasSize; ++y)
+    for (int x = s; x < kAtlasSize; ++x)
+      font->atlas_[static_cast<std::size_t>(y * kAtlasSize + x)] = 255;
+  font->solidUv_ = glm::vec2(static_cast<float>(s) + 1.0f) / static_cast<float>(kAtlasSize);
+
+  const float inv = 1.0f / static_cast<float>(kAtlasSize);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const stbtt_packedchar& p = packed[i];
+    Glyph& g = font->glyphs_[i];
+    g.min = {p.xoff, -p.yoff2};
+    g.max = {p.xoff2, -p.yoff};
+    g.uvMin = {p.x0 * inv, p.y0 * inv};
+    g.uvMax = {p.x1 * inv, p.y1 * inv};
+    g.advance = p.xadvance;
+  }
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
+  font->ascent_ = static_cast<float>(ascent) * scale;
+  font->descent_ = static_cast<float>(-descent) * scale;
+  return font;
+}
+
+std::filesystem::path Font::defaultPath() {
+  if (const char* env = std::getenv("BROADSIDE_FONT"); env && *env) return env;
+  const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
+  std::error_code ec;
+  if (std::filesystem::exists(dir / "DejaVuSans-Bold.ttf", ec)) return dir / "DejaVuSans-Bold.ttf";
+  return dir / "DejaVuSans.ttf";
+}
+
+const Font::Glyph& Font::glyph(char32_t c) const {
+  if (c < kFirst || c > kLast || (c >= 127 && c < 160)) c = '?';
+  return glyphs_[c - kFirst];
+}
+
+float Font::measure(std::string_view utf8) const {
+  float width = 0;
+  for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i)).advance;
+  return width;
+}
+
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+    ++i;
+    return '?';
+  }
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char cont = byte(i + static_cast<std::size_t>(k));
+    if ((cont >> 6) != 2) {
+      ++i;
+      return '?';
+    }
+    c = (c << 6) | (cont & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+}  // namespace bs

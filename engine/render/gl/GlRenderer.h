@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <glm/vec2.hpp>
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/Png.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/services/Quality.h"
+
+namespace bs {
+
+class Font;
+
+// Draws a DrawList with OpenGL ES 3 (the subset WebGL 2 also has), or OpenGL 3.3 core where the
+// platform has no ES. The caller owns the context and makes it current first.
+//
+// The 3D view is drawn into an off-screen target of the output size times the quality's
+// resolution scale, multisampled as the quality asks (up to what the driver allows), then
+// resolved and stretched onto the output; the user interface is drawn on top at full
+// resolution. Each batch is one instanced draw of a mesh kept per primitive and level of
+// detail; the whole user interface is one draw.
+class GlRenderer {
+ public:
+  // Throws std::runtime_error when a function is missing or a shader does not build.
+  GlRenderer(GlGetProc getProc, bool es, const Font* font);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Draws into the default framebuffer of `output` pixels.
+  void draw(const DrawList& list, glm::ivec2 output, const QualityPreset& quality);
+  // The default framebuffer as drawn, rows top first, alpha opaque.
+  Picture readPixels(glm::ivec2 output);
+
+  // Draw calls of the last draw (the blits that present the view not counted).
+  std::size_t drawCalls() const { return drawCalls_; }
+  // GL version and renderer, for the log.
+  std::string description() const;
+  // The multisampling the view is drawn with now (0: none).
+  int samples() const { return target_.samples; }
+
+ private:
+  struct Mesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei count = 0;
+  };
+  struct Target {
+    glm::ivec2 size{0};
+    int samples = -1;
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+  };
+
+  GLuint program(const char* vertex, const char* fragment);
+  void buildMeshes();
+  void ensureTarget(glm::ivec2 size, int samples);
+  void releaseTarget();
+  void drawShapes(const DrawList& list);
+  void drawUi(const DrawList& list, glm::ivec2 output);
+
+  GlApi gl_;
+  bool es_;
+  GLuint shapeProgram_ = 0, uiProgram_ = 0;
+  GLint uViewProj_ = -1, uLight_ = -1, uEmissive_ = -1, uEye_ = -1, uFog_ = -1, uFogFar_ = -1;
+  GLint uScreen_ = -1, uAtlas_ = -1;
+  std::array<Mesh, 5 * kLodLevels> meshes_{};
+  GLuint instanceBuffer_ = 0;
+  GLuint uiVao_ = 0, uiBuffer_ = 0, atlas_ = 0;
+  Target target_;
+  int maxSamples_ = 0;
+  std::size_t drawCalls_ = 0;
+};
+
+}  // namespace bs

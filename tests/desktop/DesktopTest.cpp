@@ -1,0 +1,610 @@
+// The desktop front end in a real window with a real GL context (SDL's offscreen driver: no
+// display needed): the menus and a stage render, and taps, clicks, keys and focus reach the game
+// through SDL's own event queue; sound reaches SDL's disk audio driver. Screenshots are kept as
+// test artefacts beside the test binary.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "apps/broadside/FrontEnd.h"
+#include "apps/broadside/KeyControls.h"
+#include "apps/common/ShippedTypes.h"
+#include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/render/Looks.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+#include "tests/support/ToolRun.h"
+
+// Mesa's drivers leave allocations behind when SDL unloads them at exit, and by then
+// LeakSanitizer cannot even name the module they came from: leak detection is off for this
+// binary (and, through the environment, the game it starts). The address and undefined-behaviour
+// checks stay on, and the engine's own tests keep leak detection.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace bs {
+namespace {
+
+const std::filesystem::path kAssets = BROADSIDE_TEST_FIXTURES "/desktop/assets";
+const std::filesystem::path kArtefacts = BROADSIDE_TEST_ARTEFACTS;
+constexpr glm::ivec2 kScreen{1280, 720};
+
+struct Rgb {
+  float r, g, b;
+};
+
+// Whether a pixel is the colour lit by some light: the colour times a factor within the lighting's
+// range (the renderer's ambient is 0.4), or the colour itself for flat UI.
+bool isShadeOf(const std::uint8_t* p, Rgb c, float tolerance = 14) {
+  const glm::vec3 pixel(p[0], p[1], p[2]);
+  const glm::vec3 colour = glm::vec3(c.r, c.g, c.b) * 255.0f;
+  const float k = glm::dot(pixel, colour) / glm::dot(colour, colour);
+  return k > 0.35f && k < 1.05f && glm::length(pixel - k * colour) < tolerance;
+}
+
+bool isColour(const std::uint8_t* p, Rgb c, float tolerance = 10) {
+  return glm::length(glm::vec3(p[0], p[1], p[2]) - glm::vec3(c.r, c.g, c.b) * 255.0f) < tolerance;
+}
+
+// Pixels within a rectangle (top-left origin) that pass `test`.
+template <class Test>
+int count(const Picture& p, glm::ivec2 min, glm::ivec2 max, Test test) {
+  int n = 0;
+  for (int y = std::max(min.y, 0); y < std::min(max.y, p.height); ++y)
+    for (int x = std::max(min.x, 0); x < std::min(max.x, p.width); ++x)
+      n += test(p.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+int anywhere(const Picture& p, Rgb c) {
+  return count(p, {0, 0}, {p.width, p.height},
+               [&](const std::uint8_t* px) { return isShadeOf(px, c); });
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A window without a display; an X server or Wayland are used only when asked for.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    std::filesystem::create_directories(kArtefacts);
+    try {
+      FrontEndOptions o;
+      o.window.size = kScreen;
+      frontEnd_ = new FrontEnd(o);
+    } catch (const std::runtime_error& e) {
+      noGl_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete frontEnd_;
+    frontEnd_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!frontEnd_) {
+      if (std::getenv("BROADSIDE_REQUIRE_GL")) FAIL() << "no GL: " << noGl_;
+      GTEST_SKIP() << "no GL here, the desktop is not tested: " << noGl_;
+    }
+    settingsDir_ = std::filesystem::temp_directory_path() /
+                   ("broadside-desktop-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(settingsDir_);
+    registerShippedTypes(types_);
+    game::resetGameStatics();
+    WorldOptions wo;
+    wo.assetsDir = assets();
+    wo.settingsDir = settingsDir_;
+    wo.seed = 7;
+    world_ = std::make_unique<World>(types_, wo);
+    world_->scenes().readBuildList();
+    installEngineSystems(*world_);
+    frontEnd_->attach(*world_);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  void TearDown() override {
+    if (frontEnd_) frontEnd_->detach();
+    world_.reset();
+    std::filesystem::remove_all(settingsDir_);
+  }
+
+  virtual std::filesystem::path assets() const { return kAssets; }
+  UiSystem& ui() { return *world_->system<UiSystem>(); }
+
+  // Frames as the game loop runs them: events, the frame, the picture.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frontEnd_->pollEvents();
+      world_->frame(1.0 / 60);
+      frontEnd_->present();
+    }
+  }
+  void load(const std::string& scene) {
+    ASSERT_TRUE(world_->scenes().load(*world_, scene));
+    frames(2);
+    ASSERT_EQ(world_->sceneName(), scene);
+  }
+  // Runs frames until the scene is `scene`; false after `limit` frames.
+  bool framesUntilScene(const std::string& scene, int limit = 600) {
+    for (int i = 0; i < limit && world_->sceneName() != scene; ++i) frames(1);
+    return world_->sceneName() == scene;
+  }
+  // Draws the world as it is now and reads the picture back.
+  Picture shot(const std::string& artefact) {
+    frontEnd_->render();
+    Picture p = frontEnd_->screenshot();
+    writePng(kArtefacts / (artefact + ".png"), p);
+    return p;
+  }
+  // Where an element is, in SDL's terms: pixels from the top-left of the window.
+  glm::vec2 windowPoint(const std::string& name) {
+    Object* o = world_->findByName(name);
+    EXPECT_TRUE(o) << name;
+    glm::vec2 at(0.0f);
+    if (o) {
+      EXPECT_TRUE(ui().screenCenterOf(*o, at)) << name << " is not on screen";
+    }
+    return {at.x, static_cast<float>(kScreen.y) - at.y};
+  }
+  // The rectangle of an element in the screenshot (top-left origin).
+  std::pair<glm::ivec2, glm::ivec2> pictureRect(const std::string& name) {
+    const ScreenRect r = placementOf(*world_->findByName(name)).pixels();
+    return {{r.min.x, kScreen.y - r.max.y}, {r.max.x, kScreen.y - r.min.y}};
+  }
+
+  // A tap on the start button: the stage runs.
+  void startStage() {
+    const glm::vec2 start = windowPoint("Start_Button");
+    finger(SDL_FINGERDOWN, 5, start);
+    finger(SDL_FINGERUP, 5, start);
+    frames(1);
+    EXPECT_EQ(world_->findByName("Start_Button"), nullptr) << "the tap started the stage";
+    EXPECT_EQ(world_->time().timeScale(), 1.0);
+  }
+
+  static void finger(Uint32 type, SDL_FingerID id, glm::vec2 windowPoint) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = windowPoint.x / kScreen.x;
+    e.tfinger.y = windowPoint.y / kScreen.y;
+    SDL_PushEvent(&e);
+  }
+  static void mouse(Uint32 type, glm::vec2 windowPoint) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(windowPoint.x);
+    e.button.y = static_cast<int>(windowPoint.y);
+    SDL_PushEvent(&e);
+  }
+  static void key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+
+  static FrontEnd* frontEnd_;
+  static std::string noGl_;
+  TypeRegistry types_;
+  std::unique_ptr<World> world_;
+  std::filesystem::path settingsDir_;
+};
+FrontEnd* Desktop::frontEnd_ = nullptr;
+std::string Desktop::noGl_;
+
+TEST_F(Desktop, TheMainMenuRendersAndATapOnPlayOpensTheStagePanel) {
+  load("TQD_MainMenu");
+  const Picture menu = shot("main-menu");
+  ASSERT_EQ(menu.width, kScreen.x);
+  ASSERT_EQ(menu.height, kScreen.y);
+  EXPECT_TRUE(isColour(menu.at(5, 5), {0.2f, 0.3f, 0.5f})) << "the camera's background";
+  EXPECT_GT(anywhere(menu, {0.55f, 0.3f, 0.12f}), 500) << "the ship, lit";
+  const auto [playMin, playMax] = pictureRect("Play");
+  EXPECT_GT(count(menu, playMin, playMax,
+                  [](auto* p) {
+                    return isColour(p, {0.1f, 0.7f, 0.2f});
+                  }),
+            10000)
+      << "the play button's green";
+  EXPECT_GT(count(menu, playMin, playMax,
+                  [](auto* p) {
+                    return isColour(p, {1, 1, 1});
+                  }),
+            200)
+      << "its label";
+  const auto [titleMin, titleMax] = pictureRect("Title");
+  EXPECT_GT(count(menu, titleMin, titleMax,
+                  [](auto* p) {
+                    return isColour(p, {1, 0.85f, 0.2f});
+                  }),
+            1000)
+      << "the title's letters";
+
+  const glm::vec2 play = windowPoint("Play");
+  finger(SDL_FINGERDOWN, 77, play);
+  finger(SDL_FINGERUP, 77, play);
+  EXPECT_TRUE(framesUntilScene("TQD_PanelStages")) << "the tap reached the play button";
+}
+
+TEST_F(Desktop, TheStagePanelShowsItsButtonsAndAClickOpensTheStage) {
+  load("TQD_PanelStages");
+  const Picture panel = shot("stage-panel");
+  const glm::vec2 one = windowPoint("1"), two = windowPoint("2");
+  const Rgb orange{0.95f, 0.6f, 0.1f};
+  EXPECT_TRUE(
+      isColour(panel.at(static_cast<int>(one.x) + 50, static_cast<int>(one.y) + 50), orange));
+  const std::uint8_t* locked = panel.at(static_cast<int>(two.x) + 50, static_cast<int>(two.y) + 50);
+  EXPECT_FALSE(isColour(locked, orange)) << "a locked stage looks it";
+  EXPECT_LT(locked[0], 200);
+  const auto [sliderMin, sliderMax] = pictureRect("Volume");
+  EXPECT_GT(count(panel, sliderMin, sliderMax,
+                  [](auto* p) {
+                    return isColour(p, {0.98f, 0.78f, 0.18f});
+                  }),
+            2000)
+      << "the slider's filled half";
+
+  mouse(SDL_MOUSEBUTTONDOWN, one);
+  mouse(SDL_MOUSEBUTTONUP, one);
+  EXPECT_TRUE(framesUntilScene("2")) << "the click reached stage 1's button";
+}
+
+TEST_F(Desktop, AStageInPlayShowsTheSceneAndTheHudWhereTheyBelong) {
+  load("2");
+  startStage();
+  frames(20);
+  const Picture stage = shot("stage-in-play");
+
+  const auto [heartMin, heartMax] = pictureRect("Heart_Bar");
+  EXPECT_LT(heartMax.y, 100) << "the health bar is at the top";
+  EXPECT_LT(heartMax.x, 300) << "on the left";
+  EXPECT_GT(count(stage, heartMin, heartMax,
+                  [](auto* p) {
+                    return isColour(p, {0.9f, 0.1f, 0.1f});
+                  }),
+            (heartMax.x - heartMin.x) * (heartMax.y - heartMin.y) * 9 / 10)
+      << "the health bar is red and whole";
+  const auto [scoreMin, scoreMax] = pictureRect("MenuScoreText");
+  EXPECT_LT(std::abs((scoreMin.x + scoreMax.x) / 2 - kScreen.x / 2), 5) << "the score is centred";
+  EXPECT_GT(count(stage, scoreMin, scoreMax,
+                  [](auto* p) {
+                    return isColour(p, {1, 1, 1});
+                  }),
+            150)
+      << "the score's digits";
+
+  EXPECT_GT(anywhere(stage, {0.55f, 0.3f, 0.12f}), 2000) << "the vessel";
+  EXPECT_GT(anywhere(stage, {0.2f, 0.8f, 0.2f}), 500) << "Monster_01";
+  EXPECT_GT(anywhere(stage, {0.05f, 0.35f, 0.5f}), 100000) << "the sea";
+  EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 1);
+}
+
+TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
+  load("2");
+  startStage();
+  ASSERT_EQ(world_->findByName("Ball_01"), nullptr);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frames(1);
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "space fired the cannon in use";
+  EXPECT_EQ(world_->findByName("Shot_Button"), nullptr) << "the button hides while reloading";
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  frames(1);
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  frames(1);
+  Object* padObject = world_->findByName("Pad");
+  ASSERT_NE(padObject, nullptr);
+  const TouchPad* pad = padObject->get<TouchPad>();
+  EXPECT_GT(pad->vector().x, 0.5f) << "right and up: a diagonal";
+  EXPECT_GT(pad->vector().y, 0.5f);
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  key(SDL_KEYUP, SDL_SCANCODE_W);
+  frames(1);
+  EXPECT_FALSE(pad->held());
+
+  Object* backButton = world_->findByName("Back_Button");
+  ASSERT_NE(backButton, nullptr);
+  bool back = false;
+  backButton->get<Button>()->addClickListener([&] { back = true; });
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  frames(1);
+  EXPECT_TRUE(back) << "Escape taps the back button";
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_P);
+  frames(1);
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "P pauses as the pause button does";
+  EXPECT_NE(world_->findByTag("PlayTag"), nullptr);
+  key(SDL_KEYUP, SDL_SCANCODE_P);
+  key(SDL_KEYDOWN, SDL_SCANCODE_P);
+  frames(1);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "and again plays on";
+}
+
+TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
+  load("2");
+  startStage();
+  const glm::vec2 pad = windowPoint("Pad"), fire = windowPoint("Shot_Button");
+  finger(SDL_FINGERDOWN, 1, pad);
+  finger(SDL_FINGERMOTION, 1, pad + glm::vec2(-80, 0));
+  finger(SDL_FINGERDOWN, 2, fire);
+  frames(1);
+  Object* padObject = world_->findByName("Pad");
+  ASSERT_NE(padObject, nullptr);
+  EXPECT_LT(padObject->get<TouchPad>()->vector().x, -0.5f) << "the first finger steers";
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "the second one fired";
+  finger(SDL_FINGERUP, 2, fire);
+  frames(1);
+  EXPECT_TRUE(padObject->get<TouchPad>()->held()) << "lifting one finger keeps the other";
+  finger(SDL_FINGERUP, 1, pad);
+  frames(1);
+  EXPECT_FALSE(padObject->get<TouchPad>()->held());
+}
+
+TEST_F(Desktop, AKeyNeverTapsAPanelThatCoversItsButton) {
+  load("2");
+  startStage();
+  Object* panel = world_->findPath("HUD/ReturnPlayPanel");
+  Object* again = world_->findPath("HUD/ReturnPlayPanel/Again");
+  Object* pause = world_->findByTag("PauseTag");
+  ASSERT_TRUE(panel && again && pause);
+  // The panel's button right over the pause button.
+  again->get<Rect>()->setPosition(pause->get<Rect>()->position());
+  bool tapped = false;
+  again->get<Button>()->addClickListener([&] { tapped = true; });
+  panel->setActive(true);
+  frames(1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_P);
+  frames(1);
+  EXPECT_FALSE(tapped) << "P is for the pause button, not for what covers it";
+  EXPECT_EQ(world_->time().timeScale(), 1.0);
+}
+
+TEST_F(Desktop, EveryQualityLevelDrawsTheStageAndCheapChangesKeepTheMultisampling) {
+  load("2");
+  QualitySettings& quality = world_->quality();
+  for (int level = 0; level < quality.count(); ++level) {
+    quality.setLevel(level);
+    const Picture p = shot("quality-" + std::to_string(level));
+    EXPECT_GT(anywhere(p, {0.05f, 0.35f, 0.5f}), 100000) << "the sea at level " << level;
+    EXPECT_GT(anywhere(p, {0.55f, 0.3f, 0.12f}), 1000) << "the vessel at level " << level;
+    EXPECT_EQ(frontEnd_->viewSamples() > 0, quality.current().multisampling > 0) << level;
+  }
+  const int samples = frontEnd_->viewSamples();
+  ASSERT_GT(samples, 0) << "the top level multisamples";
+  quality.setLevel(0, false);
+  frontEnd_->render();
+  EXPECT_EQ(frontEnd_->viewSamples(), samples) << "a cheap change leaves the render targets be";
+  quality.setLevel(1, true);
+  frontEnd_->render();
+  EXPECT_EQ(frontEnd_->viewSamples(), 0);
+}
+
+TEST_F(Desktop, LosingFocusPausesTheStageAndFlushesTheSettings) {
+  load("2");
+  startStage();
+  world_->settings().set("desktopTest", 5);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = frontEnd_->window().id();
+  SDL_PushEvent(&e);
+  frames(1);
+  EXPECT_EQ(world_->time().timeScale(), 0.0);
+  EXPECT_NE(world_->findByTag("PlayTag"), nullptr) << "paused as the pause button would";
+  EXPECT_FALSE(world_->settings().pending());
+  EXPECT_TRUE(std::filesystem::exists(world_->settings().filePath()));
+}
+
+// The game's own scenes, from the main menu into stage 1, as a player goes: every screen on the
+// way renders, and the taps, clicks and keys of the way reach the game. Colours are read from
+// the scenes themselves so that the test follows the art.
+class ShippedGame : public Desktop {
+ protected:
+  std::filesystem::path assets() const override { return BROADSIDE_ASSETS_DIR; }
+
+  Rgb colourOf(const Color& c) { return {c.r, c.g, c.b}; }
+  Rgb imageColour(const std::string& name) {
+    Object* o = world_->findByName(name);
+    EXPECT_TRUE(o && o->get<Image>()) << name;
+    return o && o->get<Image>() ? colourOf(o->get<Image>()->color()) : Rgb{0, 0, 0};
+  }
+  void tap(const std::string& name) {
+    const glm::vec2 at = windowPoint(name);
+    finger(SDL_FINGERDOWN, 3, at);
+    finger(SDL_FINGERUP, 3, at);
+    frames(1);
+  }
+  // Distinct colours in a picture, to tell a screen from a blank one.
+  static std::size_t colours(const Picture& p) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < p.height; y += 4)
+      for (int x = 0; x < p.width; x += 4) {
+        const std::uint8_t* px = p.at(x, y);
+        seen.insert(static_cast<std::uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
+      }
+    return seen.size();
+  }
+};
+
+TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
+  load("TQD_MainMenu");
+  frames(static_cast<int>(3.5 * 60));  // the cover lifts
+  tap("Skip");
+  const Picture menu = shot("shipped-main-menu");
+  EXPECT_GT(colours(menu), 50u);
+  const auto [playMin, playMax] = pictureRect("Play");
+  const Rgb play = imageColour("Play");
+  EXPECT_GT(count(menu, playMin, playMax, [&](auto* p) { return isColour(p, play); }), 5000)
+      << "the play button";
+
+  tap("Play");
+  ASSERT_TRUE(framesUntilScene("TQD_PanelStages"));
+  frames(30);
+  const Picture panel = shot("shipped-stage-panel");
+  EXPECT_GT(colours(panel), 30u);
+  const auto [oneMin, oneMax] = pictureRect("1");
+  const Rgb one = imageColour("1");
+  EXPECT_GT(count(panel, oneMin, oneMax, [&](auto* p) { return isColour(p, one, 24); }), 2000)
+      << "stage 1's button";
+
+  const glm::vec2 stageOne = windowPoint("1");
+  mouse(SDL_MOUSEBUTTONDOWN, stageOne);
+  mouse(SDL_MOUSEBUTTONUP, stageOne);
+  ASSERT_TRUE(framesUntilScene("2", 20 * 60));
+  frames(30);
+  tap("Return_Button");  // out of the cannon shop: set sail
+  frames(3 * 60);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "the stage is running";
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frames(1);
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "space fired the general cannon";
+  frames(10);
+
+  const Picture stage = shot("shipped-stage-in-play");
+  EXPECT_GT(colours(stage), 50u);
+  const auto [heartMin, heartMax] = pictureRect("Heart_Bar");
+  EXPECT_LT(heartMax.y, 100) << "the health bar is at the top left";
+  EXPECT_LT(heartMax.x, 300);
+  const Rgb heart = imageColour("Heart_Bar");
+  EXPECT_GT(count(stage, heartMin, heartMax, [&](auto* p) { return isColour(p, heart); }),
+            (heartMax.x - heartMin.x) * (heartMax.y - heartMin.y) / 2)
+      << "the health bar";
+  Object* scoreText = world_->findByName("MenuScoreText");
+  ASSERT_TRUE(scoreText && scoreText->get<Text>());
+  const Rgb score = colourOf(scoreText->get<Text>()->color());
+  const auto [scoreMin, scoreMax] = pictureRect("MenuScoreText");
+  EXPECT_LT(scoreMax.y, 120) << "the score is at the top";
+  EXPECT_GT(count(stage, scoreMin, scoreMax, [&](auto* p) { return isColour(p, score, 30); }), 100)
+      << "the score's digits";
+  Object* vessel = world_->findByName("Vessel");
+  ASSERT_TRUE(vessel && vessel->get<Shape>());
+  EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
+}
+
+// Sound through SDL's disk driver: the samples the device played, read back from its file.
+class DesktopSound : public Desktop {
+ protected:
+  void SetUp() override {
+    file_ = kArtefacts /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
+    std::filesystem::remove(file_);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    Desktop::SetUp();
+  }
+  void TearDown() override {
+    Desktop::TearDown();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // Plays a tone for about a third of a second of real time, then closes the device.
+  std::vector<float> play(bool paused) {
+    EXPECT_TRUE(frontEnd_->audioOpen());
+    auto tone = std::make_shared<AudioClip>();
+    tone->name = "tone";
+    for (int i = 0; i < kAudioSampleRate; ++i) tone->samples.push_back(0.5f * std::sin(i * 0.06f));
+    AudioSystem& mixer = *world_->system<AudioSystem>();
+    mixer.setPaused(paused);
+    mixer.play(tone, {.loop = true});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
+    while (std::chrono::steady_clock::now() < until) {
+      frames(1);
+      SDL_Delay(5);
+    }
+    frontEnd_->detach();
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<float> samples;
+    for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    return samples;
+  }
+  std::filesystem::path file_;
+};
+
+float loudest(const std::vector<float>& samples) {
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+TEST_F(DesktopSound, TheMixerIsHeardThroughTheDevice) {
+  const std::vector<float> samples = play(false);
+  EXPECT_GT(samples.size(), 4000u);
+  EXPECT_GT(loudest(samples), 0.4f);
+}
+
+TEST_F(DesktopSound, ThePauseIsSilence) {
+  const std::vector<float> samples = play(true);
+  EXPECT_GT(samples.size(), 4000u) << "the device keeps playing";
+  EXPECT_EQ(loudest(samples), 0.0f);
+}
+
+// The command line: --frames with a scenario renders a stage and writes its last frame.
+class DesktopCommand : public test::ToolTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    ToolTest::SetUp();
+  }
+};
+
+// With OpenGL ES and with desktop OpenGL 3.3 core, the same picture.
+TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
+  const auto scenario = write("play.json", R"({"seed": 3, "steps": [
+    {"load": "2"}, {"frames": 5}, {"click": "Start_Button"}, {"press": "Shot_Button"},
+    {"frames": 10}]})");
+  for (const std::string gl : {"es", "core"}) {
+    SCOPED_TRACE(gl);
+    const std::filesystem::path png = kArtefacts / ("command-stage-" + gl + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r = run(
+        "BROADSIDE_GL=" + gl + " " + BROADSIDE_DESKTOP + " --frames 40 --size 640x360 --assets " +
+        kAssets.string() + " --settings-dir " + (dir_ / "s").string() + " --mute --scenario " +
+        scenario.string() + " --screenshot " + png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("40 frames"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(gl == "es" ? "(ES)" : "(core)"), std::string::npos) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 360);
+    EXPECT_GT(anywhere(p, {0.55f, 0.3f, 0.12f}), 300) << "the vessel";
+    EXPECT_GT(count(p, {0, 0}, {200, 60},
+                    [](auto* px) {
+                      return isColour(px, {0.9f, 0.1f, 0.1f});
+                    }),
+              500)
+        << "the health bar";
+  }
+}
+
+TEST_F(DesktopCommand, RejectsBadArguments) {
+  for (const char* args :
+       {"--frames 3", "--screenshot x.png", "--size 12 --frames 1 --screenshot x.png",
+        "--scenario s.json", "--bogus"}) {
+    EXPECT_EQ(run(std::string(BROADSIDE_DESKTOP) + " " + args).status, 2) << args;
+  }
+}
+
+}  // namespace
+}  // namespace bs

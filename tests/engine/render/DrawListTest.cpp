@@ -1,0 +1,181 @@
+// The draw-list builder, headless: shapes grouped into one batch per kind of look whatever their
+// number, world transforms, the camera, levels of detail and effect density from the quality,
+// and the user interface as triangles.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/services/Quality.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace bs {
+namespace {
+
+class DrawListTest : public test::UiTest {
+ protected:
+  DrawListTest() { registerLookTypes(types); }
+
+  Shape& shape(const std::string& kind, glm::vec3 at, Color color = {}, float fade = 0,
+               Object* parent = nullptr) {
+    Object& o = world.createObject(kind, parent);
+    o.setLocalPosition(at);
+    Shape& s = o.add<Shape>();
+    const TypeInfo& t = *types.find("Shape");
+    t.field("kind")->setValue(s, kind);
+    t.field("color")->setValue(s, Json::array({color.r, color.g, color.b, color.a}));
+    t.field("fade")->setValue(s, fade);
+    s.onActivate();
+    return s;
+  }
+  const DrawList& build(QualityPreset quality = {}) {
+    return builder.build(world, {1280, 720}, quality);
+  }
+  static std::size_t instancesOf(const DrawList& list, ShapeKind kind, bool transparent) {
+    std::size_t n = 0;
+    for (const ShapeBatch* b : list.batches) {
+      if (b->kind == kind && b->transparent == transparent) n += b->instances.size();
+    }
+    return n;
+  }
+
+  DrawListBuilder builder{nullptr};
+};
+
+TEST_F(DrawListTest, DrawCallsGrowWithKindsOfLookNotWithTheNumberOfThings) {
+  for (int i = 0; i < 300; ++i) shape("box", {static_cast<float>(i % 20), 0, 5}, {1, 0, 0, 1});
+  for (int i = 0; i < 50; ++i) shape("sphere", {0, 0, 5}, {0, 1, 0, 1});
+  shape("box", {0, 0, 5}, {1, 1, 1, 0.5f});
+  world.createObject("Hidden").setActive(false);
+  shape("box", {0, 0, 5}, {}, 0, world.findPath("Hidden"));
+
+  const DrawList& list = build();
+  ASSERT_EQ(list.batches.size(), 3u) << "opaque boxes, spheres, the see-through box";
+  EXPECT_EQ(list.drawCalls(), 3u);
+  EXPECT_EQ(instancesOf(list, ShapeKind::Box, false), 300u) << "under an inactive parent: hidden";
+  EXPECT_EQ(instancesOf(list, ShapeKind::Sphere, false), 50u);
+  EXPECT_TRUE(list.batches.back()->transparent) << "see-through things draw last";
+
+  for (int i = 0; i < 300; ++i) shape("box", {0, 1, 5}, {0, 0, 1, 1});
+  EXPECT_EQ(build().drawCalls(), 3u);
+  EXPECT_EQ(list.shapeCount, 651u);
+}
+
+TEST_F(DrawListTest, ShapesDrawAtTheirWorldTransformSeenByTheCamera) {
+  Object& ship = world.createObject("Ship");
+  ship.setLocalPosition({10, 0, 0});
+  ship.setLocalScale({2, 2, 2});
+  Shape& mast = shape("cylinder", {1, 0, 0}, {}, 0, &ship);
+  types.find("Shape")->field("size")->setValue(mast, Json::array({1, 2, 1}));
+  Object& eye = world.createObject("Eye");
+  eye.setLocalPosition({12, 0, -10});
+  eye.add<Camera>();
+
+  const DrawList& list = build();
+  ASSERT_EQ(list.shapeCount, 1u);
+  const glm::mat4& m = list.batches[0]->instances[0].model;
+  EXPECT_FLOAT_EQ(m[3].x, 12.0f);
+  EXPECT_FLOAT_EQ(glm::length(glm::vec3(m[1])), 4.0f) << "the object's scale times the size";
+  auto ndc = [&](glm::vec3 p) {
+    const glm::vec4 c = list.projection * list.view * glm::vec4(p, 1);
+    return glm::vec3(c) / c.w;
+  };
+  EXPECT_NEAR(ndc({12, 0, 0}).x, 0.0f, 1e-5f) << "straight ahead is the middle";
+  EXPECT_GT(ndc({13, 0, 0}).x, 0.0f) << "x is right";
+  EXPECT_GT(ndc({12, 1, 0}).y, 0.0f) << "y is up";
+  EXPECT_LT(ndc({12, 0, 0}).z, ndc({12, 0, 20}).z) << "z is forward, into the picture";
+}
+
+TEST_F(DrawListTest, RoundShapesCoarsenWithDistanceAndNeverBeyondTheQualityLimit) {
+  world.createObject("Eye").add<Camera>();
+  shape("sphere", {0, 0, 10});
+  shape("sphere", {0, 0, 50});
+  shape("sphere", {0, 0, 200});
+  shape("box", {0, 0, 200});
+  auto lods = [&](int limit) {
+    QualityPreset q;
+    q.lodLimit = limit;
+    std::vector<int> out;
+    for (const ShapeBatch* b : build(q).batches) {
+      if (b->kind == ShapeKind::Sphere) out.push_back(b->lod);
+      if (b->kind == ShapeKind::Box) {
+        EXPECT_EQ(b->lod, 0) << "a box has one level";
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(lods(0), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(lods(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(lods(5), (std::vector<int>{2}));
+}
+
+TEST_F(DrawListTest, EffectDensityKeepsAStableShareOfFadingShapes) {
+  for (int i = 0; i < 400; ++i) shape("sphere", {0, 0, 5}, {1, 0.5f, 0, 1}, 2.0f);
+  shape("box", {0, 0, 5});
+  auto effects = [&](float density) {
+    QualityPreset q;
+    q.effectDensity = density;
+    return instancesOf(build(q), ShapeKind::Sphere, true);
+  };
+  EXPECT_EQ(effects(1), 400u);
+  const std::size_t half = effects(0.5f);
+  EXPECT_GT(half, 150u);
+  EXPECT_LT(half, 250u);
+  EXPECT_EQ(effects(0.5f), half) << "the same bursts are kept from frame to frame";
+  EXPECT_EQ(effects(0), 0u);
+  EXPECT_EQ(instancesOf(build(), ShapeKind::Box, false), 1u) << "solid shapes are never dropped";
+
+  world.frame(2.5);  // past every fade
+  EXPECT_EQ(effects(1), 0u) << "a faded effect draws nothing";
+}
+
+TEST_F(DrawListTest, TheUserInterfaceBecomesFilledRectanglesDimmedButtonsAndText) {
+  Object& hud = canvas();
+  Image& gauge = box(hud, "Gauge", {640, 100}, {400, 20}).add<Image>();
+  gauge.setFillMethod(FillMethod::Horizontal);
+  gauge.setFillAmount(0.25f);
+  Object& locked = box(hud, "Locked", {100, 100}, {50, 50});
+  locked.add<Image>().setColor({1, 0.5f, 0, 1});
+  locked.add<Button>().setInteractable(false);
+  frame();
+
+  const DrawList& list = build();
+  ASSERT_EQ(list.ui.size(), 12u) << "two rectangles";
+  float minX = 1e9f, maxX = -1e9f;
+  for (int i = 0; i < 6; ++i) {
+    minX = std::min(minX, list.ui[i].position.x);
+    maxX = std::max(maxX, list.ui[i].position.x);
+  }
+  EXPECT_FLOAT_EQ(minX, 440.0f);
+  EXPECT_FLOAT_EQ(maxX, 540.0f) << "a quarter of the gauge, from the left";
+  EXPECT_FLOAT_EQ(list.ui[6].color.x, 0.5f) << "a button that cannot be used is dimmed";
+  EXPECT_EQ(list.drawCalls(), 1u) << "the whole interface is one draw";
+
+  gauge.setFillMethod(FillMethod::Radial);
+  gauge.setFillAmount(0.5f);
+  float area = 0;
+  const DrawList& radial = build();
+  for (std::size_t i = 0; i + 2 < radial.ui.size() - 6; i += 3) {
+    const glm::vec2 a = radial.ui[i].position, b = radial.ui[i + 1].position,
+                    c = radial.ui[i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  EXPECT_NEAR(area, 400 * 20 / 2, 40) << "half a turn covers half the rectangle";
+
+  const auto font = Font::load(Font::defaultPath());
+  if (!font) GTEST_SKIP() << "no font at " << Font::defaultPath();
+  DrawListBuilder withFont(font.get());
+  Text& label = box(hud, "Label", {640, 400}, {400, 60}).add<Text>();
+  label.setText("Ahoy!");
+  frame();
+  const std::size_t before = withFont.build(world, {1280, 720}, {}).ui.size();
+  label.setText("Ahoy! Ahoy!");
+  const std::size_t after = withFont.build(world, {1280, 720}, {}).ui.size();
+  EXPECT_EQ(after - before, 5u * 6) << "five more glyphs of two triangles (a space draws nothing)";
+}
+
+}  // namespace
+}  // namespace bs
