@@ -91,23 +91,25 @@ Object* Runner::resolve(World& world, std::string_view name) {
   return active ? active : inactive;
 }
 
-int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDump) {
+void Runner::openWorld() {
   makeWorld(options_.seed ? *options_.seed : Random::seedFromClock());
   if (!options_.seed) err_ << "seed: " << world_->random().seed() << '\n';
   dt_ = options_.dt.value_or(1.0 / 60.0);
+}
+
+bool Runner::requestScene(const std::string& nameOrIndex) {
   auto& scenes = world_->scenes();
-  bool requested = false;
   const bool isIndex =
       !nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos;
-  if (scenes.indexOf(nameOrIndex) >= 0) {
-    requested = scenes.load(*world_, nameOrIndex);
-  } else if (isIndex && nameOrIndex.size() < 9) {
-    requested = scenes.load(*world_, std::stoi(nameOrIndex));
-  } else {
-    err_ << "broadside-sim: no scene \"" << nameOrIndex << "\" in the build list\n";
-    return 2;
-  }
-  if (!requested) return 2;
+  if (scenes.indexOf(nameOrIndex) >= 0) return scenes.load(*world_, nameOrIndex);
+  if (isIndex && nameOrIndex.size() < 9) return scenes.load(*world_, std::stoi(nameOrIndex));
+  err_ << "broadside-sim: no scene \"" << nameOrIndex << "\" in the build list\n";
+  return false;
+}
+
+int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDump) {
+  openWorld();
+  if (!requestScene(nameOrIndex)) return 2;
   runFrames(std::max(1L, framesFor(seconds, dt_)));
   if (wantDump) out_ << dump("end").dump() << '\n';
   out_.flush();

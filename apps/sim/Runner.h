@@ -57,6 +57,15 @@ class Runner {
   // Runs a scenario (see README). Returns the exit status: 0, 1 for a failed step.
   int runScenario(const Json& scenario);
 
+  // For drivers of their own (the autopilot): makes a fresh world with the options' seed (or one
+  // from the clock, printed to the error stream) and frame time, then runs it a frame at a time.
+  void openWorld();
+  // Asks for a scene of the build list by name or index; false (with a message on the error
+  // stream) for one that is not there or cannot be loaded.
+  bool requestScene(const std::string& nameOrIndex);
+  void runFrame() { runFrames(1); }
+  double frameTime() const { return dt_; }
+
   World& world() { return *world_; }
   Json dump(const std::string& label);
 

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "apps/common/ShippedTypes.h"
+#include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
 #include "engine/services/Settings.h"
 #include "game/Game.h"
 
@@ -14,6 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
     "       broadside-sim --scenario FILE|-\n"
+    "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n";
 
 int usage(const std::string& problem) {
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   std::string scenarioFile;
   double seconds = 10;
   bool dump = false;
+  bool autoplay = false;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   for (int i = 1; i < argc; ++i) {
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--dump") {
       dump = true;
+    } else if (arg == "--autoplay") {
+      autoplay = true;
     } else if (arg == "--quiet") {
       options.echoLog = false;
     } else if (arg == "--scene") {
@@ -79,7 +85,11 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + arg);
     }
   }
-  if (scene.empty() == scenarioFile.empty()) return usage("give either --scene or --scenario");
+  if (autoplay) {
+    if (!scenarioFile.empty()) return usage("--autoplay plays a scene, not a scenario");
+  } else if (scene.empty() == scenarioFile.empty()) {
+    return usage("give either --scene or --scenario");
+  }
   if (options.settingsDir.empty()) options.settingsDir = bs::SettingsStore::defaultDirectory();
   std::error_code ec;
   if (!std::filesystem::is_directory(options.assetsDir, ec)) {
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
   bs::game::resetGameStatics();
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
+    if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     std::stringstream text;
     if (scenarioFile == "-") {

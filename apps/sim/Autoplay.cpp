@@ -1,0 +1,416 @@
+#include "apps/sim/Autoplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <glm/geometric.hpp>
+#include <ostream>
+
+#include "apps/sim/Runner.h"
+#include "apps/sim/ShotTally.h"
+#include "apps/sim/Sighting.h"
+#include "apps/sim/StagePilot.h"
+#include "engine/core/World.h"
+#include "engine/services/AdvertOverlay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+namespace {
+
+using autoplay::Command;
+using autoplay::Gun;
+using autoplay::Role;
+using autoplay::Sight;
+
+constexpr const char* kMainMenu = "TQD_MainMenu";
+constexpr const char* kStagePanel = "TQD_PanelStages";
+constexpr const char* kClosingScene = "TQD_Finish";
+
+// How long the pilot waits for what should come: a screen, a load, an advert. Real seconds.
+constexpr double kPatience = 30.0;
+// Game seconds a stage may last before the pilot gives up on it.
+constexpr double kStageLimit = 300.0;
+// The reward of the rewarded advert and the prices of the shop's cannons, as the shop shows.
+constexpr int kAdvertReward = 2000;
+constexpr int kCannon12Price = 2500;
+constexpr int kCannon3Price = 5000;
+
+// The cannons to buy, best first, with their shop buttons; and the shot buttons, one of which
+// shows while the cannon in use is loaded.
+struct Cannon {
+  const char* name;
+  const char* buyButton;
+};
+constexpr Cannon kCannons[] = {{"Cannon_03", "Cannon_03_Button"},
+                               {"Cannon_02", "Cannon_02_Button"},
+                               {"Cannon_01", "Cannon_01_Button"}};
+constexpr const char* kShotButtons[] = {"Shot_Button_Cannon_03", "Shot_Button_Cannon_02",
+                                        "Shot_Button_Cannon_01", "Shot_Button_Speed",
+                                        "Shot_Button"};
+
+// The witch's behaviour: a stage lost with health left was lost to her escape.
+constexpr const char* kWitchType = "WichHeart_Script";
+
+// Outcome lines keep their fields in the order written, the scene first.
+using Line = nlohmann::ordered_json;
+
+// To hundredths, written as short as they read.
+double hundredths(double v) { return std::round(v * 100) / 100; }
+
+class Autoplay {
+ public:
+  Autoplay(Runner& runner, std::ostream& out, std::ostream& err)
+      : runner_(runner), out_(out), err_(err) {}
+
+  int playScene(const std::string& scene);
+  int playFromMenu();
+
+ private:
+  struct StageResult {
+    Line line;
+    bool won = false;
+    bool stuck = false;
+  };
+
+  World& world() { return runner_.world(); }
+  UiSystem& ui() { return *world().system<UiSystem>(); }
+
+  // Runs a frame; on a new scene one more, so that what it starts has started before the pilot
+  // acts. An interstitial advert on screen gets its close button tapped first.
+  void frame();
+  // Runs frames, doing `act` before each, until `done` holds; false if it does not within
+  // `seconds` (real time), or the game quits.
+  bool runUntil(const std::function<bool()>& done, double seconds,
+                const std::function<void()>& act = {});
+  void wait(double seconds) {
+    runUntil([] { return false; }, seconds);
+  }
+
+  // The active object of that name, or null.
+  Object* shown(std::string_view name) const { return runner_.world().findByName(name); }
+  // On screen, interactable, and what a finger at its centre would reach.
+  bool reachable(const Object* element);
+  bool reachable(std::string_view name) { return reachable(shown(name)); }
+  // Taps it if a finger can; false otherwise.
+  bool tap(std::string_view name);
+  bool advertShowing() const;
+  bool inStage() const { return runner_.world().findByTag("Character") != nullptr; }
+
+  int score() const;
+  float health() const;
+  Line settings() const;
+
+  StageResult playStage();
+  // Buys what the score affords; returns the cannon chosen.
+  std::string shop();
+  StageResult stuck(const std::string& why);
+  int finish(const StageResult& r);
+
+  Runner& runner_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string scene_;
+  int lastScore_ = 0;
+  double playSeconds_ = 0;
+};
+
+void Autoplay::frame() {
+  if (Object* close = shown(AdvertOverlay::kCloseName); reachable(close)) ui().click(*close);
+  runner_.runFrame();
+  if (world().sceneName() != scene_) {
+    scene_ = world().sceneName();
+    runner_.runFrame();
+  }
+}
+
+bool Autoplay::runUntil(const std::function<bool()>& done, double seconds,
+                        const std::function<void()>& act) {
+  const long limit = std::lround(seconds / runner_.frameTime());
+  for (long i = 0; !done(); ++i) {
+    if (i >= limit || world().quitRequested()) return false;
+    if (act) act();
+    frame();
+  }
+  return true;
+}
+
+bool Autoplay::reachable(const Object* element) {
+  glm::vec2 at;
+  if (!element || !ui().screenCenterOf(*element, at)) return false;
+  if (const auto* button = element->get<Button>(); button && !button->interactable()) return false;
+  const Control* control = ui().controlAt(at);
+  return control && &control->object() == element;
+}
+
+bool Autoplay::tap(std::string_view name) {
+  Object* element = shown(name);
+  if (!reachable(element)) return false;
+  ui().click(*element);
+  return true;
+}
+
+bool Autoplay::advertShowing() const { return shown(AdvertOverlay::kRootName) != nullptr; }
+
+int Autoplay::score() const {
+  const Object* label = shown("MenuScoreText");
+  const Text* text = label ? label->get<Text>() : nullptr;
+  if (!text) return 0;
+  int value = 0;
+  const std::string& s = text->text();
+  std::from_chars(s.data(), s.data() + s.size(), value);
+  return value;
+}
+
+float Autoplay::health() const {
+  const Object* bar = shown("Heart_Bar");
+  const Rect* rect = bar ? bar->get<Rect>() : nullptr;
+  return rect ? rect->width() : 0.0f;
+}
+
+Line Autoplay::settings() const {
+  Line s = Line::object();
+  for (const auto& [name, value] : runner_.world().settings().all()) s[name] = value;
+  return s;
+}
+
+std::string Autoplay::shop() {
+  // A look at the offer while the adverts load; the rewarded advert only when its reward buys a
+  // better cannon than the score does.
+  wait(1.0);
+  const int now = score();
+  auto tier = [](int points) {
+    return points >= kCannon3Price ? 2 : points >= kCannon12Price ? 1 : 0;
+  };
+  if (tier(now + kAdvertReward) > tier(now) && tap("Reward_Button")) {
+    if (runUntil([&] { return advertShowing(); }, 2.0)) {
+      runUntil([&] { return !advertShowing(); }, kPatience);
+      runUntil([&] { return score() != now; }, 1.0);
+      frame();  // the offer follows the new score
+    }
+  }
+  for (const Cannon& c : kCannons) {
+    if (tap(c.buyButton)) {
+      frame();
+      return c.name;
+    }
+  }
+  return "general";
+}
+
+Autoplay::StageResult Autoplay::stuck(const std::string& why) {
+  StageResult r;
+  r.stuck = true;
+  r.line["scene"] = world().sceneName();
+  if (inStage()) r.line["stage"] = world().buildIndex() - 1;
+  r.line["outcome"] = "stuck";
+  r.line["how"] = why;
+  // A frozen game explains many a wait.
+  r.line["timeScale"] = static_cast<int>(world().time().timeScale());
+  r.line["score"] = inStage() ? score() : lastScore_;  // the last stage's, off the water
+  r.line["settings"] = settings();
+  return r;
+}
+
+Autoplay::StageResult Autoplay::playStage() {
+  const std::string scene = world().sceneName();
+  const int stage = world().buildIndex() - 1;
+  if (!runUntil([&] { return reachable("Return_Button"); }, kPatience)) {
+    return stuck("the shop did not open");
+  }
+  const std::string cannon = shop();
+  if (!tap("Return_Button")) return stuck("the shop's set-sail button cannot be tapped");
+  frame();
+
+  autoplay::Sighting sighting;
+  autoplay::StagePilot pilot;
+  autoplay::ShotTally tally;
+  Gun gun;
+  int shots = 0;
+  bool bossSeen = false;
+  bool bossThere = false;  // in the latest sight
+  bool markerSeen = false;
+  bool witchSeen = false;
+  const ObjectRef pad = world().findFirstWithType("TouchPad");
+  const double start = world().time().time();
+  const long frameLimit = std::lround(2 * kStageLimit / runner_.frameTime());
+  std::string end;
+  for (long frames = 0;; ++frames) {
+    const Sight sight = sighting.look(world());
+    tally.see(sight, world().time().deltaTime());
+    bossThere = std::any_of(sight.things.begin(), sight.things.end(),
+                            [](const autoplay::Sighted& s) { return s.role == Role::Boss; });
+    bossSeen |= bossThere;
+    markerSeen |= world().findByTag("Completed") != nullptr;
+    witchSeen |= world().findFirstWithType(kWitchType) != nullptr;
+    if (shown("GameCompletedPanel")) {
+      end = "won";
+      break;
+    }
+    if (shown("ReturnPlayPanel")) {
+      end = "lost";
+      break;
+    }
+    if (world().sceneName() != scene) return stuck("the stage was left during play");
+    if (world().time().time() - start > kStageLimit || frames > frameLimit) {
+      return stuck("no end after " + std::to_string(int(kStageLimit)) + " s of play");
+    }
+    if (world().quitRequested()) return stuck("the game quit");
+
+    if (!sight.balls.empty()) gun.ballSpeed = glm::length(sight.balls.back().velocity);
+
+    Object* shotButton = nullptr;
+    for (const char* name : kShotButtons) {
+      if (reachable(name)) {
+        shotButton = shown(name);
+        break;
+      }
+    }
+    gun.loaded = shotButton != nullptr;
+    if (const Object* gauge = shown("Green_Image"); gauge && gauge->get<Image>()) {
+      gun.reloadLeft = std::max(0.0f, 1.0f - gauge->get<Image>()->fillAmount());
+    }
+    const Command command = pilot.decide(sight, gun);
+    if (pad && !advertShowing()) {
+      if (command.pad == glm::vec2(0.0f)) {
+        ui().release(*pad);
+      } else {
+        ui().holdPad(*pad, command.pad);
+      }
+    }
+    if (command.fire && shotButton && !advertShowing()) {
+      ui().click(*shotButton);
+      ++shots;
+    }
+    frame();
+  }
+  const double seconds = world().time().time() - start;
+  if (pad) ui().release(*pad);
+
+  std::string how;
+  if (end == "won") {
+    if (bossSeen && !bossThere) {
+      how = "boss destroyed";
+    } else if (markerSeen) {
+      how = "completion marker";
+    } else {
+      how = "next-stage cube";
+    }
+  } else {
+    how = health() <= 0 ? "vessel destroyed" : witchSeen ? "witch reached the cube" : "stage lost";
+  }
+  StageResult r;
+  r.won = end == "won";
+  r.line = {{"scene", scene},
+            {"stage", stage},
+            {"outcome", end},
+            {"how", how},
+            {"seconds", hundredths(seconds)},
+            {"score", score()},
+            {"shots", shots},
+            {"hits", tally.hits()},
+            {"birdHits", tally.birdHits()},
+            {"health", hundredths(health())},
+            {"cannon", cannon}};
+  lastScore_ = score();
+  playSeconds_ += seconds;
+  // The advert an ending brings, closed; then the settings as the ending left them.
+  wait(0.25);
+  runUntil([&] { return !advertShowing(); }, kPatience);
+  r.line["settings"] = settings();
+  return r;
+}
+
+int Autoplay::finish(const StageResult& r) {
+  out_ << r.line.dump() << '\n';
+  out_.flush();
+  return r.stuck ? 1 : 0;
+}
+
+int Autoplay::playScene(const std::string& scene) {
+  runner_.openWorld();
+  if (!runner_.requestScene(scene)) return 2;
+  frame();
+  if (!inStage()) {
+    err_ << "broadside-sim: \"" << scene << "\" is no stage: it has no vessel\n";
+    return 2;
+  }
+  return finish(playStage());
+}
+
+int Autoplay::playFromMenu() {
+  runner_.openWorld();
+  if (!runner_.requestScene(kMainMenu)) return 2;
+  frame();
+  int played = 0;
+  int won = 0;
+  bool finished = false;
+  auto summary = [&](int status) {
+    out_ << Line{{"summary", true},
+                 {"played", played},
+                 {"won", won},
+                 {"finished", finished},
+                 {"seconds", hundredths(playSeconds_)},
+                 {"score", lastScore_},
+                 {"settings", settings()}}
+                .dump()
+         << '\n';
+    out_.flush();
+    return status;
+  };
+  auto gotStuck = [&](const std::string& why) {
+    finish(stuck(why));
+    return summary(1);
+  };
+
+  // Past the cover and the story to the play button, then the stage panel's first stage.
+  if (!runUntil([&] { return reachable("Play"); }, kPatience, [&] { tap("Skip"); })) {
+    return gotStuck("the main menu's play button never came");
+  }
+  tap("Play");
+  if (!runUntil([&] { return world().sceneName() == kStagePanel; }, kPatience)) {
+    return gotStuck("the play button did not lead to the stage panel");
+  }
+  if (!runUntil([&] { return tap("1"); }, kPatience)) {
+    return gotStuck("the stage panel's first stage cannot be tapped");
+  }
+  if (!runUntil([&] { return inStage(); }, kPatience)) {
+    return gotStuck("the first stage did not load");
+  }
+  for (;;) {
+    const StageResult r = playStage();
+    if (finish(r) != 0) return summary(1);
+    ++played;
+    if (!r.won) break;
+    ++won;
+    const std::string from = world().sceneName();
+    if (!runUntil([&] { return tap("Next"); }, kPatience)) {
+      return gotStuck("the completed panel's Next cannot be tapped");
+    }
+    if (!runUntil([&] { return world().sceneName() != from; }, kPatience)) {
+      return gotStuck("Next after scene \"" + from + "\" leads nowhere");
+    }
+    if (world().sceneName() == kClosingScene) {
+      finished = runUntil([&] { return world().sceneName() == kMainMenu; }, kPatience);
+      if (!finished) return gotStuck("the closing scene did not return to the main menu");
+      break;
+    }
+    if (!inStage()) return gotStuck("Next led to \"" + world().sceneName() + "\", no stage");
+  }
+  return summary(0);
+}
+
+}  // namespace
+
+int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err) {
+  Autoplay pilot(runner, out, err);
+  if (scene.empty() || scene == kMainMenu || scene == "0") return pilot.playFromMenu();
+  return pilot.playScene(scene);
+}
+
+}  // namespace bs

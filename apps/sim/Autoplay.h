@@ -1,0 +1,40 @@
+#pragma once
+
+// broadside-sim --autoplay: plays the game headless as a player would, through the same pointer
+// routing a finger goes through, and prints what came of it, one JSON object a line.
+//
+// A stage: it waits for the shop, watches the rewarded advert when the reward would buy a better
+// cannon, buys the best cannon it can afford, sets sail, then steers with the touch pad and
+// fires (see StagePilot) until the stage-completed or the game-over panel shows. Interstitial
+// adverts are closed with their close button. The stage's line:
+//
+//   {"scene": "2", "stage": 1, "outcome": "won", "how": "completion marker", "seconds": 75.1,
+//    "score": 430, "shots": 60, "hits": 22, "birdHits": 0, "health": 116, "cannon": "general",
+//    "settings": {"HighScoreBoard": 430, "stage": 1}}
+//
+// "outcome" is "won", "lost" or "stuck"; "how" says what ended it ("completion marker", "boss
+// destroyed", "next-stage cube"; "vessel destroyed", "witch reached the cube"; or why the pilot
+// gave up). "seconds" is game time from setting sail, "health" the health bar's width at the end.
+//
+// From the main menu (no scene given, or the main menu's): past the cover and the story, Play,
+// the stage panel's first stage, then each won stage's Next, until a stage is lost or the closing
+// scene hands back to the main menu. One line per stage played, then a summary:
+//
+//   {"summary": true, "played": 5, "won": 5, "finished": true, "seconds": 512.3, "score": 9000,
+//    "settings": {...}}
+//
+// "finished": every stage was won and the closing scene returned to the main menu.
+
+#include <iosfwd>
+#include <string>
+
+namespace bs {
+
+class Runner;
+
+// Plays `scene` (a stage), or from the main menu when it is empty or the main menu. The runner
+// must not have a world yet. Returns the exit status: 0 when the play came to an end, won or
+// lost; 1 when the pilot got stuck; 2 when the scene is no stage or cannot be loaded.
+int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err);
+
+}  // namespace bs

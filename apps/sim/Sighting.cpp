@@ -1,0 +1,136 @@
+#include "apps/sim/Sighting.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/TriggerVolume.h"
+
+namespace bs::autoplay {
+namespace {
+
+struct Known {
+  std::string_view tag;
+  Role role;
+  int value;
+};
+
+// What a player learns about each kind of thing on the water, by its tag.
+constexpr std::array kKnown{
+    Known{"Monster_01", Role::Target, 10},
+    Known{"Monster_01Right", Role::Target, 10},
+    Known{"Monster_02", Role::Target, 100},
+    Known{"Monster03_Left_Tag", Role::Target, 100},
+    Known{"MonsterRock_Tag", Role::Hazard, 100},
+    Known{"Monster_04", Role::Hazard, 100},
+    Known{"Monster_05", Role::Hazard, 100},
+    Known{"Monster_06", Role::Hazard, 100},
+    Known{"Monster_11", Role::Target, 100},
+    Known{"GhostShipCannon_01", Role::Target, 500},
+    Known{"GhostShipCannon_02", Role::Target, 500},
+    Known{"GhostShip2_Cannon_Tag", Role::Target, 100},
+    Known{"Castle_Tower_01_Tag", Role::Target, 100},
+    Known{"EnemyBall1", Role::Hazard, 0},
+    Known{"Bird01_Template", Role::Bird, -50},
+    Known{"Bird_02", Role::Bird, -50},
+    Known{"Bird03_Tag", Role::Bird, -50},
+    Known{"Bird_04", Role::Bird, -50},
+    Known{"Gold_01_Tag", Role::Pickup, 10},
+    Known{"HeartPlus_Tag", Role::Spared, 0},
+};
+
+// Behaviours whose object is a stage's boss, or a big ship worth wearing down.
+constexpr std::array<std::string_view, 3> kBossTypes{"Monster9_Heart_Script", "DragonHeart_Script",
+                                                     "WichHeart_Script"};
+constexpr std::string_view kBigShipType = "GhostShipEnemy_Heart_Script";
+constexpr int kBossValue = 1000;
+constexpr int kBigShipValue = 500;
+
+constexpr std::array<std::string_view, 4> kBallTags{"Player_Ball_01", "Ball_Cannon_01",
+                                                    "Ball_Cannon_02", "Ball_Cannon_03"};
+
+const TriggerVolume* volumeOf(const Object& o) {
+  for (const auto& c : o.components()) {
+    if (auto* v = dynamic_cast<const TriggerVolume*>(c.get()); v && v->enabled()) return v;
+  }
+  return nullptr;
+}
+
+std::optional<Known> classify(const Object& o) {
+  for (std::string_view type : kBossTypes) {
+    if (o.getByTypeName(type)) return Known{o.tag(), Role::Boss, kBossValue};
+  }
+  if (o.getByTypeName(kBigShipType)) return Known{o.tag(), Role::Target, kBigShipValue};
+  for (const Known& k : kKnown) {
+    if (o.compareTag(k.tag)) return k;
+  }
+  return std::nullopt;
+}
+
+// The box around a volume in world space; a sphere's is a cube.
+void shapeOf(const TriggerVolume& volume, Sighted& s) {
+  const physics::Shape<3> shape = volume.worldShape();
+  const physics::Aabb<3> box = physics::bounds(shape);
+  s.center = (box.min + box.max) * 0.5f;
+  s.half = (box.max - box.min) * 0.5f;
+  s.round = shape.kind == physics::Shape<3>::Kind::Ball;
+}
+
+}  // namespace
+
+bool isPlayerBall(std::string_view tag) {
+  return std::find(kBallTags.begin(), kBallTags.end(), tag) != kBallTags.end();
+}
+
+glm::vec3 Sighting::velocityOf(Object& o, double now) {
+  for (const Object* a = &o; a; a = a->parent()) {
+    if (const Body* b = a->get<Body>(); b && !b->kinematic()) return b->velocity();
+  }
+  // Moved some other way: from where it was when last seen.
+  glm::vec3 velocity(0.0f);
+  Track& t = tracks_[&o];
+  if (t.object.get() == &o && now > t.time)
+    velocity = (o.position() - t.position) / float(now - t.time);
+  t = {ObjectRef(o), o.position(), now};
+  return velocity;
+}
+
+Sight Sighting::look(World& world) {
+  Sight sight;
+  const double now = world.time().time();
+  world.visit([&](Object& o) {
+    if (!o.activeInScene() || o.destroyRequested()) return false;
+    const TriggerVolume* volume = volumeOf(o);
+    if (!volume) return false;
+    if (o.compareTag("Character") && !sight.vessel) {
+      sight.vessel = ObjectRef(&o);
+      Sighted s;
+      shapeOf(*volume, s);
+      sight.vesselCenter = s.center;
+      sight.vesselHalf = s.half;
+      return false;
+    }
+    if (isPlayerBall(o.tag())) {
+      Sighted s{ObjectRef(&o), Role::Target, 0};
+      shapeOf(*volume, s);
+      s.velocity = velocityOf(o, now);
+      sight.balls.push_back(s);
+      return false;
+    }
+    const std::optional<Known> known = classify(o);
+    if (!known) return false;
+    Sighted s{ObjectRef(&o), known->role, known->value};
+    shapeOf(*volume, s);
+    s.velocity = velocityOf(o, now);
+    sight.things.push_back(s);
+    return false;
+  });
+  // Forget what is gone.
+  std::erase_if(tracks_,
+                [](const auto& entry) { return entry.second.object.get() != entry.first; });
+  return sight;
+}
+
+}  // namespace bs::autoplay
