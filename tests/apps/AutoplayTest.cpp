@@ -80,6 +80,10 @@ TEST_F(Autoplay, PlaysOnFromTheMainMenu) {
   EXPECT_GE(summary["played"].get<int>(), won);
   EXPECT_EQ(summary["settings"], lines[lines.size() - 2]["settings"]);
   EXPECT_EQ(r.status, lines[lines.size() - 2]["outcome"] == "stuck" ? 1 : 0) << r.out;
+  // Once every stage is won, the closing scene takes the game back to the main menu by itself.
+  if (summary["won"] == 5) {
+    EXPECT_EQ(summary["finished"], true) << r.out;
+  }
 }
 
 TEST_F(Autoplay, SaysHowEachStageEnded) {
