@@ -139,7 +139,7 @@ TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
        0,
        nullptr,
        0,
-       {"Monster_05", "Monster_06", "Monster_07", "Barrier_03", "Barrier_04",
+       {"Monster_05", "Monster_06", "Monster_07", "Barrier_03", "Barrier_04", "Bird_02",
         "EnemyBallControl_01"}},
       {"5",
        150,
