@@ -72,7 +72,8 @@ double gauge(const json& dump) {
 }
 
 TEST_F(StagePlay, TheStageDataPassesTheCheck) {
-  const bs::test::ToolResult r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " + kAssets);
+  const bs::test::ToolResult r =
+      run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " + kAssets);
   EXPECT_EQ(r.status, 0) << r.err;
   // Only the warnings about behaviours this small stage does not use.
   std::istringstream lines(r.err);
