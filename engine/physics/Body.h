@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
@@ -128,10 +129,14 @@ class Body : public Component {
 };
 
 namespace physics {
-inline bool nonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+// v != 0 (a NaN counts as non-zero, -0 as zero), from the bits: no branch per component.
+inline bool nonZero(const glm::vec3& v) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f) << 1; };  // no sign
+  return (bits(v.x) | bits(v.y) | bits(v.z)) != 0;
+}
 }  // namespace physics
 
-inline void Body::integrate(float step, const glm::vec3& gravity) {
+[[gnu::always_inline]] inline void Body::integrate(float step, const glm::vec3& gravity) {
   if (!started()) {
     stepDisplacement_ = glm::vec3(0.0f);
     return;
