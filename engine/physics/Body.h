@@ -97,7 +97,7 @@ class Body : public Component {
   template <int N>
   friend class physics::ContactSpace;
   // Moves the body for this step, once however often it is called.
-  void advance(physics::StepInfo& step) {
+  [[gnu::always_inline]] void advance(physics::StepInfo& step) {
     if (advancedStep_ == step.number) return;
     advancedStep_ = step.number;
     ++step.advanced;

@@ -9,29 +9,6 @@
 namespace bs::physics {
 namespace {
 
-// "Unchanged" tests: nonzero when the records differ in any bit. Field by field, without
-// branches: reading back a record wider than its floats were just written stalls the processor.
-inline std::uint32_t differ(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
-}
-inline std::uint32_t differ(const glm::vec2& a, const glm::vec2& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y);
-}
-inline std::uint32_t differ(const glm::vec3& a, const glm::vec3& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z);
-}
-inline std::uint32_t differ(const glm::quat& a, const glm::quat& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z) | differ(a.w, b.w);
-}
-inline std::uint32_t differ(const Form& a, const Form& b) {
-  return (static_cast<std::uint32_t>(a.kind) ^ static_cast<std::uint32_t>(b.kind)) |
-         differ(a.center, b.center) | differ(a.size, b.size);
-}
-template <int N>
-inline std::uint32_t differ(const Aabb<N>& a, const Aabb<N>& b) {
-  return differ(a.min, b.min) | differ(a.max, b.max);
-}
-
 // v where `keep`, else 0, without a branch.
 inline float keptIf(bool keep, float v) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{keep}));
@@ -147,15 +124,15 @@ template <int N>
     body->advance(info);
     moved = inPlane<N>(body->stepDisplacement());
   }
-  const Form form = slot.volume->currentForm();
   const Object& o = *slot.object;
   const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
-  const std::uint32_t changed =
-      root ? differ(o.localRotation(), slot.rotation) | differ(o.localScale(), slot.scale)
-           : differ(o.rotation(), slot.rotation) | differ(o.lossyScale(), slot.scale);
-  if (!slot.placed || (changed | differ(form, slot.form)) != 0) {
-    place(index, form, {position3, o.rotation(), o.lossyScale()});
+  const bool same =
+      slot.placed && slot.volume->formIs(slot.form) &&
+      (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
+            : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
+  if (!same) {
+    place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
   } else {
     slot.center = inPlane<N>(position3) + slot.offset;
   }
