@@ -243,33 +243,39 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
 
 template <int N>
 void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
-  auto& entries = column.entries;
+  // Read through locals: the entries' stores could otherwise alias the members, which would be
+  // read again for every entry.
+  const Record* records = records_.data();
+  const int axis = axis_;
+  const Coord coord = column.coord;
+  Entry* entries = column.entries.data();
+  const std::size_t count = column.entries.size();
   // Refresh the ends, drop the entries of boxes that left the column, and restore the order
   // (nearly kept since the last step: insertion sort) in one pass.
   std::size_t n = 0;
-  const std::size_t count = entries.size();
   for (std::size_t k = 0; k < count; ++k) {
     // The records are in id order, not in the column's: fetched a few entries ahead.
-    if (k + 8 < count) __builtin_prefetch(&records_[entries[k + 8].id]);
+    if (k + 8 < count) __builtin_prefetch(&records[entries[k + 8].id]);
     const Entry old = entries[k];
-    const Record& r = records_[old.id];
-    if (old.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
-    const Entry e{at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), old.id, old.stamp};
+    const Record& r = records[old.id];
+    if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;
+    const Entry e{at<N>(r.box.min, axis), at<N>(r.box.max, axis), old.id, old.stamp};
     std::size_t j = n++;
     for (; j > 0 && entries[j - 1].min > e.min; --j) entries[j] = entries[j - 1];
     entries[j] = e;
   }
-  entries.resize(n);
+  column.entries.resize(n);
+  const std::array<int, M> grid = gridAxes_;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const float reach = entries[i].max;
     for (std::size_t j = i + 1; j < n && entries[j].min <= reach; ++j) {
       const std::uint32_t a = entries[i].id;
       const std::uint32_t b = entries[j].id;
-      const Record& ra = records_[a];
-      const Record& rb = records_[b];
+      const Record& ra = records[a];
+      const Record& rb = records[b];
       bool meet = true;
       for (int k = 0; k < M; ++k) {
-        const int g = gridAxes_[k];
+        const int g = grid[k];
         meet &= at<N>(ra.box.min, g) <= at<N>(rb.box.max, g) &&
                 at<N>(rb.box.min, g) <= at<N>(ra.box.max, g);
       }
@@ -277,7 +283,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
       // Boxes sharing several columns are reported from the first column of their common
       // range.
       bool first = true;
-      for (int k = 0; k < M; ++k) first &= std::max(ra.lo[k], rb.lo[k]) == column.coord[k];
+      for (int k = 0; k < M; ++k) first &= std::max(ra.lo[k], rb.lo[k]) == coord[k];
       if (first) out.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
