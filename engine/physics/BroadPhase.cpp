@@ -94,6 +94,21 @@ void BroadPhase<N>::grow(std::uint32_t id) {
 }
 
 template <int N>
+void BroadPhase<N>::place(std::uint32_t id) {
+  Aabb<N>& box = records_[id].box;
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
+  if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
+  Hot& hot = hot_[id];
+  if (!hot.live) {
+    hot.live = true;
+    ++live_;
+  }
+  if (columnSize_ == 0.0f) return;  // listed by the first search
+  relist(id);
+}
+
+template <int N>
 void BroadPhase<N>::remove(std::uint32_t id) {
   if (!contains(id)) return;
   unlist(id);

@@ -27,28 +27,20 @@ class BroadPhase {
   using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
-  // Inline: called for every box at every step.
-  // Inlined into the caller's loop, so the box goes over in registers, not through memory.
-  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& given) {
+  // Inline: called for every box at every step, so the box goes over in registers.
+  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& box) {
     if (id >= hot_.size()) grow(id);
-    Hot& hot = hot_[id];
-    Aabb<N>& box = records_[id].box;
-    // Copied corner by corner, as it was just written (see "same" in ContactSpace.cpp).
-    box.min = given.min;
-    box.max = given.max;
-    float sum = 0.0f;
-    for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
-    if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
-    if (!hot.live) {
-      hot.live = true;
-      ++live_;
-    }
-    if (columnSize_ == 0.0f) return;  // listed by the first search
+    const Hot& hot = hot_[id];
+    // Checked on the given box, not on the copy just stored: reading that back would wait on
+    // the stores. Comparisons with NaN fail, so a box with NaN takes the slow way.
     bool inside = hot.listed;
     for (int i = 0; i < N; ++i) {
-      inside &= box.min[i] >= hot.fat.min[i] && box.max[i] <= hot.fat.max[i];
+      inside &= (box.min[i] >= hot.fat.min[i]) & (box.max[i] <= hot.fat.max[i]);
     }
-    if (!inside) relist(id);
+    Aabb<N>& stored = records_[id].box;
+    stored.min = box.min;
+    stored.max = box.max;
+    if (!inside) place(id);
   }
   void remove(std::uint32_t id);
   bool contains(std::uint32_t id) const { return id < hot_.size() && hot_[id].live; }
@@ -98,6 +90,8 @@ class BroadPhase {
   };
 
   void grow(std::uint32_t id);
+  // The box as stored may be new, hold NaN or have left its margin.
+  void place(std::uint32_t id);
   Coord columnOf(const Vec<N>& p) const;
   void relist(std::uint32_t id);  // lists the box anew with its margin
   void unlist(std::uint32_t id);

@@ -131,17 +131,18 @@ template <int N>
       slot.placed && slot.volume->formIs(slot.form) &&
       (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
             : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
+  Vec<N> c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
+    c = slot.center;
   } else {
-    slot.center = inPlane<N>(position3) + slot.offset;
+    c = inPlane<N>(position3) + slot.offset;
+    slot.center = c;
   }
-  // The bounds of the shape now, stretched back over the step's motion.
-  const Vec<N>& c = slot.center;
+  // The bounds of the shape now, stretched back over the step's motion, from the local copies:
+  // reading the slot's back would wait on the stores.
   const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
                       c + slot.extent - backwardPart<N>(moved)};
-  // From the local copy, still in registers: reading it back from memory would wait on the
-  // stores.
   broadPhase_.set(index, swept);
 }
 
