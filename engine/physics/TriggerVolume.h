@@ -42,7 +42,7 @@ class TriggerVolumeBase : public Component {
   physics::Form currentForm() const;
   // Whether the form is still `f`, to the bit; for the engine's own volumes without building
   // the form (checked at every step).
-  bool formIs(const physics::Form& f) const;
+  [[gnu::always_inline]] bool formIs(const physics::Form& f) const;
   // The volume in world space, from its object's transform.
   physics::Shape<N> worldShape() const;
 
@@ -168,7 +168,7 @@ inline physics::Form TriggerVolumeBase<N>::currentForm() const {
 }
 
 template <int N>
-[[gnu::always_inline]] inline bool TriggerVolumeBase<N>::formIs(const physics::Form& f) const {
+inline bool TriggerVolumeBase<N>::formIs(const physics::Form& f) const {
   using physics::sameBits;
   using Kind = physics::Form::Kind;
   static constexpr float kZero = 0.0f;
