@@ -183,7 +183,17 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
   candidates_.clear();
   broadPhase_.findPairs(candidates_);
   touching_.clear();
-  for (const auto& [ia, ib] : candidates_) {
+  const std::size_t count = candidates_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    // The pairs are in no useful order: their volumes are fetched a few pairs ahead.
+    if (k + 4 < count) {
+      for (const std::uint32_t i : {candidates_[k + 4].first, candidates_[k + 4].second}) {
+        __builtin_prefetch(&slots_[i]);
+        __builtin_prefetch(&cold_[i]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&cold_[i]) + 64);
+      }
+    }
+    const auto [ia, ib] = candidates_[k];
     const Slot& a = slots_[ia];
     const Slot& b = slots_[ib];
     // At least one side must have a body, and the parts of one object or of one body never
