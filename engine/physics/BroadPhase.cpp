@@ -88,9 +88,10 @@ inline typename BroadPhase<N>::Coord BroadPhase<N>::columnOf(const Vec<N>& p) co
 
 template <int N>
 void BroadPhase<N>::grow(std::uint32_t id) {
-  records_.resize(id + 1);
-  hot_.resize(id + 1);
-  cold_.resize(id + 1);
+  count_ = std::size_t{id} + 1;
+  records_.resize(count_);
+  hot_.resize(count_);
+  cold_.resize(count_);
 }
 
 template <int N>
@@ -269,8 +270,6 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   // (nearly kept since the last step: insertion sort) in one pass.
   std::size_t n = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    // The records are in id order, not in the column's: fetched a few entries ahead.
-    if (k + 8 < count) __builtin_prefetch(&records[entries[k + 8].id]);
     const Entry old = entries[k];
     const Record& r = records[old.id];
     if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;

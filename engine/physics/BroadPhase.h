@@ -29,7 +29,7 @@ class BroadPhase {
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
   // Inline: called for every box at every step, so the box goes over in registers.
   [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& box) {
-    if (id >= hot_.size()) grow(id);
+    if (id >= count_) grow(id);
     const Hot& hot = hot_[id];
     // Checked on the given box, not on the copy just stored: reading that back would wait on
     // the stores. Comparisons with NaN fail, so a box with NaN takes the slow way.
@@ -112,6 +112,7 @@ class BroadPhase {
   std::vector<Column> columns_;
   std::vector<TableSlot> table_;
   std::vector<std::uint32_t> large_;
+  std::size_t count_ = 0;  // of the ids the arrays hold
   std::size_t live_ = 0;
   std::size_t emptyColumns_ = 0;  // as of the last search
   float columnSize_ = 0.0f;       // 0 until the first search

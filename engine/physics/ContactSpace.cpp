@@ -119,11 +119,8 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
 template <int N>
 [[gnu::always_inline]] inline void ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
                                                             StepInfo& info) {
-  Vec<N> moved(0.0f);
-  if (Body* body = slot.body) {
-    body->advance(info);
-    moved = inPlane<N>(body->stepDisplacement());
-  }
+  Body* body = slot.body;
+  if (body) body->advance(info);
   const Object& o = *slot.object;
   const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
@@ -141,6 +138,7 @@ template <int N>
   }
   // The bounds of the shape now, stretched back over the step's motion, from the local copies:
   // reading the slot's back would wait on the stores.
+  const Vec<N> moved = body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
   const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
                       c + slot.extent - backwardPart<N>(moved)};
   broadPhase_.set(index, swept);
