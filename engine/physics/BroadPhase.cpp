@@ -279,28 +279,43 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     entries[j] = e;
   }
   column.entries.resize(n);
-  const std::array<int, M> grid = gridAxes_;
+
+  // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
+  // entry reaches none or just the next, in no pattern a branch could follow: both passes
+  // count their finds instead of branching on them.
+  reached_.resize(n);
+  std::size_t found = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const float reach = entries[i].max;
-    for (std::size_t j = i + 1; j < n && entries[j].min <= reach; ++j) {
-      const std::uint32_t a = entries[i].id;
-      const std::uint32_t b = entries[j].id;
-      const Record& ra = records[a];
-      const Record& rb = records[b];
-      bool meet = true;
-      for (int k = 0; k < M; ++k) {
-        const int g = grid[k];
-        meet &= at<N>(ra.box.min, g) <= at<N>(rb.box.max, g) &&
-                at<N>(rb.box.min, g) <= at<N>(ra.box.max, g);
+    reached_[found] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)};
+    found += entries[i + 1].min <= reach;
+    if (i + 2 < n && entries[i + 2].min <= reach) {  // the rare longer reach
+      for (std::size_t j = i + 2; j < n && entries[j].min <= reach; ++j) {
+        reached_.push_back({});  // room for the one written next time round
+        reached_[found++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
       }
-      if (!meet) continue;
-      // Boxes sharing several columns are reported from the first column of their common
-      // range.
-      bool first = true;
-      for (int k = 0; k < M; ++k) first &= std::max(ra.lo[k], rb.lo[k]) == coord[k];
-      if (first) out.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
+  const std::array<int, M> grid = gridAxes_;
+  std::size_t size = out.size();
+  out.resize(size + found);
+  for (std::size_t k = 0; k < found; ++k) {
+    const std::uint32_t a = entries[reached_[k].first].id;
+    const std::uint32_t b = entries[reached_[k].second].id;
+    const Record& ra = records[a];
+    const Record& rb = records[b];
+    bool meet = true;
+    for (int m = 0; m < M; ++m) {
+      const int g = grid[m];
+      meet &= (at<N>(ra.box.min, g) <= at<N>(rb.box.max, g)) &
+              (at<N>(rb.box.min, g) <= at<N>(ra.box.max, g));
+    }
+    // Boxes sharing several columns are reported from the first column of their common range.
+    for (int m = 0; m < M; ++m) meet &= std::max(ra.lo[m], rb.lo[m]) == coord[m];
+    out[size] = {std::min(a, b), std::max(a, b)};
+    size += meet;
+  }
+  out.resize(size);
 }
 
 template <int N>

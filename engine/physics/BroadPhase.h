@@ -111,6 +111,7 @@ class BroadPhase {
   std::vector<Cold> cold_;
   std::vector<Column> columns_;
   std::vector<TableSlot> table_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> reached_;  // a column's entries, by index
   std::vector<std::uint32_t> large_;
   std::size_t count_ = 0;  // of the ids the arrays hold
   std::size_t live_ = 0;
