@@ -310,8 +310,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
       meet &= (at<N>(ra.box.min, g) <= at<N>(rb.box.max, g)) &
               (at<N>(rb.box.min, g) <= at<N>(ra.box.max, g));
     }
-    // Boxes sharing several columns are reported from the first column of their common range.
-    for (int m = 0; m < M; ++m) meet &= std::max(ra.lo[m], rb.lo[m]) == coord[m];
+    // Boxes sharing several columns are reported from the first column of their common range:
+    // the larger of their first columns is this one (compared without a branch).
+    for (int m = 0; m < M; ++m) {
+      const int c = coord[m];
+      meet &= (ra.lo[m] <= c) & (rb.lo[m] <= c) & ((ra.lo[m] == c) | (rb.lo[m] == c));
+    }
     out[size] = {std::min(a, b), std::max(a, b)};
     size += meet;
   }
