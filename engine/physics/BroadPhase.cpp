@@ -316,7 +316,9 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
       const int c = coord[m];
       meet &= (ra.lo[m] <= c) & (rb.lo[m] <= c) & ((ra.lo[m] == c) | (rb.lo[m] == c));
     }
-    out[size] = {std::min(a, b), std::max(a, b)};
+    // In order, without a branch: (a < b) comes out of no pattern either.
+    const std::uint32_t low = b ^ ((a ^ b) & (0u - std::uint32_t{a < b}));
+    out[size] = {low, a ^ b ^ low};
     size += meet;
   }
   out.resize(size);
