@@ -283,7 +283,8 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
   // entry reaches none or just the next, in no pattern a branch could follow: both passes
   // count their finds instead of branching on them.
-  reached_.resize(n);
+  // Room for an entry each; the rare longer reaches make more as they go.
+  if (reached_.size() < n) reached_.resize(n);
   std::size_t found = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const float reach = entries[i].max;
@@ -291,7 +292,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     found += entries[i + 1].min <= reach;
     if (i + 2 < n && entries[i + 2].min <= reach) {  // the rare longer reach
       for (std::size_t j = i + 2; j < n && entries[j].min <= reach; ++j) {
-        reached_.push_back({});  // room for the one written next time round
+        if (reached_.size() < found + n) reached_.resize(found + n);
         reached_[found++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
       }
     }
