@@ -57,10 +57,12 @@ class TriggerVolumeBase : public Component {
 
  private:
   friend class PhysicsWorld;
+  // In this order, so that the derived volumes' form follows without a gap: what the step reads
+  // of a volume then fits in one cache line.
   Build build_;
   bool enabled_ = true;
-  PhysicsWorld* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
+  PhysicsWorld* physics_ = nullptr;  // set while registered
 };
 
 // The base of the 3D volumes.
