@@ -62,6 +62,7 @@ class BroadPhase {
     Coord lo{};  // the columns it is listed in
     Coord hi{};
     std::uint32_t stamp = 0;  // of its live column entries; 0: none
+    std::uint32_t pad = 0;    // to 48 bytes in 3D: fewer records straddle two cache lines
   };
   // What every step reads besides the box.
   struct Hot {
