@@ -282,8 +282,8 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
 
   // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
   // entry reaches none or just the next, in no pattern a branch could follow: both passes
-  // count their finds instead of branching on them.
-  // Room for an entry each; the rare longer reaches make more as they go.
+  // count their finds instead of branching on them. The list has room for an entry each; the
+  // rare longer reaches make more as they go.
   if (reached_.size() < n) reached_.resize(n);
   std::size_t found = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {

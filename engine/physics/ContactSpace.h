@@ -51,8 +51,8 @@ class ContactSpace {
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
-  // What every step reads and writes of a volume, packed: the pass over the volumes streams
-  // through these and the volumes' own objects, nothing else.
+  // What every step reads and writes of a volume, packed together; the shapes, read only for
+  // the pairs the broad phase finds, live apart.
   struct Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
