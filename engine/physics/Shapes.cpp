@@ -67,8 +67,9 @@ Shape<N> place(const Form& form, const Pose& pose) {
 
 namespace {
 
+// The two helpers below are inline: called many times per pair, in the tests' inner loops.
 template <int N>
-float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
+[[gnu::always_inline]] inline float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
   const Vec<N> d = p - box.center;
   float sum = 0.0f;
   for (int i = 0; i < N; ++i) {
@@ -80,7 +81,7 @@ float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
 
 // Half the length of the box's shadow on `axis` (scaled by the axis' length).
 template <int N>
-float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
+[[gnu::always_inline]] inline float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
   float r = 0.0f;
   for (int i = 0; i < N; ++i) r += box.half[i] * std::abs(glm::dot(box.axes[i], axis));
   return r;
