@@ -275,7 +275,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;
     const Entry e{at<N>(r.box.min, axis), at<N>(r.box.max, axis), old.id, old.stamp};
     std::size_t j = n++;
-    for (; j > 0 && entries[j - 1].min > e.min; --j) entries[j] = entries[j - 1];
+    if (j > 0 && entries[j - 1].min > e.min) {  // out of order: moved back to its place
+      do {
+        entries[j] = entries[j - 1];
+        --j;
+      } while (j > 0 && entries[j - 1].min > e.min);
+    }
     entries[j] = e;
   }
   column.entries.resize(n);
