@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
@@ -96,7 +97,7 @@ class Body : public Component {
   template <int N>
   friend class physics::ContactSpace;
   // Moves the body for this step, once however often it is called.
-  void advance(physics::StepInfo& step) {
+  [[gnu::always_inline]] void advance(physics::StepInfo& step) {
     if (advancedStep_ == step.number) return;
     advancedStep_ = step.number;
     ++step.advanced;
@@ -128,10 +129,14 @@ class Body : public Component {
 };
 
 namespace physics {
-inline bool nonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+// v != 0 (a NaN counts as non-zero, -0 as zero), from the bits: no branch per component.
+inline bool nonZero(const glm::vec3& v) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f) << 1; };  // no sign
+  return (bits(v.x) | bits(v.y) | bits(v.z)) != 0;
+}
 }  // namespace physics
 
-inline void Body::integrate(float step, const glm::vec3& gravity) {
+[[gnu::always_inline]] inline void Body::integrate(float step, const glm::vec3& gravity) {
   if (!started()) {
     stepDisplacement_ = glm::vec3(0.0f);
     return;

@@ -12,9 +12,9 @@ constexpr int kCoordLimit = (1 << 20) - 1;
 // A box that would cover more columns than this is compared with every box instead.
 constexpr int kMaxColumnsPerBox = 64;
 // Columns are about this many times the boxes' mean size wide.
-constexpr float kColumnsPerMeanSize = 4.0f;
+constexpr float kColumnsPerMeanSize = 3.0f;
 // A listed box keeps this fraction of a column around it.
-constexpr float kMarginPerColumn = 0.0625f;
+constexpr float kMarginPerColumn = 0.04f;
 // Every this many searches the column size and the sweep axis are checked against the sizes
 // and the spread of the boxes.
 constexpr unsigned kSurveyPeriod = 32;
@@ -88,9 +88,25 @@ inline typename BroadPhase<N>::Coord BroadPhase<N>::columnOf(const Vec<N>& p) co
 
 template <int N>
 void BroadPhase<N>::grow(std::uint32_t id) {
-  records_.resize(id + 1);
-  hot_.resize(id + 1);
-  cold_.resize(id + 1);
+  count_ = std::size_t{id} + 1;
+  records_.resize(count_);
+  hot_.resize(count_);
+  cold_.resize(count_);
+}
+
+template <int N>
+void BroadPhase<N>::place(std::uint32_t id) {
+  Aabb<N>& box = records_[id].box;
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
+  if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
+  Hot& hot = hot_[id];
+  if (!hot.live) {
+    hot.live = true;
+    ++live_;
+  }
+  if (columnSize_ == 0.0f) return;  // listed by the first search
+  relist(id);
 }
 
 template <int N>
@@ -243,44 +259,75 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
 
 template <int N>
 void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
-  auto& entries = column.entries;
+  // Read through locals: the entries' stores could otherwise alias the members, which would be
+  // read again for every entry.
+  const Record* records = records_.data();
+  const int axis = axis_;
+  const Coord coord = column.coord;
+  Entry* entries = column.entries.data();
+  const std::size_t count = column.entries.size();
   // Refresh the ends, drop the entries of boxes that left the column, and restore the order
   // (nearly kept since the last step: insertion sort) in one pass.
   std::size_t n = 0;
-  const std::size_t count = entries.size();
   for (std::size_t k = 0; k < count; ++k) {
-    // The records are in id order, not in the column's: fetched a few entries ahead.
-    if (k + 8 < count) __builtin_prefetch(&records_[entries[k + 8].id]);
     const Entry old = entries[k];
-    const Record& r = records_[old.id];
-    if (old.stamp != r.stamp || !within<M>(column.coord, r.lo, r.hi)) continue;
-    const Entry e{at<N>(r.box.min, axis_), at<N>(r.box.max, axis_), old.id, old.stamp};
+    const Record& r = records[old.id];
+    if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;
+    const Entry e{at<N>(r.box.min, axis), at<N>(r.box.max, axis), old.id, old.stamp};
     std::size_t j = n++;
-    for (; j > 0 && entries[j - 1].min > e.min; --j) entries[j] = entries[j - 1];
+    if (j > 0 && entries[j - 1].min > e.min) {  // out of order: moved back to its place
+      do {
+        entries[j] = entries[j - 1];
+        --j;
+      } while (j > 0 && entries[j - 1].min > e.min);
+    }
     entries[j] = e;
   }
-  entries.resize(n);
+  column.entries.resize(n);
+
+  // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
+  // entry reaches none or just the next, in no pattern a branch could follow: both passes
+  // count their finds instead of branching on them. The list has room for an entry each; the
+  // rare longer reaches make more as they go.
+  if (reached_.size() < n) reached_.resize(n);
+  std::size_t found = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const float reach = entries[i].max;
-    for (std::size_t j = i + 1; j < n && entries[j].min <= reach; ++j) {
-      const std::uint32_t a = entries[i].id;
-      const std::uint32_t b = entries[j].id;
-      const Record& ra = records_[a];
-      const Record& rb = records_[b];
-      bool meet = true;
-      for (int k = 0; k < M; ++k) {
-        const int g = gridAxes_[k];
-        meet &= at<N>(ra.box.min, g) <= at<N>(rb.box.max, g) &&
-                at<N>(rb.box.min, g) <= at<N>(ra.box.max, g);
+    reached_[found] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)};
+    found += entries[i + 1].min <= reach;
+    if (i + 2 < n && entries[i + 2].min <= reach) {  // the rare longer reach
+      for (std::size_t j = i + 2; j < n && entries[j].min <= reach; ++j) {
+        if (reached_.size() < found + n) reached_.resize(found + n);
+        reached_[found++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
       }
-      if (!meet) continue;
-      // Boxes sharing several columns are reported from the first column of their common
-      // range.
-      bool first = true;
-      for (int k = 0; k < M; ++k) first &= std::max(ra.lo[k], rb.lo[k]) == column.coord[k];
-      if (first) out.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
+  const std::array<int, M> grid = gridAxes_;
+  std::size_t size = out.size();
+  out.resize(size + found);
+  for (std::size_t k = 0; k < found; ++k) {
+    const std::uint32_t a = entries[reached_[k].first].id;
+    const std::uint32_t b = entries[reached_[k].second].id;
+    const Record& ra = records[a];
+    const Record& rb = records[b];
+    bool meet = true;
+    for (int m = 0; m < M; ++m) {
+      const int g = grid[m];
+      meet &= (at<N>(ra.box.min, g) <= at<N>(rb.box.max, g)) &
+              (at<N>(rb.box.min, g) <= at<N>(ra.box.max, g));
+    }
+    // Boxes sharing several columns are reported from the first column of their common range:
+    // the larger of their first columns is this one (compared without a branch).
+    for (int m = 0; m < M; ++m) {
+      const int c = coord[m];
+      meet &= (ra.lo[m] <= c) & (rb.lo[m] <= c) & ((ra.lo[m] == c) | (rb.lo[m] == c));
+    }
+    // In order, without a branch: (a < b) comes out of no pattern either.
+    const std::uint32_t low = b ^ ((a ^ b) & (0u - std::uint32_t{a < b}));
+    out[size] = {low, a ^ b ^ low};
+    size += meet;
+  }
+  out.resize(size);
 }
 
 template <int N>

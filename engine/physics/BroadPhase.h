@@ -27,28 +27,20 @@ class BroadPhase {
   using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
-  // Inline: called for every box at every step.
-  // Inlined into the caller's loop, so the box goes over in registers, not through memory.
-  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& given) {
-    if (id >= hot_.size()) grow(id);
-    Hot& hot = hot_[id];
-    Aabb<N>& box = records_[id].box;
-    // Copied corner by corner, as it was just written (see "same" in ContactSpace.cpp).
-    box.min = given.min;
-    box.max = given.max;
-    float sum = 0.0f;
-    for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
-    if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
-    if (!hot.live) {
-      hot.live = true;
-      ++live_;
-    }
-    if (columnSize_ == 0.0f) return;  // listed by the first search
+  // Inline: called for every box at every step, so the box goes over in registers.
+  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& box) {
+    if (id >= count_) grow(id);
+    const Hot& hot = hot_[id];
+    // Checked on the given box, not on the copy just stored: reading that back would wait on
+    // the stores. Comparisons with NaN fail, so a box with NaN takes the slow way.
     bool inside = hot.listed;
     for (int i = 0; i < N; ++i) {
-      inside &= box.min[i] >= hot.fat.min[i] && box.max[i] <= hot.fat.max[i];
+      inside &= (box.min[i] >= hot.fat.min[i]) & (box.max[i] <= hot.fat.max[i]);
     }
-    if (!inside) relist(id);
+    Aabb<N>& stored = records_[id].box;
+    stored.min = box.min;
+    stored.max = box.max;
+    if (!inside) place(id);
   }
   void remove(std::uint32_t id);
   bool contains(std::uint32_t id) const { return id < hot_.size() && hot_[id].live; }
@@ -70,6 +62,7 @@ class BroadPhase {
     Coord lo{};  // the columns it is listed in
     Coord hi{};
     std::uint32_t stamp = 0;  // of its live column entries; 0: none
+    std::uint32_t pad = 0;    // to 48 bytes in 3D: fewer records straddle two cache lines
   };
   // What every step reads besides the box.
   struct Hot {
@@ -98,6 +91,8 @@ class BroadPhase {
   };
 
   void grow(std::uint32_t id);
+  // The box as stored may be new, hold NaN or have left its margin.
+  void place(std::uint32_t id);
   Coord columnOf(const Vec<N>& p) const;
   void relist(std::uint32_t id);  // lists the box anew with its margin
   void unlist(std::uint32_t id);
@@ -117,7 +112,9 @@ class BroadPhase {
   std::vector<Cold> cold_;
   std::vector<Column> columns_;
   std::vector<TableSlot> table_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> reached_;  // a column's entries, by index
   std::vector<std::uint32_t> large_;
+  std::size_t count_ = 0;  // of the ids the arrays hold
   std::size_t live_ = 0;
   std::size_t emptyColumns_ = 0;  // as of the last search
   float columnSize_ = 0.0f;       // 0 until the first search

@@ -9,27 +9,24 @@
 namespace bs::physics {
 namespace {
 
-// "Unchanged" tests: nonzero when the records differ in any bit. Field by field, without
-// branches: reading back a record wider than its floats were just written stalls the processor.
-inline std::uint32_t differ(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+// v where `keep`, else 0, without a branch.
+inline float keptIf(bool keep, float v) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{keep}));
 }
-inline std::uint32_t differ(const glm::vec2& a, const glm::vec2& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y);
-}
-inline std::uint32_t differ(const glm::vec3& a, const glm::vec3& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z);
-}
-inline std::uint32_t differ(const glm::quat& a, const glm::quat& b) {
-  return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z) | differ(a.w, b.w);
-}
-inline std::uint32_t differ(const Form& a, const Form& b) {
-  return (static_cast<std::uint32_t>(a.kind) ^ static_cast<std::uint32_t>(b.kind)) |
-         differ(a.center, b.center) | differ(a.size, b.size);
+// glm::max(v, 0) and glm::min(v, 0), to the bit, but without branches: the signs of the
+// bodies' motions follow no pattern, and mispredicted branches would cost more than the rest
+// of the bounds.
+template <int N>
+inline Vec<N> forwardPart(const Vec<N>& v) {
+  Vec<N> out;
+  for (int i = 0; i < N; ++i) out[i] = keptIf(!(v[i] < 0.0f), v[i]);
+  return out;
 }
 template <int N>
-inline std::uint32_t differ(const Aabb<N>& a, const Aabb<N>& b) {
-  return differ(a.min, b.min) | differ(a.max, b.max);
+inline Vec<N> backwardPart(const Vec<N>& v) {
+  Vec<N> out;
+  for (int i = 0; i < N; ++i) out[i] = keptIf(!(0.0f < v[i]), v[i]);
+  return out;
 }
 
 template <int N>
@@ -48,6 +45,7 @@ std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
   if (free_.empty()) {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    cold_.emplace_back();
   } else {
     index = free_.back();
     free_.pop_back();
@@ -60,33 +58,34 @@ std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
 }
 
 template <int N>
-void ContactSpace<N>::leave(Slot& slot, std::uint32_t index) {
+void ContactSpace<N>::leave(std::uint32_t index) {
+  Slot& slot = slots_[index];
   if (!slot.inBroadPhase) return;
   broadPhase_.remove(index);
   slot.inBroadPhase = false;
-  ++slot.generation;
+  ++cold_[index].generation;
 }
 
 template <int N>
 void ContactSpace<N>::remove(std::uint32_t index) {
-  Slot& slot = slots_[index];
-  leave(slot, index);
-  const std::uint32_t generation = slot.generation + 1;
-  slot = Slot{};
-  slot.generation = generation;
+  leave(index);
+  const std::uint32_t generation = cold_[index].generation + 1;
+  slots_[index] = Slot{};
+  cold_[index] = Cold{};
+  cold_[index].generation = generation;
   free_.push_back(index);
 }
 
 template <int N>
 void ContactSpace<N>::drop(std::uint32_t index) {
-  leave(slots_[index], index);
+  leave(index);
 }
 
 template <int N>
 Object* ContactSpace<N>::current(std::uint32_t index, std::uint32_t generation) const {
   if (index >= slots_.size()) return nullptr;
   const Slot& slot = slots_[index];
-  if (!slot.volume || slot.generation != generation) return nullptr;
+  if (!slot.volume || cold_[index].generation != generation) return nullptr;
   return slot.object->activeInScene() ? slot.object : nullptr;
 }
 
@@ -99,57 +98,65 @@ bool ContactSpace<N>::wasTouching(std::uint32_t a, std::uint32_t b) const {
 }
 
 template <int N>
-bool ContactSpace<N>::touching(const Slot& a, const Slot& b, std::uint32_t ia,
-                               std::uint32_t ib) const {
-  if (overlaps(a.shape, b.shape)) return true;
+bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
+  Shape<N> a = cold_[ia].shape;
+  Shape<N> b = cold_[ib].shape;
+  a.center = slots_[ia].center;
+  b.center = slots_[ib].center;
+  if (overlaps(a, b)) return true;
   // Apart now; they may still have met on the way, unless they were in contact and have just
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
   // was touching at the last step has parted.)
-  const Vec<N> relative = b.displacement - a.displacement;
+  const auto moved = [&](std::uint32_t i) {
+    const Body* body = slots_[i].body;
+    return body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
+  };
+  const Vec<N> relative = moved(ib) - moved(ia);
   if (relative == Vec<N>(0.0f) || wasTouching(ia, ib)) return false;
-  return sweptOverlaps(a.shape, b.shape, relative);
+  return sweptOverlaps(a, b, relative);
 }
 
 template <int N>
-[[gnu::always_inline]] inline bool ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
+[[gnu::always_inline]] inline void ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
                                                             StepInfo& info) {
-  if (slot.body) slot.body->advance(info);
-  const Form form = slot.volume->currentForm();
+  Body* body = slot.body;
+  if (body) body->advance(info);
   const Object& o = *slot.object;
   const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
-  const Vec<N> position = inPlane<N>(position3);
-  const std::uint32_t changed =
-      root ? differ(o.localRotation(), slot.rotation) | differ(o.localScale(), slot.scale)
-           : differ(o.rotation(), slot.rotation) | differ(o.lossyScale(), slot.scale);
-  if (!slot.placed || (changed | differ(form, slot.form)) != 0) {
-    place(slot, form, {position3, o.rotation(), o.lossyScale()});
+  const bool same =
+      slot.placed && slot.volume->formIs(slot.form) &&
+      (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
+            : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
+  Vec<N> c;
+  if (!same) {
+    place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
+    c = slot.center;
   } else {
-    slot.shape.center = position + slot.offset;
+    c = inPlane<N>(position3) + slot.offset;
+    slot.center = c;
   }
-  const Vec<N> moved = slot.body ? inPlane<N>(slot.body->stepDisplacement()) : Vec<N>(0.0f);
-  slot.displacement = moved;
-  // The bounds of the shape now, stretched back over the step's motion.
-  const Vec<N>& c = slot.shape.center;
-  const Aabb<N> swept{c - slot.extent - glm::max(moved, Vec<N>(0.0f)),
-                      c + slot.extent - glm::min(moved, Vec<N>(0.0f))};
-  if (slot.inBroadPhase && differ(swept, slot.swept) == 0) return false;  // a still volume
-  slot.swept = swept;
-  // From the local copy, still in registers: reading back the slot's would wait on the stores.
+  // The bounds of the shape now, stretched back over the step's motion, from the local copies:
+  // reading the slot's back would wait on the stores.
+  const Vec<N> moved = body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
+  const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
+                      c + slot.extent - backwardPart<N>(moved)};
   broadPhase_.set(index, swept);
-  return true;
 }
 
 template <int N>
-void ContactSpace<N>::place(Slot& slot, const Form& form, const Pose& pose) {
-  slot.shape = physics::place<N>(form, pose);
-  const Aabb<N> box = bounds(slot.shape);
-  slot.placed = true;
+void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& pose) {
+  Slot& slot = slots_[index];
+  Shape<N>& shape = cold_[index].shape;
+  shape = physics::place<N>(form, pose);
+  const Aabb<N> box = bounds(shape);
+  slot.center = shape.center;
+  slot.offset = shape.center - inPlane<N>(pose.position);
+  slot.extent = (box.max - box.min) * 0.5f;
   slot.form = form;
   slot.rotation = pose.rotation;
   slot.scale = pose.scale;
-  slot.offset = slot.shape.center - inPlane<N>(pose.position);
-  slot.extent = (box.max - box.min) * 0.5f;
+  slot.placed = true;
 }
 
 template <int N>
@@ -159,7 +166,7 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
     Slot& slot = slots_[i];
     if (!slot.volume) continue;
     if (!slot.volume->enabled() || !slot.volume->started()) {
-      leave(slot, i);  // also catches a flag written through the data fields
+      leave(i);  // also catches a flag written through the data fields
       continue;
     }
     refresh(slot, i, info);
@@ -174,14 +181,24 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
   candidates_.clear();
   broadPhase_.findPairs(candidates_);
   touching_.clear();
-  for (const auto& [ia, ib] : candidates_) {
+  const std::size_t count = candidates_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    // The pairs are in no useful order: their volumes are fetched a few pairs ahead.
+    if (k + 4 < count) {
+      for (const std::uint32_t i : {candidates_[k + 4].first, candidates_[k + 4].second}) {
+        __builtin_prefetch(&slots_[i]);
+        __builtin_prefetch(&cold_[i]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&cold_[i]) + 64);
+      }
+    }
+    const auto [ia, ib] = candidates_[k];
     const Slot& a = slots_[ia];
     const Slot& b = slots_[ib];
     // At least one side must have a body, and the parts of one object or of one body never
     // meet (equal bodies also covers the pair without any).
     if (a.object == b.object || a.body == b.body) continue;
-    if (!touching(a, b, ia, ib)) continue;
-    touching_.push_back({ia, ib, a.generation, b.generation});
+    if (!touching(ia, ib)) continue;
+    touching_.push_back({ia, ib, cold_[ia].generation, cold_[ib].generation});
   }
   std::sort(touching_.begin(), touching_.end(),
             [](const Contact& x, const Contact& y) { return x.key() < y.key(); });

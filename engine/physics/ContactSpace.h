@@ -51,23 +51,27 @@ class ContactSpace {
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
+  // What every step reads and writes of a volume, packed together; the shapes, read only for
+  // the pairs the broad phase finds, live apart.
   struct Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
     Body* body = nullptr;  // the body that moves it, or null
-    std::uint32_t generation = 0;
-    bool inBroadPhase = false;
-    Shape<N> shape;
-    Vec<N> displacement{0.0f};  // the body's motion over the step
+    Vec<N> center{0.0f};   // of its shape, as of this step
+    Vec<N> offset{0.0f};   // of the shape's centre from the object's position
+    Vec<N> extent{0.0f};   // half the size of its bounds
     // What the shape was placed from: while the form, turn and scale stay, only the centre
     // moves (the usual case: things fly without turning).
-    bool placed = false;
     Form form;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    Vec<N> offset{0.0f};  // of the shape's centre from the object's position
-    Vec<N> extent{0.0f};  // half the size of its bounds
-    Aabb<N> swept;        // the bounds over the step's motion, as given to the broad phase
+    bool placed = false;
+    bool inBroadPhase = false;
+  };
+  // Read only for the pairs the broad phase finds, and when a volume comes or goes.
+  struct Cold {
+    Shape<N> shape;  // its centre is the slot's
+    std::uint32_t generation = 0;
   };
   struct Contact {
     std::uint32_t a, b;  // a < b
@@ -75,19 +79,20 @@ class ContactSpace {
     std::uint64_t key() const { return (std::uint64_t{a} << 32) | b; }
   };
 
-  void leave(Slot& slot, std::uint32_t index);
-  // Updates the slot's shape and its bounds over the step's motion, and gives the bounds to the
-  // broad phase; false if neither changed.
-  bool refresh(Slot& slot, std::uint32_t index, StepInfo& info);
-  void place(Slot& slot, const Form& form, const Pose& pose);  // shape anew
+  void leave(std::uint32_t index);
+  // Moves the volume's body, updates the volume's shape and gives its bounds over the step's
+  // motion to the broad phase.
+  void refresh(Slot& slot, std::uint32_t index, StepInfo& info);
+  void place(std::uint32_t index, const Form& form, const Pose& pose);  // shape anew
   void refreshAll(StepInfo& info);
   bool valid(const Contact& c) const {
-    return slots_[c.a].generation == c.generationA && slots_[c.b].generation == c.generationB;
+    return cold_[c.a].generation == c.generationA && cold_[c.b].generation == c.generationB;
   }
   bool wasTouching(std::uint32_t a, std::uint32_t b) const;
-  bool touching(const Slot& a, const Slot& b, std::uint32_t ia, std::uint32_t ib) const;
+  bool touching(std::uint32_t a, std::uint32_t b) const;
 
   std::vector<Slot> slots_;
+  std::vector<Cold> cold_;
   std::vector<std::uint32_t> free_;
   BroadPhase<N> broadPhase_;
   std::vector<typename BroadPhase<N>::Pair> candidates_;

@@ -67,8 +67,9 @@ Shape<N> place(const Form& form, const Pose& pose) {
 
 namespace {
 
+// The two helpers below are inline: called many times per pair, in the tests' inner loops.
 template <int N>
-float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
+[[gnu::always_inline]] inline float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
   const Vec<N> d = p - box.center;
   float sum = 0.0f;
   for (int i = 0; i < N; ++i) {
@@ -80,7 +81,7 @@ float distanceSqToBox(const Shape<N>& box, const Vec<N>& p) {
 
 // Half the length of the box's shadow on `axis` (scaled by the axis' length).
 template <int N>
-float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
+[[gnu::always_inline]] inline float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
   float r = 0.0f;
   for (int i = 0; i < N; ++i) r += box.half[i] * std::abs(glm::dot(box.axes[i], axis));
   return r;
@@ -88,34 +89,33 @@ float projectedRadius(const Shape<N>& box, const Vec<N>& axis) {
 
 // The axes that separate two disjoint boxes: their face normals and, in 3D, the cross products
 // of their edges. Near-parallel edge pairs are left out; their face normals stand in for them.
-template <int N>
-int separatingAxes(const Shape<N>& a, const Shape<N>& b, std::array<Vec<N>, 15>& out) {
-  int n = 0;
-  for (int i = 0; i < N; ++i) out[n++] = a.axes[i];
-  for (int i = 0; i < N; ++i) out[n++] = b.axes[i];
+// Calls stop(axis) on each in turn until it returns true, and returns whether it did; the edge
+// axes are only worked out if the face normals did not settle it.
+template <int N, class F>
+bool untilAxis(const Shape<N>& a, const Shape<N>& b, F&& stop) {
+  for (int i = 0; i < N; ++i) {
+    if (stop(a.axes[i])) return true;
+  }
+  for (int i = 0; i < N; ++i) {
+    if (stop(b.axes[i])) return true;
+  }
   if constexpr (N == 3) {
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         const glm::vec3 c = glm::cross(a.axes[i], b.axes[j]);
-        if (glm::dot(c, c) > 1e-6f) out[n++] = c;
+        if (glm::dot(c, c) > 1e-6f && stop(c)) return true;
       }
     }
   }
-  return n;
+  return false;
 }
 
 template <int N>
 bool boxesOverlap(const Shape<N>& a, const Shape<N>& b) {
-  std::array<Vec<N>, 15> axes;
-  const int n = separatingAxes(a, b, axes);
   const Vec<N> d = b.center - a.center;
-  for (int k = 0; k < n; ++k) {
-    const Vec<N>& axis = axes[k];
-    if (std::abs(glm::dot(d, axis)) > projectedRadius(a, axis) + projectedRadius(b, axis)) {
-      return false;
-    }
-  }
-  return true;
+  return !untilAxis(a, b, [&](const Vec<N>& axis) {
+    return std::abs(glm::dot(d, axis)) > projectedRadius(a, axis) + projectedRadius(b, axis);
+  });
 }
 
 // Narrows [first, last], the fractions of a motion during which two shapes overlap, to the
@@ -135,19 +135,13 @@ inline bool clipSlab(float s0, float speed, float reach, float& first, float& la
 // step; the boxes met if those intervals share a moment. Exact for boxes.
 template <int N>
 bool boxesMet(const Shape<N>& fixed, const Shape<N>& moving, const Vec<N>& displacement) {
-  std::array<Vec<N>, 15> axes;
-  const int n = separatingAxes(fixed, moving, axes);
   const Vec<N> start = moving.center - displacement - fixed.center;
   float first = 0.0f;
   float last = 1.0f;
-  for (int k = 0; k < n; ++k) {
-    const Vec<N>& axis = axes[k];
+  return !untilAxis(fixed, moving, [&](const Vec<N>& axis) {
     const float reach = projectedRadius(fixed, axis) + projectedRadius(moving, axis);
-    if (!clipSlab(glm::dot(start, axis), glm::dot(displacement, axis), reach, first, last)) {
-      return false;
-    }
-  }
-  return true;
+    return !clipSlab(glm::dot(start, axis), glm::dot(displacement, axis), reach, first, last);
+  });
 }
 
 // A ball whose centre moved by `displacement` to where it is now, against a still box. Its

@@ -5,15 +5,26 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <type_traits>
 
 namespace bs::physics {
 
 template <int N>
 using Vec = glm::vec<N, float, glm::defaultp>;
+
+// Whether two values are the same to the bit (NaN matches NaN, -0 differs from 0): the step's
+// "unchanged" tests. For values in memory; a value just built in registers is better compared
+// field by field, as reading it back wider than it was written stalls the processor.
+template <class T>
+inline bool sameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // An axis-aligned box; touching boxes overlap, a box with NaN overlaps nothing.
 template <int N>

@@ -40,6 +40,9 @@ class TriggerVolumeBase : public Component {
   virtual physics::Form form() const = 0;
   // The same, without a virtual call for the engine's own volumes (read at every step).
   physics::Form currentForm() const;
+  // Whether the form is still `f`, to the bit; for the engine's own volumes without building
+  // the form (checked at every step).
+  [[gnu::always_inline]] bool formIs(const physics::Form& f) const;
   // The volume in world space, from its object's transform.
   physics::Shape<N> worldShape() const;
 
@@ -54,10 +57,12 @@ class TriggerVolumeBase : public Component {
 
  private:
   friend class PhysicsWorld;
+  // In this order, so that the derived volumes' form follows without a gap: what the step reads
+  // of a volume then fits in one cache line.
   Build build_;
   bool enabled_ = true;
-  PhysicsWorld* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
+  PhysicsWorld* physics_ = nullptr;  // set while registered
 };
 
 // The base of the 3D volumes.
@@ -162,6 +167,43 @@ inline physics::Form TriggerVolumeBase<N>::currentForm() const {
     }
   }
   return form();
+}
+
+template <int N>
+inline bool TriggerVolumeBase<N>::formIs(const physics::Form& f) const {
+  using physics::sameBits;
+  using Kind = physics::Form::Kind;
+  static constexpr float kZero = 0.0f;
+  // In the plane, z is always 0 in the form.
+  const auto sameInPlane = [&](const glm::vec3& v, const glm::vec3& formed) {
+    return sameBits(v.x, formed.x) && sameBits(v.y, formed.y) && sameBits(kZero, formed.z);
+  };
+  const auto sameRadius = [&](float radius) {
+    return sameBits(radius, f.size.x) && sameBits(kZero, f.size.y) && sameBits(kZero, f.size.z);
+  };
+  if constexpr (N == 3) {
+    if (build_ == Build::Box) {
+      const auto& box = static_cast<const BoxVolume&>(*this);
+      return f.kind == Kind::Box && sameBits(box.center, f.center) && sameBits(box.size, f.size);
+    }
+    if (build_ == Build::Sphere) {
+      const auto& ball = static_cast<const SphereVolume&>(*this);
+      return f.kind == Kind::Ball && sameBits(ball.center, f.center) && sameRadius(ball.radius);
+    }
+  } else {
+    if (build_ == Build::Box2D) {
+      const auto& box = static_cast<const BoxVolume2D&>(*this);
+      return f.kind == Kind::Box && sameInPlane(box.center, f.center) &&
+             sameInPlane(box.size, f.size);
+    }
+    if (build_ == Build::Circle2D) {
+      const auto& circle = static_cast<const CircleVolume2D&>(*this);
+      return f.kind == Kind::Ball && sameInPlane(circle.center, f.center) &&
+             sameRadius(circle.radius);
+    }
+  }
+  const physics::Form now = form();
+  return now.kind == f.kind && sameBits(now.center, f.center) && sameBits(now.size, f.size);
 }
 
 }  // namespace bs

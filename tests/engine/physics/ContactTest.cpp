@@ -433,6 +433,89 @@ TEST_F(ContactTest, BoxesAreOrientedAndScaledWithTheirObject) {
   }
 }
 
+TEST_F(ContactTest, AVolumeWhoseFormTurnOrScaleChangesIsPlacedAnew) {
+  // A still target at the origin and a probe at x = 2, out of its reach; after two steps a
+  // change brings the target's volume over the probe, which hears of it at the next step.
+  using Change = std::function<void()>;
+  const auto turned = [](Object& o) {
+    o.setEulerAngles({0, 0, 90});
+    return [&o] { o.setEulerAngles({0, 0, 0}); };
+  };
+  const struct {
+    const char* name;
+    bool flat;                            // 2D volumes
+    std::function<Change(Object&)> make;  // adds the target's volume; returns the change
+  } cases[] = {
+      {"box grows", false,
+       [](Object& o) -> Change {
+         auto& v = o.add<BoxVolume>();
+         return [&v] { v.size = {5, 1, 1}; };
+       }},
+      {"box moves its centre", false,
+       [](Object& o) -> Change {
+         auto& v = o.add<BoxVolume>();
+         return [&v] { v.center = {2, 0, 0}; };
+       }},
+      {"sphere grows", false,
+       [](Object& o) -> Change {
+         auto& v = o.add<SphereVolume>();
+         return [&v] { v.radius = 2.5f; };
+       }},
+      {"bar turns", false,
+       [&](Object& o) -> Change {
+         o.add<BoxVolume>().size = {4, 0.5f, 0.5f};
+         return turned(o);
+       }},
+      {"object scales", false,
+       [](Object& o) -> Change {
+         o.add<BoxVolume>();
+         return [&o] { o.setLocalScale({5, 1, 1}); };
+       }},
+      {"rectangle grows", true,
+       [](Object& o) -> Change {
+         auto& v = o.add<BoxVolume2D>();
+         return [&v] { v.size = {5, 1, 0}; };
+       }},
+      {"circle moves its centre", true,
+       [](Object& o) -> Change {
+         auto& v = o.add<CircleVolume2D>();
+         return [&v] { v.center = {2, 0, 0}; };
+       }},
+      {"circle grows", true,
+       [](Object& o) -> Change {
+         auto& v = o.add<CircleVolume2D>();
+         return [&v] { v.radius = 2.5f; };
+       }},
+      {"flat bar turns", true,
+       [&](Object& o) -> Change {
+         o.add<BoxVolume2D>().size = {4, 0.5f, 0};
+         return turned(o);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w{types};
+    installPhysics(w);
+    Object& target = w.createObject("Target");
+    const Change change = c.make(target);
+    Object& probe = w.createObject("Probe");
+    probe.setPosition({2, 0, 0});
+    probe.add<Body>().setKinematic(true);
+    if (c.flat) {
+      probe.add<CircleVolume2D>().radius = 0.1f;
+    } else {
+      probe.add<BoxVolume>().size = glm::vec3(0.2f);
+    }
+    ContactLog& log = probe.add<ContactLog>();
+    w.frame(kStep);
+    w.frame(kStep);
+    EXPECT_EQ(log.take(), Lines{});
+    change();
+    w.frame(kStep);
+    EXPECT_EQ(log.take(), Lines{c.flat ? "begin2D Target" : "begin Target"});
+  }
+}
+
 TEST_F(ContactTest, TurnedTwoDimensionalBoxes) {
   const struct {
     float turn;  // about z, degrees
