@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Dumps.h"
 #include "tests/support/ToolRun.h"
 
 namespace {
@@ -25,12 +26,7 @@ class Tools : public bs::test::ToolTest {
   Result scenario(const json& s) { return sim("--scenario " + write("s.json", s.dump()).string()); }
 };
 
-const json* findObject(const json& dump, const std::string& path) {
-  for (const auto& o : dump["objects"]) {
-    if (o["path"] == path) return &o;
-  }
-  return nullptr;
-}
+using bs::test::findObject;
 
 TEST_F(Tools, CheckPassesOnShippedDataAndListsTypes) {
   const Result ok = run(BROADSIDE_CHECK);

@@ -8,11 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/Dumps.h"
 #include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bs::test::field;
+using bs::test::shown;
 using nlohmann::json;
 
 const std::string kStageDir = std::string(BROADSIDE_TEST_FIXTURES) + "/game/stage-play";
@@ -36,26 +39,6 @@ class StagePlay : public bs::test::ToolTest {
     return dumps;
   }
 };
-
-// The object at that path in a dump, or null.
-const json* find(const json& dump, const std::string& path) {
-  for (const json& o : dump["objects"]) {
-    if (o["path"] == path) return &o;
-  }
-  return nullptr;
-}
-
-// A reflected field of a component of the object at that path; null when the object is gone.
-json field(const json& dump, const std::string& path, const std::string& type,
-           const std::string& name) {
-  const json* o = find(dump, path);
-  return o ? o->at("components").at(type).at(name) : json();
-}
-
-bool shown(const json& dump, const std::string& path) {
-  const json* o = find(dump, path);
-  return o && o->at("activeInScene").get<bool>();
-}
 
 // Copies of a template (objects named after it) in the dump.
 int copies(const json& dump, const std::string& name) {
@@ -89,7 +72,8 @@ TEST_F(StagePlay, FireHitAndLoseTheVessel) {
   // Loaded, the stage waits frozen for the start button, the cannon loaded.
   const json& waiting = dumps["waiting"];
   EXPECT_EQ(waiting["timeScale"], 0);
-  EXPECT_EQ(find(waiting, "Completed_Marker")->at("position"), json({20.0, 0.0, 60.0}));
+  EXPECT_EQ(bs::test::findObject(waiting, "Completed_Marker")->at("position"),
+            json({20.0, 0.0, 60.0}));
   EXPECT_EQ(heart(waiting), 156);
   EXPECT_EQ(field(waiting, "HUD/Heart_Bar", "Rect", "width"), 156.0);
   EXPECT_EQ(gauge(waiting), 1.0);
@@ -104,7 +88,7 @@ TEST_F(StagePlay, FireHitAndLoseTheVessel) {
 
   // The start button starts play and takes itself away.
   EXPECT_EQ(dumps["started"]["timeScale"], 1);
-  EXPECT_EQ(find(dumps["started"], "HUD/Start_Button"), nullptr);
+  EXPECT_EQ(bs::test::findObject(dumps["started"], "HUD/Start_Button"), nullptr);
 
   // Sound off, pause, resume: resuming lets time run and sound play again although the sound
   // switch still offers to switch it on.
@@ -136,7 +120,7 @@ TEST_F(StagePlay, FireHitAndLoseTheVessel) {
   EXPECT_EQ(hit["score"], 110);
   EXPECT_EQ(field(hit, "HUD/MenuScoreText", "Text", "text"), "110");
   EXPECT_TRUE(shown(hit, "Monster_01"));
-  EXPECT_EQ(find(hit, "Monster03_Left"), nullptr);
+  EXPECT_EQ(bs::test::findObject(hit, "Monster03_Left"), nullptr);
   EXPECT_EQ(copies(hit, "Ball_01"), 0);
   EXPECT_EQ(copies(hit, "Monster01_BombFX"), 1);
   EXPECT_EQ(copies(hit, "Monster03_BombFX"), 1);
@@ -204,10 +188,11 @@ TEST_F(StagePlay, SteerUntilTheCompletionMarkerArrives) {
   // A second of full pad to the right: 5 units a second, and the camera follows to within its
   // margin.
   const json& steered = dumps["steered"];
-  const json* vessel = find(steered, "Vessel");
+  const json* vessel = bs::test::findObject(steered, "Vessel");
   ASSERT_NE(vessel, nullptr);
   EXPECT_NEAR(vessel->at("position")[0].get<double>(), 61 * 5 / 60.0, 0.01);
-  const double cameraX = find(steered, "Camera_Control")->at("position")[0].get<double>();
+  const double cameraX =
+      bs::test::findObject(steered, "Camera_Control")->at("position")[0].get<double>();
   EXPECT_LE(std::abs(cameraX - vessel->at("position")[0].get<double>()), 1.0);
   EXPECT_GT(cameraX, 3.9);
   EXPECT_EQ(steered["score"], 110);
@@ -217,7 +202,7 @@ TEST_F(StagePlay, SteerUntilTheCompletionMarkerArrives) {
   // hears its contacts and time runs on.
   const json& completed = dumps["completed"];
   EXPECT_EQ(completed["log"], json({"Game Completed"}));
-  EXPECT_EQ(find(completed, "TimeLine"), nullptr);
+  EXPECT_EQ(bs::test::findObject(completed, "TimeLine"), nullptr);
   EXPECT_TRUE(shown(completed, "HUD/GameCompletedPanel"));
   EXPECT_EQ(field(completed, "HUD/GameCompletedPanel/ScoreText", "Text", "text"), "110");
   EXPECT_FALSE(shown(completed, "HUD/ReturnPlayPanel"));

@@ -160,20 +160,25 @@ std::string GlRenderer::description() const {
 GLuint GlRenderer::program(const char* vertex, const char* fragment) {
   const std::string header =
       es_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  // Throws with the driver's log, and lets the shader or program go, unless it reached `status`.
+  auto require = [](GLuint id, GLenum status, auto getStatus, auto getLog, auto release,
+                    const char* failure) {
+    GLint ok = 0;
+    getStatus(id, status, &ok);
+    if (ok) return;
+    char log[1024] = {};
+    getLog(id, sizeof log, nullptr, log);
+    release(id);
+    throw std::runtime_error(failure + std::string(log));
+  };
   auto compile = [&](GLenum type, const char* body) {
     const std::string source = header + body;
     const char* text = source.c_str();
     const GLuint shader = gl_.CreateShader(type);
     gl_.ShaderSource(shader, 1, &text, nullptr);
     gl_.CompileShader(shader);
-    GLint ok = 0;
-    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl_.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-      gl_.DeleteShader(shader);
-      throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
+    require(shader, GL_COMPILE_STATUS, gl_.GetShaderiv, gl_.GetShaderInfoLog, gl_.DeleteShader,
+            "shader does not compile: ");
     return shader;
   };
   const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
@@ -184,14 +189,8 @@ GLuint GlRenderer::program(const char* vertex, const char* fragment) {
   gl_.LinkProgram(p);
   gl_.DeleteShader(vs);
   gl_.DeleteShader(fs);
-  GLint ok = 0;
-  gl_.GetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    gl_.GetProgramInfoLog(p, sizeof log, nullptr, log);
-    gl_.DeleteProgram(p);
-    throw std::runtime_error(std::string("shaders do not link: ") + log);
-  }
+  require(p, GL_LINK_STATUS, gl_.GetProgramiv, gl_.GetProgramInfoLog, gl_.DeleteProgram,
+          "shaders do not link: ");
   return p;
 }
 

@@ -14,6 +14,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "game/Game.h"
+#include "tests/support/Dumps.h"
 
 namespace {
 using namespace bs;
@@ -68,19 +69,17 @@ class ShippedContent : public ::testing::Test {
   std::filesystem::path settingsDir_;
 };
 
-const Json* object(const Json& dump, const std::string& path) {
-  for (const Json& o : dump["objects"]) {
-    if (o["path"] == path) return &o;
-  }
-  return nullptr;
-}
-bool shown(const Json& dump, const std::string& path) {
-  const Json* o = object(dump, path);
-  return o && (*o)["activeInScene"].get<bool>();
-}
+using test::field;
+using test::findObject;
+using test::shown;
+
 int setting(const Json& dump, const char* name) { return dump["settings"].value(name, 0); }
+// Whether the stage panel's button of stage n can be pressed; null when it is missing.
+Json stageButtonOpen(const Json& dump, int n) {
+  return field(dump, "Panel/" + std::to_string(n), "Button", "interactable");
+}
 float health(const Json& dump) {
-  return (*object(dump, "Kit/Vessel"))["components"]["CharacterControl_Script"]["Heart"];
+  return field(dump, "Kit/Vessel", "CharacterControl_Script", "Heart");
 }
 
 Json step(const char* kind, Json value) {
@@ -234,7 +233,7 @@ TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
     const Json& after = dumps.at("after");
     EXPECT_FALSE(shown(before, kCompleted)) << "one hit short";
     ASSERT_TRUE(shown(after, kCompleted));
-    EXPECT_EQ(object(after, s.boss), nullptr) << "the boss is gone";
+    EXPECT_EQ(findObject(after, s.boss), nullptr) << "the boss is gone";
     EXPECT_EQ(setting(after, "stage"), s.stageNo);
     EXPECT_GE(after["score"].get<int>() - before["score"].get<int>(), s.bonus);
     EXPECT_EQ(setting(after, "HighScoreBoard"), after["score"].get<int>());
@@ -312,15 +311,13 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
   const Json& panel = dumps.at("panel");
   EXPECT_EQ(panel["timeScale"], 1);
   for (int n = 1; n <= 5; ++n) {
-    const Json* b = object(panel, "Panel/" + std::to_string(n));
-    ASSERT_TRUE(b);
-    EXPECT_EQ((*b)["components"]["Button"]["interactable"], n == 1) << "stage button " << n;
+    EXPECT_EQ(stageButtonOpen(panel, n), n == 1) << "stage button " << n;
   }
 
   const Json& won = dumps.at("won");
   EXPECT_EQ(won["scene"], "2");
   EXPECT_EQ(setting(won, "stage"), 1);
-  EXPECT_EQ((*object(won, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], false)
+  EXPECT_EQ(field(won, "Kit/Camera_Control", "AudioSource", "playing"), false)
       << "the completion stops the stage music";
   const int wonScore = won["score"];
 
@@ -337,13 +334,10 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
   dumps = play({step("load", "TQD_PanelStages"), step("frames", 1), step("dump", "panel"),
                 step("load", "TQD_MainMenu"), step("frames", 1), step("dump", "menu")});
   for (int n = 1; n <= 5; ++n) {
-    EXPECT_EQ((*object(dumps.at("panel"),
-                       "Panel/" + std::to_string(n)))["components"]["Button"]["interactable"],
-              n <= 2)
-        << "stage button " << n;
+    EXPECT_EQ(stageButtonOpen(dumps.at("panel"), n), n <= 2) << "stage button " << n;
   }
   EXPECT_EQ(setting(dumps.at("menu"), "stage"), 1);
-  EXPECT_EQ((*object(dumps.at("menu"), "Menu/BestScore"))["components"]["Text"]["text"],
+  EXPECT_EQ(field(dumps.at("menu"), "Menu/BestScore", "Text", "text"),
             std::to_string(std::max(wonScore, setting(dumps.at("menu"), "HighScoreBoard"))));
 }
 
@@ -357,10 +351,7 @@ TEST_F(ShippedContent, ProgressOpensTheStageButtonsAndTheLastStageLeadsHome) {
         Json::array({step("load", "TQD_PanelStages"), step("frames", 1), step("dump", "panel")});
     const auto dumps = playWith({{"stage", stored}}, steps);
     for (int n = 1; n <= 5; ++n) {
-      EXPECT_EQ((*object(dumps.at("panel"),
-                         "Panel/" + std::to_string(n)))["components"]["Button"]["interactable"],
-                n <= stored + 1)
-          << "stage button " << n;
+      EXPECT_EQ(stageButtonOpen(dumps.at("panel"), n), n <= stored + 1) << "stage button " << n;
     }
   }
   const auto home = play({step("load", "TQD_Finish"), step("seconds", 7), step("dump", "finale"),
@@ -381,8 +372,8 @@ TEST_F(ShippedContent, RewardedAdvertsInTheShopPayForACannon) {
   const Json& one = dumps.at("one");
   EXPECT_EQ(one["score"], 2000);
   EXPECT_EQ(one["adverts"]["rewardedShows"], 1);
-  EXPECT_FALSE(
-      (*object(one, "Kit/HUD/ShopControl/Shop/Cannon_01_Button"))["activeInScene"].get<bool>())
+  ASSERT_TRUE(findObject(one, "Kit/HUD/ShopControl/Shop/Cannon_01_Button"));
+  EXPECT_FALSE(shown(one, "Kit/HUD/ShopControl/Shop/Cannon_01_Button"))
       << "2000 is not enough for the heavy cannon";
   EXPECT_TRUE(shown(dumps.at("two"), "Kit/HUD/ShopControl/Shop/Cannon_01_Button"));
 
@@ -392,7 +383,7 @@ TEST_F(ShippedContent, RewardedAdvertsInTheShopPayForACannon) {
   EXPECT_TRUE(shown(armed, "Kit/HUD/Shot_Button_Cannon_01"));
   EXPECT_FALSE(shown(armed, "Kit/Vessel/Cannon_General"));
   EXPECT_EQ(armed["timeScale"], 1);
-  EXPECT_EQ((*object(armed, "Kit/Camera_Control"))["components"]["AudioSource"]["playing"], true)
+  EXPECT_EQ(field(armed, "Kit/Camera_Control", "AudioSource", "playing"), true)
       << "the stage music";
 }
 
