@@ -90,7 +90,8 @@ class SoundParser {
 
   void expectKeys(const Json& j, const std::string& jp, std::initializer_list<const char*> keys) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
           keys.end()) {
         fail(at(jp, key), "unknown key \"" + key + "\"");

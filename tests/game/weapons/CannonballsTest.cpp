@@ -39,9 +39,9 @@ class CannonballsTest : public test::GameWorld {
   }
 
   // A scene of a muzzle at the origin looking along +z and `targets` ahead of it.
-  void loadRange(Json targets) {
+  void loadRange(std::vector<Json> targets) {
     targets.push_back({{"name", "BombFX_CannonG"}});
-    load({{"objects", targets}});
+    load({{"objects", Json(targets)}});
   }
   static Json target(const std::string& name, const std::string& tag, float z) {
     return {{"name", name},
