@@ -11,7 +11,9 @@ namespace {
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {}
+AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {
+  clips_.prefetch();  // so that no clip's first play waits for its synthesis
+}
 
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip,
                                        const VoiceStart& start) {
@@ -75,6 +77,7 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
       voice.position = 0;
     }
     const std::size_t n = std::min(frames - done, samples.size() - voice.position);
+    voice.clip->prepare(voice.position + n);
     const float* in = samples.data() + voice.position;
     for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
     voice.position += n;

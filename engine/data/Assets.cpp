@@ -467,12 +467,21 @@ std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
 }
 
 Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
+  return parseJson(readText(path, displayName), displayName);
+}
+
+std::string AssetLibrary::readText(const std::filesystem::path& path,
+                                   const std::string& displayName) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw LoadError(displayName, "", "file not found");
   std::stringstream text;
   text << in.rdbuf();
+  return std::move(text).str();
+}
+
+Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
   try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     throw LoadError(displayName, "", std::string("bad JSON: ") + e.what());
   }
@@ -518,7 +527,13 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  return compileScene(readJson(path, shown), name, shown);
+  std::string text = readText(path, shown);
+  if (auto it = scenes_.find(name); it != scenes_.end() && it->second.text == text) {
+    return it->second.scene;
+  }
+  auto scene = compileScene(parseJson(text, shown), name, shown);
+  scenes_[name] = {std::move(text), scene};
+  return scene;
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,

@@ -106,7 +106,8 @@ class AssetLibrary {
   bool hasTemplate(const std::string& name) const;
   // The checked template, loading it on first use. Throws LoadError.
   std::shared_ptr<const Prototype> getTemplate(const std::string& name);
-  // Checks a scene file under scenes/. Throws LoadError.
+  // Checks a scene file under scenes/, once for each text the file has had: a scene loaded
+  // again is built from what was checked before. Throws LoadError.
   std::shared_ptr<const SceneDesc> loadScene(const std::string& name);
   // Checks a scene given as JSON (`file` names it in errors). Throws LoadError.
   std::shared_ptr<const SceneDesc> compileScene(const Json& scene, const std::string& name,
@@ -119,6 +120,9 @@ class AssetLibrary {
   static bool isSafeName(std::string_view name);
   // Reads and parses a JSON file. Throws LoadError.
   static Json readJson(const std::filesystem::path& path, const std::string& displayName);
+  // The same in two steps: the file's text, then its JSON. Each throws LoadError.
+  static std::string readText(const std::filesystem::path& path, const std::string& displayName);
+  static Json parseJson(const std::string& text, const std::string& displayName);
 
  private:
   friend class Compiler;
@@ -128,6 +132,11 @@ class AssetLibrary {
   std::filesystem::path dir_;
   std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> templates_;
   std::vector<std::string> loading_;  // templates being compiled, to catch nesting cycles
+  struct CheckedScene {
+    std::string text;  // the file as it was checked
+    std::shared_ptr<const SceneDesc> scene;
+  };
+  std::map<std::string, CheckedScene, std::less<>> scenes_;
 };
 
 }  // namespace bs
