@@ -77,9 +77,11 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
       voice.position = 0;
     }
     const std::size_t n = std::min(frames - done, samples.size() - voice.position);
-    voice.clip->prepare(voice.position + n);
-    const float* in = samples.data() + voice.position;
-    for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
+    if (out) {
+      voice.clip->prepare(voice.position + n);
+      const float* in = samples.data() + voice.position;
+      for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
+    }
     voice.position += n;
     done += n;
   }
@@ -87,11 +89,24 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
   return voice.loop || voice.position < samples.size();
 }
 
-void AudioSystem::render(float* out, std::size_t frames) {
-  std::fill(out, out + frames, 0.0f);
-  if (paused_) return;
-  std::erase_if(voices_, [&](Voice& v) { return !mix(v, out, frames); });
-  for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, float* out, std::size_t frames) {
+  if (out) std::fill(out, out + frames, 0.0f);
+  if (paused) return;
+  std::erase_if(voices, [&](Voice& v) { return !mix(v, out, frames); });
+  if (out) {
+    for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+}
+
+void AudioSystem::render(float* out, std::size_t frames) { mixAll(voices_, paused_, out, frames); }
+
+const std::vector<float>& AudioSystem::lastFrame() const {
+  if (!scratchMixed_) {
+    std::vector<Voice> voices = lastVoices_;
+    mixAll(voices, lastPaused_, scratch_.data(), scratch_.size());
+    scratchMixed_ = true;
+  }
+  return scratch_;
 }
 
 void AudioSystem::lateUpdate(World& world) {
@@ -104,9 +119,13 @@ void AudioSystem::lateUpdate(World& world) {
   };
   if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
   const std::int64_t due = sampleAt(clock.realTime());
-  scratch_.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, due - rendered_)));
+  const auto frames = static_cast<std::size_t>(std::max<std::int64_t>(0, due - rendered_));
   rendered_ = std::max(rendered_, due);
-  render(scratch_.data(), scratch_.size());
+  lastVoices_ = voices_;
+  lastPaused_ = paused_;
+  scratch_.resize(frames);
+  scratchMixed_ = false;
+  mixAll(voices_, paused_, nullptr, frames);
 }
 
 }  // namespace bs

@@ -15,9 +15,10 @@ namespace bs {
 // voices by id and never hold one themselves.
 //
 // Voices advance only when render() mixes them. Headless, each frame renders the frame's real
-// time (audio runs while the game is frozen at time scale 0) into a scratch buffer, so a clip
-// ends after as many frames as it lasts. Once an output device pulls render() itself, it calls
-// setDevicePulls(true) and frames stop rendering.
+// time (audio runs while the game is frozen at time scale 0), so a clip ends after as many
+// frames as it lasts; as no one listens, the frame only moves the voices on and keeps what they
+// were, and lastFrame() mixes them when it is asked. Once an output device pulls render()
+// itself, it calls setDevicePulls(true) and frames stop rendering.
 //
 // The global pause silences and holds every voice where it is, including those started while
 // paused; clearing it resumes them from there.
@@ -62,7 +63,7 @@ class AudioSystem : public System {
 
   void setDevicePulls(bool pulls) { devicePulls_ = pulls; }
   // What the last headless frame rendered.
-  const std::vector<float>& lastFrame() const { return scratch_; }
+  const std::vector<float>& lastFrame() const;
 
   void lateUpdate(World& world) override;
 
@@ -78,8 +79,10 @@ class AudioSystem : public System {
   };
   Voice* findVoice(VoiceId id);
   const Voice* findVoice(VoiceId id) const;
-  // Mixes up to `frames` samples of the voice into `out`; false once it has ended.
+  // Mixes up to `frames` samples of the voice into `out` (only moves it on, for a null `out`);
+  // false once it has ended.
   static bool mix(Voice& voice, float* out, std::size_t frames);
+  static void mixAll(std::vector<Voice>& voices, bool paused, float* out, std::size_t frames);
 
   AudioClips clips_;
   std::vector<Voice> voices_;  // oldest first
@@ -87,7 +90,11 @@ class AudioSystem : public System {
   bool paused_ = false;
   bool devicePulls_ = false;
   std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
-  std::vector<float> scratch_;
+  // The last headless frame: the voices as it found them, mixed into scratch_ when asked for.
+  std::vector<Voice> lastVoices_;
+  bool lastPaused_ = false;
+  mutable std::vector<float> scratch_;
+  mutable bool scratchMixed_ = true;
 };
 
 }  // namespace bs
