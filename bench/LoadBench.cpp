@@ -47,18 +47,18 @@ struct Game {
     o.assetsDir = BROADSIDE_ASSETS_DIR;
     o.seed = 1;
     world = std::make_unique<World>(types, o);
-    world->scenes().readBuildList();
+    installScenes(*world).readBuildList();
     installEngineSystems(*world);
   }
 
   // Milliseconds for a load of `scene` put in place.
   double load(const std::string& scene) {
     const auto start = Clock::now();
-    if (!world->scenes().load(*world, scene)) {
+    if (!scenes(*world).load(*world, scene)) {
       std::cerr << "scene \"" << scene << "\" did not load\n";
       std::exit(1);
     }
-    world->scenes().applyPending(*world);
+    scenes(*world).applyPending(*world);
     return msSince(start);
   }
 };
@@ -120,7 +120,7 @@ std::vector<double> measureScene(const std::string& scene) {
 std::vector<double> measureStartUp() {
   const auto start = Clock::now();
   Game game;
-  game.load(game.world->scenes().buildList().front());
+  game.load(scenes(*game.world).buildList().front());
   game.world->frame(kDt);
   return {msSince(start)};
 }
@@ -133,16 +133,16 @@ int main(int argc, char** argv) {
     std::printf("first load %.2f, repeated load %.2f\n", figures[0], figures[2]);
     return 0;
   }
-  std::vector<std::string> scenes;
+  std::vector<std::string> buildList;
   {
     TypeRegistry types;
     World probe(types, {BROADSIDE_ASSETS_DIR, {}, 1});
-    probe.scenes().readBuildList();
-    scenes = probe.scenes().buildList();
+    installScenes(probe).readBuildList();
+    buildList = scenes(probe).buildList();
   }
-  inFreshProcess([&] { return measureScene(scenes.front()); });  // warms the file cache
+  inFreshProcess([&] { return measureScene(buildList.front()); });  // warms the file cache
   std::printf("medians of %d processes; milliseconds\n", kProcesses);
-  for (const std::string& scene : scenes) {
+  for (const std::string& scene : buildList) {
     std::vector<std::vector<double>> runs(3);
     for (int i = 0; i < kProcesses; ++i) {
       const std::vector<double> figures = inFreshProcess([&] { return measureScene(scene); });

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/TriggerVolume.h"
 
