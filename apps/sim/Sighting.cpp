@@ -91,6 +91,18 @@ void shapeOf(const TriggerVolume& volume, Sighted& s) {
   s.round = shape.kind == physics::Shape<3>::Kind::Ball;
 }
 
+// Visits the active objects in scene order, passing inactive ones by with all below them.
+template <class F>
+void visitActive(Object& o, F& f) {
+  if (!o.activeInScene()) return;
+  f(o);
+  for (const auto& child : o.children()) visitActive(*child, f);
+}
+template <class F>
+void visitActive(World& world, F&& f) {
+  for (const auto& root : world.roots()) visitActive(*root, f);
+}
+
 }  // namespace
 
 bool isPlayerBall(std::string_view tag) {
@@ -114,8 +126,8 @@ Sight Sighting::look(World& world) {
   Sight sight;
   const double now = world.time().time();
   const BossTypes types(world.types());
-  world.visit([&](Object& o) {
-    if (!o.activeInScene() || o.destroyRequested()) return false;
+  visitActive(world, [&](Object& o) {
+    if (o.destroyRequested()) return false;
     const TriggerVolume* volume = volumeOf(o);
     if (!volume) return false;
     if (o.compareTag("Character") && !sight.vessel) {

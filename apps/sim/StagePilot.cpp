@@ -130,14 +130,23 @@ void StagePilot::pickupGoals(const Sight& sight, std::vector<Goal>& goals) const
 void StagePilot::safeGoals(const Sight& sight, std::vector<Goal>& goals) {
   // Home, where the vessel stays, and a grid of places to get out of the way to; the nearer
   // home the better.
+  const auto homeward = [](Goal& g) { g.utility -= 0.01f * glm::length(g.at - kHome); };
   goals.push_back({kHome, 0.0f, {}});
   goals.push_back({xy(sight.vesselCenter), 0.0f, {}});
-  for (float x = kLow.x; x <= kHigh.x; x += 1.0f) {
-    for (float y = kLow.y; y <= kHigh.y; y += 1.0f) goals.push_back({{x, y}, 0.0f, {}});
-  }
   for (Goal& g : goals) {
-    if (!g.aim) g.utility -= 0.01f * glm::length(g.at - kHome);
+    if (!g.aim) homeward(g);
   }
+  static const std::vector<Goal> grid = [&] {
+    std::vector<Goal> places;
+    for (float x = kLow.x; x <= kHigh.x; x += 1.0f) {
+      for (float y = kLow.y; y <= kHigh.y; y += 1.0f) {
+        places.push_back({{x, y}, 0.0f, {}});
+        homeward(places.back());
+      }
+    }
+    return places;
+  }();
+  goals.insert(goals.end(), grid.begin(), grid.end());
 }
 
 std::vector<StagePilot::HazardPath> StagePilot::hazardPaths(const Sight& sight) {
@@ -211,6 +220,7 @@ Command StagePilot::decide(const Sight& sight, const Gun& gun) {
   }
 
   std::vector<Goal> goals;
+  goals.reserve(256);
   aimGoals(sight, gun, goals);
   pickupGoals(sight, goals);
   safeGoals(sight, goals);
