@@ -140,7 +140,14 @@ class World {
   bool quitRequested() const { return quitRequested_; }
 
   // Internal hooks used by Object and Component.
-  void structureChanged() { orderDirty_ = true; }
+  void structureChanged() {
+    orderDirty_ = true;
+    ++structureRevision_;
+  }
+  // Changes whenever objects or components come, go, move in the tree or change their active
+  // state: what is derived from the tree's shape (an order, a list of canvases) holds while it
+  // stays the same.
+  std::uint64_t structureRevision() const { return structureRevision_; }
   void objectActivated(Object& object);
   void objectDeactivated(Object& object);
 
@@ -183,6 +190,7 @@ class World {
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> order_;  // components of active objects in scene order
   bool orderDirty_ = true;
+  std::uint64_t structureRevision_ = 0;
   struct DelayedDestroy {
     ObjectRef object;
     double due;

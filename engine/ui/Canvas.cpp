@@ -9,6 +9,16 @@
 namespace bs {
 
 float Canvas::scaleFor(glm::vec2 screenSize) const {
+  Worked& w = worked_;
+  if (w.screen == screenSize && w.referenceWidth == referenceWidth_ &&
+      w.referenceHeight == referenceHeight_ && w.match == match_) {
+    return w.scale;
+  }
+  w = {screenSize, referenceWidth_, referenceHeight_, match_, workOutScale(screenSize)};
+  return w.scale;
+}
+
+float Canvas::workOutScale(glm::vec2 screenSize) const {
   const float rw = referenceWidth_ > 0 ? screenSize.x / referenceWidth_ : 1.0f;
   const float rh = referenceHeight_ > 0 ? screenSize.y / referenceHeight_ : 1.0f;
   const float m = std::isfinite(match_) ? std::clamp(match_, 0.0f, 1.0f) : 0.5f;
