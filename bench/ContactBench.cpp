@@ -24,69 +24,14 @@
 #include <random>
 #include <vector>
 
+#include "bench/ContactScenes.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflection.h"
 #include "engine/physics/Physics.h"
 
 namespace {
 
-constexpr float kStep = 0.02f;
-constexpr int kWrapPeriod = 16;  // steps between wrap checks: at most 3.2 units past an end
-
-struct Target {
-  glm::vec3 position;
-  glm::vec3 velocity;
-  glm::quat turn;
-  bool sphere;
-  glm::vec3 size;  // box sides, or the sphere's diameter in x
-};
-
-struct Scene {
-  glm::vec3 extent;  // the corridor, from the origin
-  std::vector<Target> targets;
-};
-
-enum class Layout { Stage, Crowded };
-
-Scene makeScene(int count, Layout layout) {
-  Scene scene;
-  // Sizes and speeds are those of the stage; the crowded corridor shrinks everything alike.
-  const float shrink =
-      layout == Layout::Stage ? 1.0f : std::cbrt(100.0f / static_cast<float>(count));
-  scene.extent = layout == Layout::Stage ? glm::vec3(20, 10, static_cast<float>(count))
-                                         : glm::vec3(20, 10, 100);
-  std::mt19937 rng(2024);
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (int i = 0; i < count; ++i) {
-    Target t;
-    t.position = glm::vec3(unit(rng), unit(rng), unit(rng)) * scene.extent;
-    // Streaming towards the player at 2 to 10 units/s, drifting a little sideways.
-    t.velocity = glm::vec3(unit(rng) * 2 - 1, unit(rng) - 0.5f, -(2 + 8 * unit(rng))) * shrink;
-    t.turn = glm::angleAxis(unit(rng) * 6.2832f,
-                            glm::normalize(glm::vec3(unit(rng) - 0.5f, 1, unit(rng) - 0.5f)));
-    t.sphere = i % 3 == 0;
-    t.size = t.sphere ? glm::vec3(0.6f + 1.0f * unit(rng))
-                      : glm::vec3(0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng));
-    t.size *= shrink;
-    scene.targets.push_back(t);
-  }
-  return scene;
-}
-
-// The corridor wraps around: what leaves one side comes back on the other.
-bool wrap(glm::vec3& p, const glm::vec3& extent) {
-  bool moved = false;
-  for (int i = 0; i < 3; ++i) {
-    if (p[i] < 0) {
-      p[i] += extent[i];
-      moved = true;
-    } else if (p[i] >= extent[i]) {
-      p[i] -= extent[i];
-      moved = true;
-    }
-  }
-  return moved;
-}
+using namespace bs::bench;
 
 void setCounters(benchmark::State& state, std::size_t volumes, double pairs) {
   state.counters["per_volume"] = benchmark::Counter(
@@ -101,34 +46,14 @@ void Broadside(benchmark::State& state, Layout layout) {
   bs::registerPhysicsTypes(types);
   bs::World world(types);
   bs::installPhysics(world);
-  std::vector<bs::Object*> objects;
-  for (const Target& t : scene.targets) {
-    bs::Object& o = world.createObject("Target");
-    o.setPosition(t.position);
-    o.setRotation(t.turn);
-    auto& body = o.add<bs::Body>();
-    body.setUseGravity(false);
-    body.setVelocity(t.velocity);
-    if (t.sphere) {
-      o.add<bs::SphereVolume>().radius = t.size.x * 0.5f;
-    } else {
-      o.add<bs::BoxVolume>().size = t.size;
-    }
-    objects.push_back(&o);
-  }
+  const std::vector<bs::Object*> objects = populate(world, scene);
   world.frame(kStep);  // start hooks, and the first step
   bs::PhysicsWorld& physics = *world.system<bs::PhysicsWorld>();
 
   double pairs = 0;
-  int step = 0;
+  int number = 0;
   for (auto _ : state) {
-    if (++step % kWrapPeriod == 0) {
-      for (bs::Object* o : objects) {
-        glm::vec3 p = o->position();
-        if (wrap(p, scene.extent)) o->setPosition(p);
-      }
-    }
-    physics.physicsStep(world, kStep);
+    step(world, physics, scene, objects, ++number);
     pairs += static_cast<double>(physics.contactCount());
   }
   setCounters(state, objects.size(), pairs / static_cast<double>(state.iterations()));
@@ -164,9 +89,9 @@ void Bullet(benchmark::State& state, Layout layout) {
   collisionWorld.performDiscreteCollisionDetection();
 
   double pairs = 0;
-  int step = 0;
+  int number = 0;
   for (auto _ : state) {
-    const bool wrapping = ++step % kWrapPeriod == 0;
+    const bool wrapping = ++number % kWrapPeriod == 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
       glm::vec3& p = positions[i];
       p += scene.targets[i].velocity * kStep;
