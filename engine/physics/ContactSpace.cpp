@@ -40,7 +40,7 @@ Vec<N> inPlane(const glm::vec3& v) {
 }  // namespace
 
 template <int N>
-std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
+std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, std::uint32_t motion) {
   std::uint32_t index;
   if (free_.empty()) {
     index = static_cast<std::uint32_t>(slots_.size());
@@ -53,8 +53,16 @@ std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
   Slot& slot = slots_[index];
   slot.volume = &volume;
   slot.object = &volume.object();
-  slot.body = body;
+  slot.motion = motion;
+  slot.root = slot.object->parent() == nullptr;
   return index;
+}
+
+template <int N>
+void ContactSpace<N>::refreshRoots() {
+  for (Slot& slot : slots_) {
+    if (slot.volume) slot.root = slot.object->parent() == nullptr;
+  }
 }
 
 template <int N>
@@ -108,8 +116,8 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
   // was touching at the last step has parted.)
   const auto moved = [&](std::uint32_t i) {
-    const Body* body = slots_[i].body;
-    return body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
+    const std::uint32_t motion = slots_[i].motion;
+    return motion != kNoMotion ? inPlane<N>(motions_[motion].displacement) : Vec<N>(0.0f);
   };
   const Vec<N> relative = moved(ib) - moved(ia);
   if (relative == Vec<N>(0.0f) || wasTouching(ia, ib)) return false;
@@ -119,10 +127,10 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
 template <int N>
 [[gnu::always_inline]] inline void ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
                                                             StepInfo& info) {
-  Body* body = slot.body;
-  if (body) body->advance(info);
+  const std::uint32_t motion = slot.motion;
+  if (motion != kNoMotion) advance(info.motions[motion], info);
   const Object& o = *slot.object;
-  const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
+  const bool root = slot.root;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
   const bool same =
       slot.placed && slot.volume->formIs(slot.form) &&
@@ -138,7 +146,8 @@ template <int N>
   }
   // The bounds of the shape now, stretched back over the step's motion, from the local copies:
   // reading the slot's back would wait on the stores.
-  const Vec<N> moved = body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
+  const Vec<N> moved =
+      motion != kNoMotion ? inPlane<N>(info.motions[motion].displacement) : Vec<N>(0.0f);
   const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
                       c + slot.extent - backwardPart<N>(moved)};
   broadPhase_.set(index, swept);
@@ -161,8 +170,21 @@ void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& p
 
 template <int N>
 void ContactSpace<N>::refreshAll(StepInfo& info) {
+  constexpr std::uint32_t kAhead = 8;
   const std::uint32_t count = static_cast<std::uint32_t>(slots_.size());
   for (std::uint32_t i = 0; i < count; ++i) {
+    // The volumes and objects are all over the heap: their lines are fetched a few slots
+    // ahead (the volume's flags and form, the object's transform).
+    if (i + kAhead < count) {
+      const Slot& ahead = slots_[i + kAhead];
+      if (ahead.volume) {
+        const auto* volume = reinterpret_cast<const char*>(ahead.volume);
+        __builtin_prefetch(volume);
+        __builtin_prefetch(volume + 63);
+        __builtin_prefetch(&ahead.object->localPosition());
+        __builtin_prefetch(&ahead.object->localScale());
+      }
+    }
     Slot& slot = slots_[i];
     if (!slot.volume) continue;
     if (!slot.volume->enabled() || !slot.volume->started()) {
@@ -176,6 +198,7 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
 
 template <int N>
 void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
+  motions_ = info.motions;
   refreshAll(info);
 
   candidates_.clear();
@@ -196,7 +219,7 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
     const Slot& b = slots_[ib];
     // At least one side must have a body, and the parts of one object or of one body never
     // meet (equal bodies also covers the pair without any).
-    if (a.object == b.object || a.body == b.body) continue;
+    if (a.object == b.object || a.motion == b.motion) continue;
     if (!touching(ia, ib)) continue;
     touching_.push_back({ia, ib, cold_[ia].generation, cold_[ib].generation});
   }
