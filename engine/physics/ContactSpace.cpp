@@ -174,15 +174,13 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
   const std::uint32_t count = static_cast<std::uint32_t>(slots_.size());
   for (std::uint32_t i = 0; i < count; ++i) {
     // The volumes and objects are all over the heap: their lines are fetched a few slots
-    // ahead (the volume's flags and form, the object's transform).
+    // ahead. Both are aligned so that what the step reads of them (the volume's flags and
+    // form, the object's transform) is one line each.
     if (i + kAhead < count) {
       const Slot& ahead = slots_[i + kAhead];
       if (ahead.volume) {
-        const auto* volume = reinterpret_cast<const char*>(ahead.volume);
-        __builtin_prefetch(volume);
-        __builtin_prefetch(volume + 63);
+        __builtin_prefetch(ahead.volume);
         __builtin_prefetch(&ahead.object->localPosition());
-        __builtin_prefetch(&ahead.object->localScale());
       }
     }
     Slot& slot = slots_[i];
