@@ -9,26 +9,6 @@
 namespace bs::physics {
 namespace {
 
-// v where `keep`, else 0, without a branch.
-inline float keptIf(bool keep, float v) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{keep}));
-}
-// glm::max(v, 0) and glm::min(v, 0), to the bit, but without branches: the signs of the
-// bodies' motions follow no pattern, and mispredicted branches would cost more than the rest
-// of the bounds.
-template <int N>
-inline Vec<N> forwardPart(const Vec<N>& v) {
-  Vec<N> out;
-  for (int i = 0; i < N; ++i) out[i] = keptIf(!(v[i] < 0.0f), v[i]);
-  return out;
-}
-template <int N>
-inline Vec<N> backwardPart(const Vec<N>& v) {
-  Vec<N> out;
-  for (int i = 0; i < N; ++i) out[i] = keptIf(!(0.0f < v[i]), v[i]);
-  return out;
-}
-
 template <int N>
 Vec<N> inPlane(const glm::vec3& v) {
   if constexpr (N == 3) {
@@ -136,21 +116,22 @@ template <int N>
       slot.placed && slot.volume->formIs(slot.form) &&
       (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
             : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
-  Vec<N> c;
+  lanes::F4 c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
-    c = slot.center;
+    c = lanes::load<N>(slot.center);
   } else {
-    c = inPlane<N>(position3) + slot.offset;
-    slot.center = c;
+    c = lanes::load<N>(inPlane<N>(position3)) + lanes::load<N>(slot.offset);
+    lanes::store<N>(slot.center, c);
   }
   // The bounds of the shape now, stretched back over the step's motion, from the local copies:
   // reading the slot's back would wait on the stores.
-  const Vec<N> moved =
-      motion != kNoMotion ? inPlane<N>(info.motions[motion].displacement) : Vec<N>(0.0f);
-  const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
-                      c + slot.extent - backwardPart<N>(moved)};
-  broadPhase_.set(index, swept);
+  const lanes::F4 moved = motion != kNoMotion
+                              ? lanes::load<N>(inPlane<N>(info.motions[motion].displacement))
+                              : lanes::F4{0.0f, 0.0f, 0.0f, 0.0f};
+  const lanes::F4 extent = lanes::load<N>(slot.extent);
+  broadPhase_.set(index, c - extent - lanes::forwardPart(moved),
+                  c + extent - lanes::backwardPart(moved));
 }
 
 template <int N>
