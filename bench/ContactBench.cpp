@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "bench/ContactScenes.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
 

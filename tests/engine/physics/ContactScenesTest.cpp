@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/ContactScenes.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::test {
 namespace {
