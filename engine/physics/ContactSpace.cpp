@@ -1,7 +1,6 @@
 #include "engine/physics/ContactSpace.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
