@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -145,8 +146,8 @@ class World {
     ++structureRevision_;
   }
   // Changes whenever objects or components come, go, move in the tree or change their active
-  // state: what is derived from the tree's shape (an order, a list of canvases) holds while it
-  // stays the same.
+  // state: what is derived from the tree's shape (the physics' roots, the UI's canvases) holds
+  // while it stays the same.
   std::uint64_t structureRevision() const { return structureRevision_; }
   void objectActivated(Object& object);
   void objectDeactivated(Object& object);
