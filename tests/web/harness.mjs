@@ -2,8 +2,6 @@
 // sideways, and ways into the game's page (its state, its pixels, fingers on its screen).
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
-import {mkdtempSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
 import {join, extname, normalize} from 'node:path';
 import {chromium} from 'playwright-core';
 
@@ -46,20 +44,17 @@ export async function serve(root = SITE) {
 }
 
 // Headless Chromium with WebGL 2 on its software renderer, sound allowed without a gesture.
+// Each phone() is a browser profile of its own (storage, offline copy), kept for its reloads.
 export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'broadside-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  const browser = await chromium.launch({
     executablePath: process.env.BROADSIDE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required'],
-    ...PHONE,
   });
-  return {context, close: async () => {
-    await context.close();
-    rmSync(profile, {recursive: true, force: true});
-  }};
+  return {phone: (options = {}) => browser.newContext({...PHONE, ...options}),
+          close: () => browser.close()};
 }
 
 // A page of the game, with what its console said. Resolves once the first frame was drawn.
@@ -85,9 +80,9 @@ export const state = (page) => page.evaluate(() => Module.dumpState());
 export const rect = (page, name) => page.evaluate((n) => Module.screenRect(n), name);
 
 // Waits until the game's state satisfies `test` (run in the page on the dump), a frame at a time.
-export async function until(page, test, what, timeout = 20000) {
+export async function until(page, test, what, timeout = 20000, arg = null) {
   try {
-    await page.waitForFunction(test, null, {timeout, polling: 'raf'});
+    await page.waitForFunction(test, arg, {timeout, polling: 'raf'});
   } catch (e) {
     throw new Error(`waited in vain for ${what}`);
   }
