@@ -83,8 +83,7 @@ WebFrontEnd::~WebFrontEnd() {
 void WebFrontEnd::attach(World& world) {
   detach();
   world_ = &world;
-  qualityChanges_ = world.quality().changes();
-  samples_ = world.quality().current().multisampling;
+  quality_.reset(world.quality());
   settingsWrites_ = world.settings().writes();
   world.log().developer("web: " + renderer_->description());
   if (!font_) world.log().warning("web: no font, text is not drawn");
@@ -140,19 +139,8 @@ void WebFrontEnd::frame(double dt) {
 
 void WebFrontEnd::render() {
   const glm::ivec2 size = canvas_.drawableSize();
-  const QualityPreset quality = this->quality();
+  const QualityPreset quality = quality_.current(world_->quality());
   renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
-}
-
-QualityPreset WebFrontEnd::quality() {
-  const QualitySettings& q = world_->quality();
-  if (q.changes() != qualityChanges_) {
-    qualityChanges_ = q.changes();
-    if (q.lastChangeWasExpensive()) samples_ = q.current().multisampling;
-  }
-  QualityPreset preset = q.current();
-  preset.multisampling = samples_;
-  return preset;
 }
 
 Picture WebFrontEnd::screenshot() {

@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Png.h"
+#include "engine/render/ViewQuality.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace bs {
@@ -56,7 +57,6 @@ class WebFrontEnd {
  private:
   void render();
   void releaseAll();
-  QualityPreset quality();
 
   WebCanvas canvas_;
   std::unique_ptr<Font> font_;
@@ -67,8 +67,7 @@ class WebFrontEnd {
   std::unique_ptr<WebAudioOut> audio_;
   World* world_ = nullptr;
   bool held_ = false;
-  std::uint64_t qualityChanges_ = 0;
-  int samples_ = 0;
+  ViewQuality quality_;
   std::uint64_t settingsWrites_ = 0;
 };
 

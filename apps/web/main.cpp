@@ -21,6 +21,7 @@
 #include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "apps/web/PageBench.h"
 #include "apps/web/WebFrontEnd.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/ui/Layout.h"
@@ -46,6 +47,7 @@ struct Options {
   std::string scene;
   std::optional<std::uint64_t> seed;
   bool autoplay = false;
+  bool bench = false;
 };
 
 Options parseArguments(int argc, char** argv) {
@@ -63,6 +65,8 @@ Options parseArguments(int argc, char** argv) {
       if (r.ec == std::errc() && r.ptr == value.data() + value.size()) o.seed = seed;
     } else if (name == "--autoplay") {
       o.autoplay = value != "0";
+    } else if (name == "--bench") {
+      o.bench = value != "0";
     }
   }
   return o;
@@ -112,6 +116,10 @@ struct Page {
 
   // The game itself, driven by the browser's animation frames.
   void start(const std::string& settingsDir) {
+    if (options.bench) {
+      std::cout << "bench: " << bs::runPageBench(kAssets).dump() << std::endl;
+      bs::game::resetGameStatics();
+    }
     if (options.autoplay) autoplay(settingsDir);
     bs::RunnerHooks hooks = bs::gameRunnerHooks();
     const auto setUp = hooks.setUpWorld;

@@ -43,7 +43,8 @@ export async function serve(root = SITE) {
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
 }
 
-// Headless Chromium with WebGL 2 on its software renderer, sound allowed without a gesture.
+// Headless Chromium with WebGL 2 on its software renderer. Sound waits for a gesture, as on a
+// phone.
 // Each phone() is a browser profile of its own (storage, offline copy), kept for its reloads.
 export async function launch() {
   const browser = await chromium.launch({
@@ -51,7 +52,7 @@ export async function launch() {
     headless: true,
     args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--autoplay-policy=no-user-gesture-required'],
+           '--autoplay-policy=user-gesture-required'],
   });
   return {phone: (options = {}) => browser.newContext({...PHONE, ...options}),
           close: () => browser.close()};

@@ -37,6 +37,9 @@ function nativeStageOne() {
 async function pastTheCover(page) {
   await until(page, () => Module.screenRect('Skip')?.reachable, 'the story\'s skip button');
   await tap(page, 'Skip');
+  // (Playwright's own calls into the page count as gestures, so the silence before it is not
+  // seen here.)
+  await until(page, () => Module.soundRunning(), 'sound, after the first tap');
   await until(page, () => Module.screenRect('Play')?.reachable, 'the play button');
 }
 
@@ -46,6 +49,7 @@ const PLAY_GREEN = [0.2, 0.65, 0.3];
 test('the page loads without a console error and draws the main menu, sharp at 3×', async () => {
   const {page, console} = await openGame(await browser.phone(), server.url);
   await pastTheCover(page);
+  await until(page, () => document.fullscreenElement !== null, 'full screen, asked by the first tap');
   const dump = await state(page);
   assert.equal(dump.scene, 'TQD_MainMenu');
   const play = await rect(page, 'Play');

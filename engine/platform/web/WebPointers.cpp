@@ -15,7 +15,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    const int id = pointers.fingerId(t.identifier);
+    const int id = pointers.fingers().idOf(t.identifier);
     const glm::vec2 p = at(t.targetX, t.targetY);
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
@@ -26,7 +26,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         break;
       default:  // end, cancel
         pointers.up(id, p);
-        pointers.fingerLifted(t.identifier);
+        pointers.fingers().lift(t.identifier);
         break;
     }
   }
@@ -83,22 +83,6 @@ glm::vec2 WebPointers::toDrawable(glm::vec2 css) const {
   const glm::vec2 page = canvas_.cssSize();
   const glm::vec2 perCss = page.x > 0 && page.y > 0 ? drawable / page : glm::vec2(1.0f);
   return glm::vec2(css.x * perCss.x, drawable.y - css.y * perCss.y);
-}
-
-int WebPointers::fingerId(long identifier) {
-  if (auto it = fingers_.find(identifier); it != fingers_.end()) return it->second;
-  int id = 1;
-  for (bool taken = true; taken;) {
-    taken = false;
-    for (const auto& [finger, used] : fingers_) {
-      if (used == id) {
-        taken = true;
-        ++id;
-      }
-    }
-  }
-  fingers_[identifier] = id;
-  return id;
 }
 
 void WebPointers::down(int pointer, glm::vec2 css) {

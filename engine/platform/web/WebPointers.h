@@ -3,6 +3,8 @@
 #include <glm/vec2.hpp>
 #include <map>
 
+#include "engine/ui/FingerIds.h"
+
 namespace bs {
 
 class UiSystem;
@@ -29,16 +31,15 @@ class WebPointers {
   void down(int pointer, glm::vec2 css);
   void move(int pointer, glm::vec2 css);
   void up(int pointer, glm::vec2 css);
-  // The pointer id of a browser touch identifier, given on its first use.
-  int fingerId(long identifier);
-  void fingerLifted(long identifier) { fingers_.erase(identifier); }
+  // The pointer ids of the browser's touch identifiers.
+  FingerIds<long>& fingers() { return fingers_; }
 
  private:
   glm::vec2 toDrawable(glm::vec2 css) const;
 
   const WebCanvas& canvas_;
   UiSystem* ui_ = nullptr;
-  std::map<long, int> fingers_;
+  FingerIds<long> fingers_;
   std::map<int, glm::vec2> down_;  // pointer -> last position
 };
 
