@@ -58,6 +58,10 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 EM_JS(int, bs_page_portrait, (), {
   return window.matchMedia('(orientation: portrait)').matches ? 1 : 0;
 });
+// A page cannot leave the browser; an app installed to the home screen closes (a tab ignores it).
+EM_JS(void, bs_page_close, (), {
+  window.close();
+});
 // clang-format on
 
 }  // namespace
@@ -85,6 +89,7 @@ void WebFrontEnd::attach(World& world) {
   world_ = &world;
   quality_.reset(world.quality());
   settingsWrites_ = world.settings().writes();
+  quitting_ = false;
   world.log().developer("web: " + renderer_->description());
   if (!font_) world.log().warning("web: no font, text is not drawn");
   UiSystem* ui = world.system<UiSystem>();
@@ -131,10 +136,16 @@ void WebFrontEnd::frame(double dt) {
   world_->frame(dt);
   if (audio_) audio_->pump();
   render();
+  const bool quit = world_->quitRequested() && !quitting_;
+  if (quit) {
+    quitting_ = true;
+    world_->settings().flush();
+  }
   if (world_->settings().writes() != settingsWrites_) {
     settingsWrites_ = world_->settings().writes();
     WebStorage::sync();
   }
+  if (quit) bs_page_close();
 }
 
 void WebFrontEnd::render() {

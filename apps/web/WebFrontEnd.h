@@ -24,7 +24,8 @@ class World;
 // Hiding the page (another tab, the home screen) pauses the stage as its pause button would and
 // flushes the stored settings, as losing focus does on the desktop. While the page is taller than
 // wide the page shows a card asking to turn the phone and the game is held where it is: no frame
-// runs and nothing sounds until it is turned back.
+// runs and nothing sounds until it is turned back. When the game quits, the settings are saved
+// and an app installed to the home screen closes; in a browser's tab the page stays as it is.
 class WebFrontEnd {
  public:
   // Throws std::runtime_error without WebGL 2.
@@ -67,6 +68,7 @@ class WebFrontEnd {
   std::unique_ptr<WebAudioOut> audio_;
   World* world_ = nullptr;
   bool held_ = false;
+  bool quitting_ = false;  // the game asked to quit: the settings are saved, the app closes
   ViewQuality quality_;
   std::uint64_t settingsWrites_ = 0;
 };

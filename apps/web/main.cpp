@@ -117,7 +117,8 @@ struct Page {
   // The game itself, driven by the browser's animation frames.
   void start(const std::string& settingsDir) {
     if (options.bench) {
-      std::cout << "bench: " << bs::runPageBench(kAssets).dump() << std::endl;
+      const bs::Json figures = bs::runPageBench(kAssets);
+      std::cout << "bench: " << figures.dump() << std::endl;
       bs::game::resetGameStatics();
     }
     if (options.autoplay) autoplay(settingsDir);
@@ -214,6 +215,17 @@ int main(int argc, char** argv) {
   static Page page;
   thePage = &page;
   page.options = parseArguments(argc, argv);
+  // IndexedDB answers from the browser's event loop: asked first, it opens while the renderer
+  // and the font are made.
+  bs::WebStorage::open(kSettings, [](bool ok, const std::string& why) {
+    if (!ok) {
+      emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN,
+                     "Broadside: the browser keeps no stored data here (%s); the settings last "
+                     "until the page is closed",
+                     why.c_str());
+    }
+    if (thePage->frontEnd) thePage->start(ok ? kSettings : "");
+  });
   bs::registerShippedTypes(page.types);
   bs::game::resetGameStatics();
   try {
@@ -223,14 +235,5 @@ int main(int argc, char** argv) {
     bs_page_no_game(e.what());
     return 1;
   }
-  bs::WebStorage::open(kSettings, [](bool ok, const std::string& why) {
-    if (!ok) {
-      emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN,
-                     "Broadside: the browser keeps no stored data here (%s); the settings last "
-                     "until the page is closed",
-                     why.c_str());
-    }
-    thePage->start(ok ? kSettings : "");
-  });
   return 0;
 }

@@ -147,9 +147,14 @@ test('offline: after a first visit the game starts with no network; the manifest
   await context.close();
 });
 
-test('a hidden page pauses the stage and syncs the settings', async () => {
+test('space fires as on the desktop; a hidden page pauses the stage and syncs the settings',
+     async () => {
   const {page, console} = await openGame(await browser.phone(), server.url + '?seed=2');
   await intoStageOne(page);
+  await page.keyboard.down('Space');
+  await until(page, () => Module.dumpState().objects.some((o) => o.name === 'Ball_01' &&
+                  o.activeInScene), 'a cannonball fired by the key');
+  await page.keyboard.up('Space');
   const syncs = await page.evaluate(() => Module.settingsSyncs());
   // Headless Chromium shows its one tab always: the page is told it was hidden, as a phone
   // tells it when the player goes to the home screen.
@@ -193,7 +198,8 @@ test('in portrait a card asks to turn the phone and the game waits; turning back
   await page.context().close();
 });
 
-test('a browser that keeps no data leaves the game playable and says so once', async () => {
+test('a browser that keeps no data leaves the game playable (by mouse) and says so once',
+     async () => {
   const context = await browser.phone();
   // As a private window that refuses IndexedDB.
   await context.addInitScript(() => {
@@ -203,7 +209,8 @@ test('a browser that keeps no data leaves the game playable and says so once', a
   });
   const {page, console} = await openGame(context, server.url);
   await pastTheCover(page);
-  await tap(page, 'Play');
+  const play = await centre(page, 'Play');
+  await page.mouse.click(play.x, play.y);
   await until(page, () => Module.dumpState().scene === 'TQD_PanelStages', 'the stage panel');
   const said = console.lines.filter((l) => l.includes('keeps no stored data'));
   assert.equal(said.length, 1, said.join('\n'));

@@ -23,19 +23,22 @@ EM_JS(void, bs_storage_open, (const char* directory), {
   const path = UTF8ToString(directory);
   const storage = {path: path, ok: false, inFlight: false, again: false, done: 0};
   Module.broadsideStorage = storage;
+  // Always from the event loop, never within open() (IDBFS answers some failures at once).
   const finish = function(error) {
-    storage.ok = !error;
-    const why = error ? String(error && error.message || error) : '';
-    const text = allocateUTF8(why);
-    _bs_storage_opened(error ? 0 : 1, text);
-    _free(text);
+    setTimeout(function() {
+      storage.ok = !error;
+      const why = error ? String(error && error.message || error) : "";
+      const text = allocateUTF8(why);
+      _bs_storage_opened(error ? 0 : 1, text);
+      _free(text);
+    });
   };
   try {
     FS.mkdirTree(path);
     if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
     FS.mount(IDBFS, {}, path);
   } catch (e) {
-    setTimeout(function() { finish(e); });
+    finish(e);
     return;
   }
   FS.syncfs(true, function(error) {
