@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "apps/common/ShippedTypes.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/Engine.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
@@ -18,9 +19,7 @@ SettledStage::SettledStage(const std::filesystem::path& assets, const std::strin
   WorldOptions o;
   o.assetsDir = assets;
   o.seed = 11;
-  world = std::make_unique<World>(types, o);
-  installScenes(*world).readBuildList();
-  installEngineSystems(*world);
+  world = makeWorld(types, o);
   scenes(*world).load(*world, name);
   UiSystem& ui = *world->system<UiSystem>();
   auto tap = [&](const char* button) {

@@ -125,7 +125,7 @@ struct Page {
     bs::RunnerHooks hooks = bs::gameRunnerHooks();
     const auto setUp = hooks.setUpWorld;
     hooks.setUpWorld = [this, setUp](bs::World& world) {
-      setUp(world);
+      if (setUp) setUp(world);
       world.log().setEcho(toConsole);
       frontEnd->attach(world);
     };
