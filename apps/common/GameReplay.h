@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/replay/ReplayHooks.h"
+
+namespace bs {
+
+// What replays need to know of the game: its stages are recorded (the scenes named by their
+// build index, from 2 on), a run starts from the running score, and ends when the
+// stage-completed or the game-over panel shows.
+ReplayHooks gameReplayHooks();
+
+}  // namespace bs
