@@ -127,9 +127,13 @@ int Runner::runReplay(const Recording& recording) {
   }
   while (replayer.step()) {
     if (hooks_.afterFrame) hooks_.afterFrame(*world_);
+    if (quit()) break;  // the window was closed: the player stopped watching
   }
-  out_ << replayer.summary().dump() << '\n';
+  Json summary = replayer.summary();
+  if (!replayer.over()) summary["stopped"] = true;
+  out_ << summary.dump() << '\n';
   out_.flush();
+  if (!replayer.over()) return 0;
   if (!replayer.difference().empty()) err_ << "broadside-sim: " << replayer.difference() << '\n';
   return replayer.matches() ? 0 : 1;
 }

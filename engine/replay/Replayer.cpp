@@ -36,6 +36,7 @@ bool Replayer::begin() {
   world_.time().restore(s.clock);
   for (const auto& [name, value] : s.settings) world_.settings().set(name, value);
   world_.quality().setLevel(s.quality);
+  screen_ = s.screen;
   if (auto* ui = world_.system<UiSystem>()) {
     ui->setScreenSize(s.screen.x, s.screen.y);
     ui->setFeedOnly(true);
@@ -80,14 +81,15 @@ bool Replayer::step() {
         if (ui) ui->feed(e.action, e.pointer);
         break;
       case Recording::Kind::Screen:
-        if (ui) ui->setScreenSize(e.screen.x, e.screen.y);
+        screen_ = e.screen;
         break;
       case Recording::Kind::Key:
         break;  // its pointer events are recorded beside it
     }
   }
-  world_.frame(dt_);
   // A front end may have resized the interface to its window: the recording's size rules.
+  if (ui) ui->setScreenSize(screen_.x, screen_.y);
+  world_.frame(dt_);
   compareHashes();
   if (!difference_.empty() || framesPlayed() >= frameCount()) {
     compareEnd();

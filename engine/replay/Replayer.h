@@ -52,6 +52,7 @@ class Replayer {
   std::size_t event_ = 0;
   std::size_t hash_ = 0;
   double dt_ = 1.0 / 60.0;
+  glm::vec2 screen_{0.0f};
   bool over_ = false;
   std::string error_;
   std::string difference_;
