@@ -33,6 +33,11 @@ void notify(const ObjectRef& target, const ObjectRef& other, bool begin) {
 }
 }  // namespace
 
+void PhysicsWorld::sceneReplaced(World&) {
+  space3_.reuseSlotsInOrder();
+  space2_.reuseSlotsInOrder();
+}
+
 void PhysicsWorld::physicsStep(World&, float step) {
   // Every body moves before any contact is looked at. Most move during the volumes' pass, just
   // before their volumes are read; the bodies that carry others move first, so that the

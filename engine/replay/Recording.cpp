@@ -238,6 +238,7 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
   std::istringstream in(content);
   std::string line;
   int number = 0;
+  bool versioned = false;
   bool started = false;
   try {
     while (std::getline(in, line)) {
@@ -250,7 +251,7 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
         throw Bad(std::string("bad JSON (") + e.what() + ")");
       }
       if (!j.is_object()) throw Bad("a line must be a JSON object");
-      if (number == 1 || (!started && !j.contains("replay") && !j.contains("start"))) {
+      if (!versioned) {
         if (!j.contains("replay")) throw Bad("not a replay (its first line names no version)");
         const Json& v = j["replay"];
         if (!v.is_number_integer() || v.get<std::int64_t>() < 1)
@@ -261,6 +262,7 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
                          std::to_string(Recording::kVersion) + ")";
           return result;
         }
+        versioned = true;
         continue;
       }
       if (j.contains("start")) {
@@ -286,7 +288,7 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
     result.error = name + ": line " + std::to_string(number) + ": " + e.what();
     return result;
   }
-  if (number == 0) {
+  if (!versioned) {
     result.error = name + ": empty, not a replay";
   } else if (!started) {
     result.error = name + ": damaged: no \"start\" line";
