@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/UiSystem.h"
 

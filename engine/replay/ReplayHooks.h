@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/StateHash.h"
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/ReplayRecorder.h"
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -49,11 +49,11 @@ bool Replayer::begin() {
   }
   if (recorder_->hooks().restoreGame) recorder_->hooks().restoreGame(world_, s.game);
   // The scene goes in as it did in the recorded run: at the end of the start's frame.
-  if (!world_.scenes().load(world_, s.scene)) {
+  if (!scenes(world_).load(world_, s.scene)) {
     error_ = "the recording's scene \"" + s.scene + "\" cannot be loaded";
     return false;
   }
-  world_.scenes().applyPending(world_);
+  scenes(world_).applyPending(world_);
   over_ = framesPlayed() >= frameCount();
   return true;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 namespace {
