@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/World.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs {
@@ -49,5 +50,7 @@ ReplayHooks gameReplayHooks() {
   };
   return hooks;
 }
+
+void installGameSystems(World& world) { world.addSystem<ReplayRecorder>(world, gameReplayHooks()); }
 
 }  // namespace bs

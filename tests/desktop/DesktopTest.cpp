@@ -15,7 +15,7 @@
 #include "apps/broadside/KeyControls.h"
 #include "apps/common/GameReplay.h"
 #include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -113,9 +113,7 @@ class Desktop : public ::testing::Test {
     wo.assetsDir = assets();
     wo.settingsDir = settingsDir_;
     wo.seed = 7;
-    world_ = std::make_unique<World>(types_, wo);
-    installScenes(*world_).readBuildList();
-    installEngineSystems(*world_);
+    world_ = makeWorld(types_, wo);
     frontEnd_->attach(*world_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -365,7 +363,7 @@ TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
 // A stage played in the window, at frame times as uneven as a real display's, with fingers, the
 // mouse and keys, is recorded and plays back the same headless and in the window.
 TEST_F(Desktop, APlayInTheWindowIsRecordedAndReplaysTheSameHeadlessAndInTheWindow) {
-  world_->addSystem<ReplayRecorder>(*world_, gameReplayHooks());
+  installGameSystems(*world_);
   load("2");
   startStage();
   const glm::vec2 pad = windowPoint("Pad"), fire = windowPoint("Shot_Button");
@@ -407,10 +405,9 @@ TEST_F(Desktop, APlayInTheWindowIsRecordedAndReplaysTheSameHeadlessAndInTheWindo
   game::resetGameStatics();
   WorldOptions wo;
   wo.assetsDir = assets();
-  World headless(types_, wo);
-  installScenes(headless).readBuildList();
-  installEngineSystems(headless);
-  headless.addSystem<ReplayRecorder>(headless, gameReplayHooks());
+  const std::unique_ptr<World> made = makeWorld(types_, wo);
+  World& headless = *made;
+  installGameSystems(headless);
   Replayer replayer(headless, run);
   ASSERT_TRUE(replayer.begin()) << replayer.error();
   while (replayer.step()) {
