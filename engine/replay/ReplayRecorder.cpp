@@ -1,9 +1,9 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/core/World.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/StateHash.h"
-#include "engine/adverts/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -29,7 +29,7 @@ ReplayRecorder::ReplayRecorder(World& world, ReplayHooks hooks)
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  if (ui_) ui_->setInputTap(nullptr);
+  // The user interface, added before, is gone already: its tap is never called again.
   try {
     if (recording_) finish({{"outcome", "left"}});
   } catch (...) {
