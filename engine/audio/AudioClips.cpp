@@ -63,6 +63,7 @@ constexpr std::size_t kStretch = 4096;
 std::shared_ptr<AudioClip> unwrittenClip(SoundDesc sound, std::string name) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
+  clip->music = sound.music;
   clip->fill = std::make_shared<ClipFill>(std::move(sound), clip->samples);
   return clip;
 }
@@ -195,7 +196,9 @@ std::shared_ptr<const AudioClip> AudioClips::fromJson(const Json& description, s
                                                       const std::string& file) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
-  clip->samples = synthesise(parseSound(description, file));
+  const SoundDesc sound = parseSound(description, file);
+  clip->samples = synthesise(sound);
+  clip->music = sound.music;
   return clip;
 }
 

@@ -28,6 +28,7 @@ struct AudioClip {
   std::string name;
   std::vector<float> samples;
   std::shared_ptr<ClipFill> fill;  // how it is being written; null for a clip made whole
+  bool music = false;              // plays on the mixer's music bus, else on its effects bus
 
   double seconds() const { return static_cast<double>(samples.size()) / kAudioSampleRate; }
   void prepare(std::size_t end) const;

@@ -68,7 +68,11 @@ std::size_t AudioSystem::position(VoiceId voice) const {
   return v ? v->position : 0;
 }
 
-bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
+void AudioSystem::setBusVolume(Bus bus, float volume) {
+  busVolume_[static_cast<int>(bus)] = clampVolume(volume);
+}
+
+bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames) {
   const std::vector<float>& samples = voice.clip->samples;
   std::size_t done = 0;
   while (done < frames) {
@@ -80,7 +84,8 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
     if (out) {
       voice.clip->prepare(voice.position + n);
       const float* in = samples.data() + voice.position;
-      for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
+      const float gain = voice.gain * level;
+      for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * gain;
     }
     voice.position += n;
     done += n;
@@ -89,21 +94,26 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
   return voice.loop || voice.position < samples.size();
 }
 
-void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, float* out, std::size_t frames) {
+void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
+                         std::size_t frames) {
   if (out) std::fill(out, out + frames, 0.0f);
   if (paused) return;
-  std::erase_if(voices, [&](Voice& v) { return !mix(v, out, frames); });
+  std::erase_if(voices, [&](Voice& v) {
+    return !mix(v, buses[static_cast<int>(v.clip->music ? Bus::Music : Bus::Effects)], out, frames);
+  });
   if (out) {
     for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   }
 }
 
-void AudioSystem::render(float* out, std::size_t frames) { mixAll(voices_, paused_, out, frames); }
+void AudioSystem::render(float* out, std::size_t frames) {
+  mixAll(voices_, paused_, busVolume_, out, frames);
+}
 
 const std::vector<float>& AudioSystem::lastFrame() const {
   if (!scratchMixed_) {
     std::vector<Voice> voices = lastVoices_;
-    mixAll(voices, lastPaused_, scratch_.data(), scratch_.size());
+    mixAll(voices, lastPaused_, lastBuses_, scratch_.data(), scratch_.size());
     scratchMixed_ = true;
   }
   return scratch_;
@@ -123,9 +133,10 @@ void AudioSystem::lateUpdate(World& world) {
   rendered_ = std::max(rendered_, due);
   lastVoices_ = voices_;
   lastPaused_ = paused_;
+  std::copy(std::begin(busVolume_), std::end(busVolume_), std::begin(lastBuses_));
   scratch_.resize(frames);
   scratchMixed_ = false;
-  mixAll(voices_, paused_, nullptr, frames);
+  mixAll(voices_, paused_, busVolume_, nullptr, frames);
 }
 
 }  // namespace bs

@@ -54,6 +54,12 @@ class AudioSystem : public System {
   std::size_t position(VoiceId voice) const;
   std::size_t voiceCount() const { return voices_.size(); }
 
+  // Two buses with a volume each (0..1, 1 at first), which the player sets apart: music (clips
+  // whose description puts them there) and effects (every other clip).
+  enum class Bus { Effects, Music };
+  void setBusVolume(Bus bus, float volume);
+  float busVolume(Bus bus) const { return busVolume_[static_cast<int>(bus)]; }
+
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
@@ -79,20 +85,24 @@ class AudioSystem : public System {
   };
   Voice* findVoice(VoiceId id);
   const Voice* findVoice(VoiceId id) const;
-  // Mixes up to `frames` samples of the voice into `out` (only moves it on, for a null `out`);
-  // false once it has ended.
-  static bool mix(Voice& voice, float* out, std::size_t frames);
-  static void mixAll(std::vector<Voice>& voices, bool paused, float* out, std::size_t frames);
+  // Mixes up to `frames` samples of the voice into `out` at `level` (only moves it on, for a
+  // null `out`); false once it has ended.
+  static bool mix(Voice& voice, float level, float* out, std::size_t frames);
+  // Mixes every voice at its bus's volume (`buses`: effects, music).
+  static void mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
+                     std::size_t frames);
 
   AudioClips clips_;
   std::vector<Voice> voices_;  // oldest first
   VoiceId nextId_ = 1;
   bool paused_ = false;
+  float busVolume_[2] = {1, 1};
   bool devicePulls_ = false;
   std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
   // The last headless frame: the voices as it found them, mixed into scratch_ when asked for.
   std::vector<Voice> lastVoices_;
   bool lastPaused_ = false;
+  float lastBuses_[2] = {1, 1};
   mutable std::vector<float> scratch_;
   mutable bool scratchMixed_ = true;
 };
