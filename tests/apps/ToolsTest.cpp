@@ -222,6 +222,35 @@ const json kHud = {
           {"components",
            {{"Rect", {{"width", 1920}, {"height", 1080}}}, {"Image", json::object()}}}}}}}}}};
 
+TEST_F(Tools, TheScreenAndTheQualityLevelAreChosenOnTheCommandLine) {
+  const std::string steps =
+      write("hud.json", json({{"seed", 1}, {"steps", {{{"scene", kHud}}, {{"dump", "d"}}}}}).dump())
+          .string();
+  const struct {
+    const char* options;
+    json fire;  // the button's screen rectangle: 300 units right of the centre, 200 square
+    int quality;
+  } cases[] = {
+      {"", {1160.0, 440.0, 200.0, 200.0}, 3},  // 1920x1080 and the default level
+      {"--size 2400x1080 --quality 0", {1400.0, 440.0, 200.0, 200.0}, 0},
+      {"--size 1920x1440 --quality 5", {1160.0, 620.0, 200.0, 200.0}, 5},  // 4:3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = sim(std::string(c.options) + " --scenario " + steps);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = r.dumps().at(0);
+    const json* fire = findObject(dump, "HUD/Fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->at("components")["Rect"]["screenRect"], c.fire);
+    EXPECT_EQ(dump["quality"], c.quality);
+  }
+  for (const char* bad : {"--size 0x720", "--size 1280", "--size 12x", "--quality 6",
+                          "--quality -1", "--quality high"}) {
+    EXPECT_EQ(sim(std::string(bad) + " --scenario " + steps).status, 2) << bad;
+  }
+}
+
 TEST_F(Tools, PointerStepsGoThroughTheUserInterface) {
   const json s = {
       {"seed", 1},

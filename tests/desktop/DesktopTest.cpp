@@ -598,10 +598,41 @@ TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
   }
 }
 
+// The shipped stage on a 20:9 phone and a 4:3 tablet, kept as artefacts: the health bar keeps
+// to the top-left corner and the reload gauge over the shot button to the bottom-right one.
+TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
+  const auto scenario = write("sail.json", R"({"seed": 3, "steps": [
+    {"load": "2"}, {"frames": 3}, {"click": "Return_Button"}, {"frames": 2}]})");
+  for (const glm::ivec2 size : {glm::ivec2{2400, 1080}, glm::ivec2{2048, 1536}}) {
+    const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(name);
+    const std::filesystem::path png = kArtefacts / ("shipped-stage-" + name + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r =
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size " + name + " --settings-dir " +
+            (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+            png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, size.x);
+    ASSERT_EQ(p.height, size.y);
+    // By hue: the stage's title card still dims the HUD.
+    const auto red = [](auto* px) { return px[0] > 80 && px[0] > 2 * px[1] && px[0] > 2 * px[2]; };
+    const auto green = [](auto* px) {
+      return px[1] > 60 && px[1] > 2 * px[0] && px[1] > 2 * px[2];
+    };
+    const int w = size.x, h = size.y;
+    EXPECT_GT(count(p, {0, 0}, {w / 5, h / 8}, red), 3000) << "the health bar, top left";
+    EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
+        << "the reload gauge, bottom right";
+  }
+}
+
 TEST_F(DesktopCommand, RejectsBadArguments) {
   for (const char* args :
        {"--frames 3", "--screenshot x.png", "--size 12 --frames 1 --screenshot x.png",
-        "--scenario s.json", "--bogus"}) {
+        "--scenario s.json", "--quality 9", "--bogus"}) {
     EXPECT_EQ(run(std::string(BROADSIDE_DESKTOP) + " " + args).status, 2) << args;
   }
 }
