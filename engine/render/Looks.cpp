@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -52,6 +53,7 @@ void Shape::onCreate() {
 void Shape::onActivate() { shownAt_ = world().time().time(); }
 
 void registerLookTypes(TypeRegistry& registry) {
+  registry.add<Animator>("Animator", TypeCategory::Engine);
   registry.add<Shape>("Shape", TypeCategory::Engine);
   registry.add<Camera>("Camera", TypeCategory::Engine);
 }
