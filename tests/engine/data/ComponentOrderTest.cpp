@@ -26,7 +26,7 @@ class ComponentOrder : public ::testing::Test {
         return std::make_unique<Recorder>(log, name, kCreate | kStart | kUpdate);
       });
     }
-    world.scenes().readBuildList();
+    installScenes(world).readBuildList();
   }
 
   Lines typesOf(const std::string& path) {
@@ -44,7 +44,7 @@ class ComponentOrder : public ::testing::Test {
 };
 
 TEST_F(ComponentOrder, ComponentsComeInTheOrderTheFileListsThem) {
-  ASSERT_TRUE(world.scenes().load(world, "Order"));
+  ASSERT_TRUE(scenes(world).load(world, "Order"));
   world.frame(kFrame);  // the load takes effect at the end of the frame
   EXPECT_EQ(typesOf("Deck"), (Lines{"Zulu", "Alpha", "Mike"}));
   EXPECT_EQ(typesOf("Crate"), (Lines{"Zulu", "Mike", "Alpha"}));  // the template's, then added
@@ -64,7 +64,7 @@ TEST_F(ComponentOrder, ParsedTextKeepsTheOrderAndAFileWithoutOneFallsBackToTypeN
       R"({"objects": [{"name": "Raft", "components": {"Zulu": {}, "Alpha": {}}}]})", "inline.json");
   EXPECT_EQ(file.componentOrder.at("/objects/0/components"), (Lines{"Zulu", "Alpha"}));
   // JSON built in code has no order of its own: the type names give it.
-  ASSERT_TRUE(world.scenes().loadInline(world, file.json, "inline.json"));
+  ASSERT_TRUE(scenes(world).loadInline(world, file.json, "inline.json"));
   world.frame(kFrame);
   ASSERT_NE(world.findPath("Raft"), nullptr);
   EXPECT_EQ(typesOf("Raft"), (Lines{"Alpha", "Zulu"}));

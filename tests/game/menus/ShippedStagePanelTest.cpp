@@ -14,7 +14,7 @@ namespace {
 using ShippedStagePanel = GameWorld;
 
 TEST_F(ShippedStagePanel, AStageButtonTapShowsTheLoadingScreenAndItsFillingBar) {
-  ASSERT_TRUE(world->scenes().load(*world, "TQD_PanelStages"));
+  ASSERT_TRUE(scenes(*world).load(*world, "TQD_PanelStages"));
   seconds(1);  // the fade-in lifts
   Object* panel = world->findByName(game::StageGo_Script::kPanelName);
   EXPECT_EQ(panel, nullptr) << "hidden until a stage button is tapped";
