@@ -73,6 +73,32 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
       << r.err;
 }
 
+TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
+  std::filesystem::create_directories(dir_ / "assets" / "scenes");
+  std::filesystem::create_directories(dir_ / "assets" / "config");
+  write("assets/scenes/build.json", R"({"scenes": []})");
+  const struct {
+    const char* text;
+    const char* message;  // empty: the file is good
+  } cases[] = {
+      {R"({"interstitialUnit": "unit-a", "rewardedUnit": "unit-b"})", ""},
+      {"{not json", "adverts.json: is not valid JSON"},
+      {R"({"interstitialUnit": 5})",
+       "adverts.json: /interstitialUnit: expected a non-empty string"},
+      {R"({"bannerUnit": "unit-c"})", "adverts.json: /bannerUnit: unknown key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write("assets/config/adverts.json", c.text);
+    const Result r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " +
+                         (dir_ / "assets").string());
+    EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.err;
+    if (*c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST_F(Tools, ScenarioRunsEndToEnd) {
   const json s = {
       {"dt", 0.02},
