@@ -53,9 +53,9 @@ void Shape::onCreate() {
 void Shape::onActivate() { shownAt_ = world().time().time(); }
 
 void registerLookTypes(TypeRegistry& registry) {
-  registry.add<Animator>("Animator", TypeCategory::Engine);
-  registry.add<Shape>("Shape", TypeCategory::Engine);
-  registry.add<Camera>("Camera", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Animator, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Shape, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Camera, TypeCategory::Engine);
 }
 
 }  // namespace bs
