@@ -14,12 +14,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
+    "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump] [--sail]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
     "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
-    "         --quality N (the quality level at start, 0 lowest)\n";
+    "         --quality N (the quality level at start, 0 lowest)\n"
+    "--scene runs the scene as it comes for S seconds (10): a stage waits in its cannon shop\n"
+    "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   double seconds = 10;
   bool dump = false;
   bool autoplay = false;
+  bool sail = false;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   options.screenSize = glm::vec2(1920.0f, 1080.0f);
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
       dump = true;
     } else if (arg == "--autoplay") {
       autoplay = true;
+    } else if (arg == "--sail") {
+      sail = true;
     } else if (arg == "--quiet") {
       options.echoLog = false;
     } else if (arg == "--scene") {
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + arg);
     }
   }
+  if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
   if (autoplay) {
     if (!scenarioFile.empty()) return usage("--autoplay plays a scene, not a scenario");
   } else if (scene.empty() == scenarioFile.empty()) {
@@ -105,6 +111,7 @@ int main(int argc, char** argv) {
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
+    if (sail) return bs::runSailing(runner, scene, seconds, dump, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     std::stringstream text;
     if (scenarioFile == "-") {

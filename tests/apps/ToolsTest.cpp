@@ -277,6 +277,28 @@ TEST_F(Tools, TheScreenAndTheQualityLevelAreChosenOnTheCommandLine) {
   }
 }
 
+TEST_F(Tools, SailSetsOffFromTheShopWhereABareSceneWaits) {
+  const std::string sim = std::string(BROADSIDE_SIM) + " --quiet --seed 2 --settings-dir " +
+                          (dir_ / "settings").string() + " --scene 2 --seconds 3 --dump";
+  const Result bare = run(sim);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  const json waiting = bare.dumps().at(0);
+  EXPECT_EQ(waiting["timeScale"], 0) << "a bare stage waits in its shop";
+  EXPECT_TRUE(bs::test::shown(waiting, "Kit/HUD/ShopControl/Shop/Return_Button"));
+
+  const Result sailed = run(sim + " --sail");
+  ASSERT_EQ(sailed.status, 0) << sailed.err;
+  const json sailing = sailed.dumps().at(0);
+  EXPECT_EQ(sailing["timeScale"], 1);
+  EXPECT_FALSE(bs::test::shown(sailing, "Kit/HUD/ShopControl/Shop/Return_Button"));
+  EXPECT_GE(sailing["time"].get<double>(), 2.9) << "three seconds of play after setting sail";
+
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --sail").status, 2) << "--sail needs a stage";
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --autoplay --sail").status, 2);
+  const Result help = run(std::string(BROADSIDE_SIM) + " --help");
+  EXPECT_NE(help.out.find("--sail"), std::string::npos) << help.out;
+}
+
 TEST_F(Tools, PointerStepsGoThroughTheUserInterface) {
   const json s = {
       {"seed", 1},

@@ -26,6 +26,10 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/shop/Shop_Control_Script.h"
+#include "game/stage/Score_Script.h"
+#include "game/weapons/RapidFireControl.h"
+#include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
 
 // Mesa's drivers leave allocations behind when SDL unloads them at exit, and by then
@@ -553,6 +557,32 @@ TEST_F(DesktopSound, ThePauseIsSilence) {
   const std::vector<float> samples = play(true);
   EXPECT_GT(samples.size(), 4000u) << "the device keeps playing";
   EXPECT_EQ(loudest(samples), 0.0f);
+}
+
+// The keys on the shipped HUD, headless: no window is needed to press a key's button. With rapid
+// fire bought only its own shot button shows, and space presses that one.
+class ShippedKeys : public test::GameWorld {};
+
+TEST_F(ShippedKeys, SpaceFiresTheRapidFireCannonOnceItIsBought) {
+  ASSERT_TRUE(scenes(*world).load(*world, "2"));
+  frames(3);
+  game::Score_Script::Add(game::Shop_Control_Script::kRapidFirePrice);
+  UiSystem& ui = *world->system<UiSystem>();
+  ASSERT_TRUE(ui.click(named("Cannon_General_Button")));  // rapid fire is offered on top of it
+  frame();
+  ASSERT_TRUE(ui.click(named("CannonG_Speed_Button")));
+  frame();
+  ASSERT_TRUE(ui.click(named("Return_Button")));
+  frames(2);
+  ASSERT_NE(world->findByName(game::BombFx_Speed_Script::kShotButton), nullptr);
+  ASSERT_EQ(world->findByName("Ball_01"), nullptr);
+
+  KeyControls keys;
+  keys.keyDown(*world, SDL_SCANCODE_SPACE, false);
+  frame();
+  keys.keyUp(*world, SDL_SCANCODE_SPACE);
+  frame();
+  EXPECT_NE(world->findByName("Ball_01"), nullptr) << "space fired the rapid-fire cannon";
 }
 
 // The command line: --frames with a scenario renders a stage and writes its last frame.

@@ -4,6 +4,7 @@
 // from the UI system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -275,6 +276,30 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
       if (const auto* text = dynamic_cast<const Text*>(e)) texts.push_back(text->text());
     }
     EXPECT_EQ(texts, (std::vector<std::string>{LandscapeCard::kTitle, LandscapeCard::kHint}));
+  }
+}
+
+// The frame-rate label of the main menu is a small figure in the bottom-left corner, clear
+// of every control, on every screen.
+TEST_F(ScreenLayout, TheFrameRateLabelKeepsOutOfThePlayersWay) {
+  for (const glm::vec2 screen :
+       {glm::vec2{1280, 720}, glm::vec2{2400, 1080}, glm::vec2{2048, 1536}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const Tour tour = tourAt(screen);
+    const auto menu = std::find_if(tour.begin(), tour.end(),
+                                   [](const auto& state) { return state.first == "main menu"; });
+    ASSERT_NE(menu, tour.end());
+    const auto label = menu->second.find("Menu/FPS_Text");
+    ASSERT_NE(label, menu->second.end());
+    const ScreenRect r = label->second.units;
+    EXPECT_LE(r.height(), 20.0f) << "a small label";
+    EXPECT_LE(r.min.x, 10.0f);
+    EXPECT_LE(r.min.y, 10.0f) << "in the corner";
+    for (const auto& [path, e] : menu->second) {
+      if (e.control) {
+        EXPECT_FALSE(overlap(e.pixels, label->second.pixels)) << path;
+      }
+    }
   }
 }
 
