@@ -1,6 +1,7 @@
 // broadside-sim: runs scenes and scenario files headless and prints JSON dumps.
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "apps/common/CommandLine.h"
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump] [--sail]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
+    "       broadside-sim --replay FILE\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
     "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
     "         --quality N (the quality level at start, 0 lowest)\n"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   bool dump = false;
   bool autoplay = false;
   bool sail = false;
+  std::string replayFile;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   options.screenSize = glm::vec2(1920.0f, 1080.0f);
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
       if (!value(scene)) return usage("--scene needs a name or index");
     } else if (arg == "--scenario") {
       if (!value(scenarioFile)) return usage("--scenario needs a file or -");
+    } else if (arg == "--replay") {
+      if (!value(replayFile)) return usage("--replay needs a file");
     } else if (arg == "--seconds") {
       if (!value(v) || !bs::parseNumber(v, seconds) || seconds < 0) return usage("bad --seconds");
     } else if (arg == "--dt") {
@@ -94,12 +99,30 @@ int main(int argc, char** argv) {
     }
   }
   if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
-  if (autoplay) {
+  if (!replayFile.empty()) {
+    if (autoplay || !scene.empty() || !scenarioFile.empty() || options.seed || options.dt)
+      return usage("--replay plays the recorded scene, seed and frame times alone");
+  } else if (autoplay) {
     if (!scenarioFile.empty()) return usage("--autoplay plays a scene, not a scenario");
   } else if (scene.empty() == scenarioFile.empty()) {
     return usage("give either --scene or --scenario");
   }
-  if (options.settingsDir.empty()) options.settingsDir = bs::SettingsStore::defaultDirectory();
+  std::optional<bs::Recording> recording;
+  if (!replayFile.empty()) {
+    // Refused before anything else happens: a bad file changes nothing anywhere.
+    bs::RecordingRead read = bs::readRecording(replayFile);
+    if (!read.recording) {
+      std::cerr << "broadside-sim: cannot replay " << read.error << '\n';
+      return 2;
+    }
+    recording = std::move(read.recording);
+    if (!options.settingsDir.empty())
+      std::cerr
+          << "broadside-sim: a replay keeps its settings in memory; --settings-dir is unused\n";
+    options.settingsDir.clear();
+  } else if (options.settingsDir.empty()) {
+    options.settingsDir = bs::SettingsStore::defaultDirectory();
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(options.assetsDir, ec)) {
     return usage("no assets directory at " + options.assetsDir.string());
@@ -110,6 +133,7 @@ int main(int argc, char** argv) {
   bs::game::resetGameStatics();
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
+    if (recording) return runner.runReplay(*recording);
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (sail) return bs::runSailing(runner, scene, seconds, dump, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
