@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -36,9 +37,11 @@ struct RunnerHooks {
 struct RunnerOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path settingsDir;
-  std::optional<std::uint64_t> seed;  // the scenario's seed, then the clock, when unset
-  std::optional<double> dt;           // the scenario's dt, then 1/60, when unset
-  bool echoLog = true;                // echo log lines to the error stream as they are written
+  std::optional<std::uint64_t> seed;    // the scenario's seed, then the clock, when unset
+  std::optional<double> dt;             // the scenario's dt, then 1/60, when unset
+  bool echoLog = true;                  // echo log lines to the error stream as they are written
+  std::optional<glm::vec2> screenSize;  // the screen the interface lays out for, when given
+  std::optional<int> qualityLevel;      // the quality level at start, when given
 };
 
 // Thrown for a scenario that cannot be run at all (exit status 2).

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -11,6 +12,19 @@ namespace bs {
 
 void UiSystem::setScreenSize(float width, float height) {
   screen_ = {std::max(width, 1.0f), std::max(height, 1.0f)};
+}
+
+ScreenRect UiSystem::safeArea() const {
+  const auto side = [](float from, float to, float size) {
+    if (!std::isfinite(from)) from = 0.0f;
+    if (!std::isfinite(to)) to = 0.0f;
+    from = std::clamp(from, 0.0f, size - 1.0f);
+    to = std::clamp(to, 0.0f, size - 1.0f - from);
+    return glm::vec2(from, size - to);
+  };
+  const glm::vec2 x = side(insets_.left, insets_.right, screen_.x);
+  const glm::vec2 y = side(insets_.bottom, insets_.top, screen_.y);
+  return {{x[0], y[0]}, {x[1], y[1]}};
 }
 
 void UiSystem::pointerDown(int pointer, glm::vec2 position) {
@@ -104,6 +118,13 @@ std::vector<UiElement*> UiSystem::drawList() const {
 }
 
 const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
+  drawn_.clear();
+  // Each root is placed as placementOf() places it (a canvas over the safe area, its own Rect
+  // ignored); below it each object is laid out in its parent's placement.
+  if (Object* card = card_.shown()) {
+    place(*card, placementOf(*card), true);
+    return drawn_;
+  }
   if (canvasesRevision_ != world_.structureRevision()) {
     canvases_.clear();
     world_.visit([&](Object& o) {
@@ -116,12 +137,7 @@ const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
   }
   sorted_ = canvases_;
   std::ranges::stable_sort(sorted_, {}, &Canvas::sortOrder);
-  drawn_.clear();
-  for (Canvas* c : sorted_) {
-    // As placementOf() places a canvas: over the whole screen, its own Rect ignored.
-    const float scale = c->scaleFor(screen_);
-    place(c->object(), {{glm::vec2(0.0f), screen_ / scale}, scale, c}, true);
-  }
+  for (Canvas* c : sorted_) place(c->object(), placementOf(c->object()), true);
   return drawn_;
 }
 
@@ -129,10 +145,12 @@ void UiSystem::place(Object& o, const Placement& parent, bool isRoot) const {
   if (!o.activeInScene() || (!isRoot && o.get<Canvas>())) return;
   Placement p = parent;
   if (!isRoot) {
-    if (const Rect* rect = o.get<Rect>()) p.units = rect->layoutIn(p.units);
+    if (const Rect* rect = o.get<Rect>()) {
+      p.units = rect->layoutIn(rect->ignoresSafeArea() ? p.screen : p.units);
+    }
   }
   const ScreenRect pixels = p.pixels();
-  if (pixels.width() > 0 && pixels.height() > 0) {
+  if (p.canvas && pixels.width() > 0 && pixels.height() > 0) {
     for (const auto& c : o.components()) {
       if (auto* e = c->as<UiElement>()) drawn_.push_back({e, pixels});
     }
@@ -169,6 +187,7 @@ Control* UiSystem::live(const Capture& c) const {
 }
 
 void UiSystem::input(World&) {
+  card_.show(portrait());
   // Routing may queue more (an operation that taps a button): those wait for the next frame.
   std::vector<Event> events;
   events.swap(queue_);
