@@ -1,8 +1,6 @@
 // broadside-sim: runs scenes and scenario files headless and prints JSON dumps.
 #include <charconv>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/Autoplay.h"
@@ -17,7 +15,8 @@ constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
-    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n";
+    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
+    "         --max-frames N (a scenario fails a step that would take it past N frames)\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -29,7 +28,7 @@ bool parseDouble(const std::string& s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parseSeed(const std::string& s, std::uint64_t& out) {
+bool parseCount(const std::string& s, std::uint64_t& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -69,11 +68,15 @@ int main(int argc, char** argv) {
       if (!value(v) || !parseDouble(v, seconds) || seconds < 0) return usage("bad --seconds");
     } else if (arg == "--dt") {
       double dt = 0;
-      if (!value(v) || !parseDouble(v, dt) || !(dt > 0 && dt <= 1)) return usage("bad --dt");
+      if (!value(v) || !parseDouble(v, dt) || !(dt > 0 && dt <= bs::kMaxFrameTime)) {
+        return usage("bad --dt");
+      }
       options.dt = dt;
+    } else if (arg == "--max-frames") {
+      if (!value(v) || !parseCount(v, options.maxFrames)) return usage("bad --max-frames");
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
-      if (!value(v) || !parseSeed(v, seed)) return usage("bad --seed");
+      if (!value(v) || !parseCount(v, seed)) return usage("bad --seed");
       options.seed = seed;
     } else if (arg == "--settings-dir") {
       if (!value(v)) return usage("--settings-dir needs a directory");
@@ -103,25 +106,7 @@ int main(int argc, char** argv) {
   try {
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
-    std::stringstream text;
-    if (scenarioFile == "-") {
-      text << std::cin.rdbuf();
-    } else {
-      std::ifstream in(scenarioFile, std::ios::binary);
-      if (!in) {
-        std::cerr << "broadside-sim: cannot read " << scenarioFile << '\n';
-        return 2;
-      }
-      text << in.rdbuf();
-    }
-    bs::Json scenario;
-    try {
-      scenario = bs::Json::parse(text.str(), nullptr, true, true);
-    } catch (const bs::Json::parse_error& e) {
-      std::cerr << "broadside-sim: " << scenarioFile << ": bad JSON: " << e.what() << '\n';
-      return 2;
-    }
-    return runner.runScenario(scenario);
+    return runner.runScenario(bs::readScenario(scenarioFile));
   } catch (const bs::ScenarioError& e) {
     std::cerr << "broadside-sim: " << e.what() << '\n';
     return 2;
