@@ -58,7 +58,16 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     }
   };
 
-  attempt([&] { scenes.readBuildList(); });
+  attempt([&] {
+    // The game starts from the build list: data without one, or with an empty one, is no game.
+    const std::string shown = (assetsDir.filename() / "scenes" / "build.json").generic_string();
+    std::error_code ec;
+    if (!std::filesystem::exists(assetsDir / "scenes" / "build.json", ec)) {
+      throw LoadError(shown, "", "file not found: the build list names the scenes in build order");
+    }
+    scenes.readBuildList();
+    if (scenes.buildList().empty()) throw LoadError(shown, "/scenes", "the build list is empty");
+  });
   const auto display = [&](const std::filesystem::path& p) {
     return (assetsDir.filename() / p.parent_path().filename() / p.filename()).generic_string();
   };

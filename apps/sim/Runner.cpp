@@ -105,7 +105,9 @@ void Runner::makeWorld(std::uint64_t seed) {
     throw ScenarioError(e.what());
   }
   if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
-  logCursor_ = world_->log().nextSequence();
+  // The first dump's log starts with the world: what making it warned about (an unreadable
+  // settings file) belongs there.
+  logCursor_ = 0;
 }
 
 void Runner::runFrames(long frames) {
@@ -274,7 +276,8 @@ struct CoreSteps {
     const bool byScene = v.contains("scene");
     const std::string target = byScene ? text(v, "scene") : text(v, "object");
     const Json& active = optional(v, "active");
-    if (!active.is_null() && !active.is_boolean()) throw StepError("\"active\" must be true or false");
+    if (!active.is_null() && !active.is_boolean())
+      throw StepError("\"active\" must be true or false");
     const bool wantActive = active.is_null() || active.get<bool>();
     const Json& withinValue = optional(s, "within");
     if (!withinValue.is_null() && (!withinValue.is_number() || !(withinValue.get<double>() >= 0))) {
@@ -291,10 +294,10 @@ struct CoreSteps {
     };
     for (long frames = 0; !reached(); ++frames) {
       if (frames >= *limit || w.quitRequested()) {
-        const std::string what =
-            byScene ? "scene \"" + target + "\" not running"
-                    : notFound(target,
-                               wantActive ? "no active object named" : "no inactive object named");
+        const std::string what = byScene
+                                     ? "scene \"" + target + "\" not running"
+                                     : notFound(target, wantActive ? "no active object named"
+                                                                   : "no inactive object named");
         return what + " within " + std::to_string(within) + " s";
       }
       if (std::string error = r.runStepFrames(1); !error.empty()) return error;
@@ -364,8 +367,8 @@ struct CoreSteps {
         }
       }
     } else if (f->setReference) {
-      Object* target = value.is_string() ? Runner::resolve(r.world(), value.get<std::string>())
-                                         : nullptr;
+      Object* target =
+          value.is_string() ? Runner::resolve(r.world(), value.get<std::string>()) : nullptr;
       if (value.is_string() && !target) return notFound(value.get<std::string>());
       if (!f->setReference(*c, target))
         return "\"" + target->path() + "\" has no component for \"" + f->name + "\"";
@@ -418,9 +421,9 @@ struct CoreSteps {
 
 const std::vector<ScenarioStep>& coreSteps() {
   static const std::vector<ScenarioStep> steps = {
-      {"load", CoreSteps::load},   {"scene", CoreSteps::scene}, {"frames", CoreSteps::frames},
+      {"load", CoreSteps::load},       {"scene", CoreSteps::scene}, {"frames", CoreSteps::frames},
       {"seconds", CoreSteps::seconds}, {"until", CoreSteps::until}, {"call", CoreSteps::call},
-      {"set", CoreSteps::set},     {"spawn", CoreSteps::spawn}, {"move", CoreSteps::move},
+      {"set", CoreSteps::set},         {"spawn", CoreSteps::spawn}, {"move", CoreSteps::move},
       {"dump", CoreSteps::dump},
   };
   return steps;

@@ -86,7 +86,7 @@ class CheckedSax {
   }
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& e) {
-    if (e.id == 406) throw LoadError(file_, where(), std::string("bad JSON: ") + e.what());
+    if (e.id == 406) throw LoadError(file_, where(true), std::string("bad JSON: ") + e.what());
     throw LoadError(file_, "", std::string("bad JSON: ") + e.what());
   }
 
@@ -116,11 +116,15 @@ class CheckedSax {
     levels_.pop_back();
     return true;
   }
-  // The JSON path of the value being read.
-  std::string where() const {
+  // The JSON path of the value being read; `next` when that value has not started yet (the
+  // lexer failed on it).
+  std::string where(bool next = false) const {
     std::string path;
-    for (const Level& l : levels_) {
-      path = l.array ? at(path, l.count == 0 ? 0 : l.count - 1) : at(path, l.key);
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      const bool innermost = i + 1 == levels_.size();
+      const std::size_t index = next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1);
+      path = l.array ? at(path, index) : at(path, l.key);
     }
     return path;
   }
@@ -131,6 +135,16 @@ class CheckedSax {
 };
 
 }  // namespace
+
+std::string shownRelative(const std::filesystem::path& path,
+                          const std::filesystem::path& assetsDir) {
+  // Lexically, so that a link shows as itself rather than as what it points at.
+  auto dir = assetsDir.lexically_normal();
+  if (!dir.has_filename()) dir = dir.parent_path();  // "assets/" is "assets"
+  const auto base = dir.parent_path();
+  const auto rel = path.lexically_normal().lexically_relative(base.empty() ? "." : base);
+  return rel.empty() ? path.generic_string() : rel.generic_string();
+}
 
 int jsonDepth(const Json& value) {
   int deepest = 0;
@@ -338,7 +352,8 @@ class Compiler {
       if (!j["template"].is_string()) fail(at(jp, "template"), "expected a template name");
       auto proto = templateNamed(j["template"].get<std::string>(), at(jp, "template"));
       if (level - 1 + proto->height() > kMaxObjectDepth) {
-        fail(at(jp, "template"), "the copy of \"" + proto->name() + "\" nests objects deeper than " +
+        fail(at(jp, "template"), "the copy of \"" + proto->name() +
+                                     "\" nests objects deeper than " +
                                      std::to_string(kMaxObjectDepth) + " levels");
       }
       count(proto->objectCount(), jp);
@@ -583,10 +598,7 @@ bool AssetLibrary::isSafeName(std::string_view name) {
 }
 
 std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
-  std::error_code ec;
-  const auto base = dir_.parent_path();
-  auto rel = std::filesystem::relative(path, base.empty() ? "." : base, ec);
-  return ec || rel.empty() ? path.string() : rel.generic_string();
+  return shownRelative(path, dir_);
 }
 
 Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
@@ -609,8 +621,8 @@ Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string
     // A data file may be a link to another in its folder, never to any file of the system.
     std::error_code folderError;
     const fs::path real = fs::canonical(path, ec);
-    const fs::path folder = fs::canonical(path.parent_path().empty() ? "." : path.parent_path(),
-                                          folderError);
+    const fs::path folder =
+        fs::canonical(path.parent_path().empty() ? "." : path.parent_path(), folderError);
     const auto ends = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
     if (ec || folderError || ends.first != folder.end()) {
       throw LoadError(displayName, "", "a link to a file outside its folder");

@@ -106,6 +106,11 @@ inline constexpr int kMaxJsonDepth = 256;
 inline constexpr int kMaxObjectDepth = 64;
 inline constexpr std::size_t kMaxObjects = 200'000;
 
+// How a data file is named in messages: its path from the assets folder's parent
+// ("assets/scenes/2.json").
+std::string shownRelative(const std::filesystem::path& path,
+                          const std::filesystem::path& assetsDir);
+
 // The depth of a JSON value: 0 for a number or string, 1 for an array of them, ...
 int jsonDepth(const Json& value);
 
