@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
@@ -39,10 +39,8 @@ struct Stage {
     WorldOptions o;
     o.assetsDir = BROADSIDE_ASSETS_DIR;
     o.seed = 11;
-    world = std::make_unique<World>(types, o);
-    world->scenes().readBuildList();
-    installEngineSystems(*world);
-    world->scenes().load(*world, name);
+    world = makeWorld(types, o);
+    scenes(*world).load(*world, name);
     UiSystem& ui = *world->system<UiSystem>();
     auto tap = [&](const char* name) {
       if (Object* o = world->findByName(name)) ui.click(*o);
@@ -72,10 +70,10 @@ Stage& busiestStage() {
     TypeRegistry types;
     registerShippedTypes(types);
     World probe(types, {BROADSIDE_ASSETS_DIR, {}, 1});
-    probe.scenes().readBuildList();
+    installScenes(probe).readBuildList();
     // Stages are the scenes named by their build index, from 2 on.
-    for (int i = 2; i < static_cast<int>(probe.scenes().buildList().size()); ++i) {
-      const std::string name = probe.scenes().buildList()[static_cast<std::size_t>(i)];
+    for (int i = 2; i < static_cast<int>(scenes(probe).buildList().size()); ++i) {
+      const std::string name = scenes(probe).buildList()[static_cast<std::size_t>(i)];
       if (name != std::to_string(i)) continue;
       auto stage = std::make_unique<Stage>(name);
       const std::size_t shapes = shapesOnScreen(*stage->world);

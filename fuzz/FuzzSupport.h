@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/common/ShippedTypes.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflection.h"
 
@@ -26,7 +27,7 @@ inline std::unique_ptr<World> shippedWorld() {
   WorldOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   options.seed = 1;
-  return std::make_unique<World>(shippedTypes(), options);
+  return makeWorld(shippedTypes(), options);
 }
 
 inline std::string text(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto world = fuzz::shippedWorld();
   try {
     const Json scene = AssetLibrary::parseJson(fuzz::text(data, size), "fuzzed.json");
-    if (world->scenes().loadInline(*world, scene, "fuzzed.json")) world->frame(1.0 / 60.0);
+    if (scenes(*world).loadInline(*world, scene, "fuzzed.json")) world->frame(1.0 / 60.0);
   } catch (const LoadError&) {
   }
   world.reset();

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto world = fuzz::shippedWorld();
   try {
     const Json root = AssetLibrary::parseJson(fuzz::text(data, size), "Fuzzed.json");
-    const auto proto = world->assets().compileTemplate(root, "Fuzzed", "Fuzzed.json");
+    const auto proto = assets(*world).compileTemplate(root, "Fuzzed", "Fuzzed.json");
     Object& first = world->instantiate(*proto, glm::vec3(0));
     world->instantiate(*proto, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0), &first);
     world->frame(1.0 / 60.0);

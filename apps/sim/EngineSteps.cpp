@@ -1,8 +1,8 @@
 #include "apps/sim/EngineSteps.h"
 
 #include "engine/Engine.h"
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -79,7 +79,6 @@ ScenarioStep withFrame(const char* name, std::string (*act)(World&, const std::s
 
 RunnerHooks engineRunnerHooks() {
   RunnerHooks hooks;
-  hooks.setUpWorld = [](World& world) { installEngineSystems(world); };
   hooks.extendDump = [](World& world, Json& dump) {
     if (auto* audio = world.system<AudioSystem>()) dump["audioPaused"] = audio->paused();
     if (auto* adverts = world.system<LocalAdvertService>()) dump["adverts"] = adverts->dump();

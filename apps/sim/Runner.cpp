@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "apps/common/WorldSetup.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
 
@@ -30,12 +31,6 @@ double checkedFrameTime(double dt, const char* what) {
     throw ScenarioError(message.str());
   }
   return dt;
-}
-
-const char* channelName(const LogEntry& e) {
-  if (e.level == LogLevel::Error) return "error";
-  if (e.level == LogLevel::Warning) return "warning";
-  return e.channel == LogChannel::Console ? "console" : "log";
 }
 
 }  // namespace
@@ -94,13 +89,8 @@ void Runner::makeWorld(std::uint64_t seed) {
   wo.assetsDir = options_.assetsDir;
   wo.settingsDir = options_.settingsDir;
   wo.seed = seed;
-  world_ = std::make_unique<World>(types_, wo);
-  if (options_.echoLog) {
-    world_->log().setEcho(
-        [this](const LogEntry& e) { err_ << channelName(e) << ": " << e.text << '\n'; });
-  }
   try {
-    world_->scenes().readBuildList();
+    world_ = bs::makeWorld(types_, wo, options_.echoLog ? &err_ : nullptr);
   } catch (const LoadError& e) {
     throw ScenarioError(e.what());
   }
@@ -143,7 +133,7 @@ void Runner::openWorld() {
 }
 
 bool Runner::requestScene(const std::string& nameOrIndex) {
-  auto& scenes = world_->scenes();
+  auto& scenes = bs::scenes(*world_);
   const bool isIndex =
       !nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos;
   if (scenes.indexOf(nameOrIndex) >= 0) return scenes.load(*world_, nameOrIndex);
@@ -230,9 +220,9 @@ struct CoreSteps {
     World& w = r.world();
     bool ok = false;
     if (v.is_string()) {
-      ok = w.scenes().load(w, v.get<std::string>());
+      ok = scenes(w).load(w, v.get<std::string>());
     } else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 1'000'000) {
-      ok = w.scenes().load(w, static_cast<int>(v.get<std::uint64_t>()));
+      ok = scenes(w).load(w, static_cast<int>(v.get<std::uint64_t>()));
     } else if (v.is_number_integer()) {
       return "no scene at build index " + v.dump();
     } else {
@@ -245,7 +235,7 @@ struct CoreSteps {
 
   static std::string scene(Runner& r, const Json& v, const Json&) {
     World& w = r.world();
-    if (!w.scenes().loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
+    if (!scenes(w).loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
     r.runFrames(1);
     return "";
   }
@@ -361,7 +351,7 @@ struct CoreSteps {
         f->setTemplate(*c, nullptr);
       } else {
         try {
-          f->setTemplate(*c, r.world().assets().getTemplate(value.get<std::string>()));
+          f->setTemplate(*c, assets(r.world()).getTemplate(value.get<std::string>()));
         } catch (const LoadError& e) {
           return e.what();
         }
@@ -387,7 +377,7 @@ struct CoreSteps {
     }
     TemplateRef t;
     try {
-      t = r.world().assets().getTemplate(templateName);
+      t = assets(r.world()).getTemplate(templateName);
     } catch (const LoadError& e) {
       return e.what();
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs {
 
@@ -48,7 +48,7 @@ glm::vec3 vec3(const Json& v, const char* name);
 // What the game and the engine's systems add to the headless runner. The runner itself knows
 // only the object model; everything else arrives through these.
 struct RunnerHooks {
-  // Adds the world's systems (physics, user interface, audio, adverts) once it exists.
+  // Once the world is made (apps/common/WorldSetup.h): a windowed front end attaches here.
   std::function<void(World&)> setUpWorld;
   // The game's own values in a dump (the running score, ...): called with the dump to extend.
   std::function<void(World&, Json&)> extendDump;

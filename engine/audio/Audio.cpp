@@ -2,16 +2,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 
 namespace bs {
 
 void registerAudioTypes(TypeRegistry& registry) {
-  registry.add<AudioSource>("AudioSource", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, AudioSource, TypeCategory::Engine);
 }
 
-void installAudio(World& world) { world.addSystem<AudioSystem>(world.assets().dir()); }
+void installAudio(World& world) { world.addSystem<AudioSystem>(world.assetsDir()); }
 
 }  // namespace bs

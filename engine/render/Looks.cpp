@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -52,8 +53,9 @@ void Shape::onCreate() {
 void Shape::onActivate() { shownAt_ = world().time().time(); }
 
 void registerLookTypes(TypeRegistry& registry) {
-  registry.add<Shape>("Shape", TypeCategory::Engine);
-  registry.add<Camera>("Camera", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Animator, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Shape, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Camera, TypeCategory::Engine);
 }
 
 }  // namespace bs

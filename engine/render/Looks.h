@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 
@@ -81,7 +81,7 @@ class Camera : public Component {
   Color background_{0.45f, 0.68f, 0.86f, 1};
 };
 
-// Registers Shape and Camera.
+// Registers Animator (the parameters the renderer animates by), Shape and Camera.
 void registerLookTypes(TypeRegistry& registry);
 
 }  // namespace bs

@@ -1,7 +1,7 @@
 #include "engine/ui/Ui.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,13 +14,13 @@
 namespace bs {
 
 void registerUiTypes(TypeRegistry& registry) {
-  registry.add<Canvas>("Canvas", TypeCategory::Engine);
-  registry.add<Rect>("Rect", TypeCategory::Engine);
-  registry.add<Text>("Text", TypeCategory::Engine);
-  registry.add<Image>("Image", TypeCategory::Engine);
-  registry.add<Slider>("Slider", TypeCategory::Engine);
-  registry.add<Button>("Button", TypeCategory::Engine);
-  registry.add<TouchPad>("TouchPad", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Canvas, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Rect, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Text, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Image, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Slider, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Button, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, TouchPad, TypeCategory::Engine);
 }
 
 void installUi(World& world) { world.addSystem<UiSystem>(world); }

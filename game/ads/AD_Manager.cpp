@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/adverts/Adverts.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/services/Adverts.h"
+#include "game/StaticReset.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
 ComponentRef<AD_Manager> AD_Manager::Current;
+const StaticReset currentReset{[] { AD_Manager::Current.reset(); }};
 
 namespace {
 
@@ -47,7 +49,7 @@ void AD_Manager::onUpdate() {
 
 const AdvertUnits& AD_Manager::units() {
   if (!units_) {
-    const std::filesystem::path config = world().assets().dir() / "config" / "adverts.json";
+    const std::filesystem::path config = world().assetsDir() / "config" / "adverts.json";
     try {
       units_ = loadAdvertUnits(config);
     } catch (const AdvertConfigError& error) {

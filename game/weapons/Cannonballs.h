@@ -21,13 +21,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Body.h"
 
 namespace bs::game {
 
 struct CannonballVariant {
-  std::string_view type;
+  std::string_view name;
   std::string_view muzzle;  // the scene object whose forward axis launches the ball
 };
 

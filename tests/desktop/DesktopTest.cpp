@@ -14,7 +14,7 @@
 #include "apps/broadside/FrontEnd.h"
 #include "apps/broadside/KeyControls.h"
 #include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -109,9 +109,7 @@ class Desktop : public ::testing::Test {
     wo.assetsDir = assets();
     wo.settingsDir = settingsDir_;
     wo.seed = 7;
-    world_ = std::make_unique<World>(types_, wo);
-    world_->scenes().readBuildList();
-    installEngineSystems(*world_);
+    world_ = makeWorld(types_, wo);
     frontEnd_->attach(*world_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -134,7 +132,7 @@ class Desktop : public ::testing::Test {
     }
   }
   void load(const std::string& scene) {
-    ASSERT_TRUE(world_->scenes().load(*world_, scene));
+    ASSERT_TRUE(scenes(*world_).load(*world_, scene));
     frames(2);
     ASSERT_EQ(world_->sceneName(), scene);
   }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
@@ -35,9 +35,9 @@ class LoadErrors : public ::testing::Test {
  protected:
   LoadErrors() {
     addArmament(types);
-    world.scenes().readBuildList();
-    world.assets().compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
-    EXPECT_TRUE(world.scenes().loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
+    installScenes(world).readBuildList();
+    assets(world).compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
+    EXPECT_TRUE(scenes(world).loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
     world.frame(kFrame);
   }
 
@@ -56,7 +56,7 @@ class LoadErrors : public ::testing::Test {
     EXPECT_EQ(world.objectCount(), 1u);
     ASSERT_NE(world.findByName("Keeper"), nullptr);
     EXPECT_EQ(world.findByName("Keeper")->get<Gun>()->shells, 3);
-    EXPECT_FALSE(world.scenes().pending());
+    EXPECT_FALSE(scenes(world).pending());
   }
 
   TypeRegistry types;
@@ -155,7 +155,7 @@ TEST_F(LoadErrors, BadSceneDataNamesFileAndPath) {
     SCOPED_TRACE(c.what);
     const Json doc = Json::parse(c.json);
     try {
-      world.assets().compileScene(doc, "Reef", "Reef.json");
+      assets(world).compileScene(doc, "Reef", "Reef.json");
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Reef.json");
@@ -165,7 +165,7 @@ TEST_F(LoadErrors, BadSceneDataNamesFileAndPath) {
       EXPECT_TRUE(doc.contains(Json::json_pointer(e.jsonPath()))) << e.jsonPath();
     }
 
-    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    EXPECT_FALSE(scenes(world).loadInline(world, doc, "Reef.json"));
     const std::string error = lastError();
     EXPECT_NE(error.find(std::string("Reef.json: ") +
                          (*c.jsonPath ? c.jsonPath + std::string(": ") : std::string())),
@@ -218,14 +218,14 @@ TEST_F(LoadErrors, WrongValueTypeForEachFieldKind) {
     Json doc = Json::parse(R"({"objects": [{"name": "Raft"}]})");
     doc["objects"][0]["components"][c.type][c.field] = Json::parse(c.value);
     try {
-      world.assets().compileScene(doc, "Reef", "Reef.json");
+      assets(world).compileScene(doc, "Reef", "Reef.json");
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Reef.json");
       EXPECT_EQ(e.jsonPath(), std::string("/objects/0/components/") + c.type + "/" + c.field);
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    EXPECT_FALSE(scenes(world).loadInline(world, doc, "Reef.json"));
     expectSceneUnchanged();
   }
 }
@@ -243,14 +243,14 @@ TEST_F(LoadErrors, BadTemplateDataNamesFileAndPath) {
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      world.assets().compileTemplate(Json::parse(c.json), "Hulk", "Hulk.json");
+      assets(world).compileTemplate(Json::parse(c.json), "Hulk", "Hulk.json");
       ADD_FAILURE() << "compiled";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Hulk.json");
       EXPECT_EQ(e.jsonPath(), c.jsonPath);
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(world.assets().hasTemplate("Hulk"));
+    EXPECT_FALSE(assets(world).hasTemplate("Hulk"));
   }
 }
 
@@ -277,7 +277,7 @@ TEST_F(LoadErrors, BadSceneFilesNameFileAndPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     try {
-      world.assets().loadScene(c.scene);
+      assets(world).loadScene(c.scene);
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), c.file);
@@ -286,11 +286,10 @@ TEST_F(LoadErrors, BadSceneFilesNameFileAndPath) {
     }
 
     // Through the build list: false, the same error in the log, and the scene stays.
-    const int index = world.scenes().indexOf(c.scene);
+    const int index = scenes(world).indexOf(c.scene);
     ASSERT_GE(index, 0);
     for (bool byIndex : {false, true}) {
-      EXPECT_FALSE(byIndex ? world.scenes().load(world, index)
-                           : world.scenes().load(world, c.scene));
+      EXPECT_FALSE(byIndex ? scenes(world).load(world, index) : scenes(world).load(world, c.scene));
       const std::string error = lastError();
       EXPECT_NE(error.find(c.scene), std::string::npos) << error;
       EXPECT_NE(error.find(std::string(c.file) + ": " +
@@ -309,16 +308,16 @@ TEST_F(LoadErrors, ScenesOutsideTheBuildListAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"name not in the list", [](World& w) { return w.scenes().load(w, "Kraken's Lair"); },
+      {"name not in the list", [](World& w) { return scenes(w).load(w, "Kraken's Lair"); },
        "\"Kraken's Lair\" cannot be loaded: it is not in the build list"},
-      {"name in a different case", [](World& w) { return w.scenes().load(w, "harbour"); },
+      {"name in a different case", [](World& w) { return scenes(w).load(w, "harbour"); },
        "not in the build list"},
-      {"index past the end", [](World& w) { return w.scenes().load(w, 9); },
+      {"index past the end", [](World& w) { return scenes(w).load(w, 9); },
        "Scene 9 cannot be loaded: the build list has 9 scenes"},
-      {"negative index", [](World& w) { return w.scenes().load(w, -1); },
+      {"negative index", [](World& w) { return scenes(w).load(w, -1); },
        "Scene -1 cannot be loaded"},
       {"in the background too",
-       [](World& w) { return w.scenes().load(w, 42, SceneManager::Mode::Background); },
+       [](World& w) { return scenes(w).load(w, 42, SceneManager::Mode::Background); },
        "Scene 42 cannot be loaded"},
   };
   for (const Case& c : cases) {
@@ -332,10 +331,10 @@ TEST_F(LoadErrors, ScenesOutsideTheBuildListAreRefused) {
 }
 
 TEST_F(LoadErrors, FailedLoadLeavesAnEarlierRequestInPlace) {
-  ASSERT_TRUE(world.scenes().load(world, "Harbour"));
-  EXPECT_FALSE(world.scenes().load(world, "BadJson"));
-  EXPECT_FALSE(world.scenes().load(world, 99));
-  EXPECT_TRUE(world.scenes().pending());
+  ASSERT_TRUE(scenes(world).load(world, "Harbour"));
+  EXPECT_FALSE(scenes(world).load(world, "BadJson"));
+  EXPECT_FALSE(scenes(world).load(world, 99));
+  EXPECT_TRUE(scenes(world).pending());
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Harbour");
   EXPECT_NE(world.findByName("Lighthouse"), nullptr);
@@ -385,19 +384,19 @@ TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
     return Json::parse(R"({"objects": [)" + text + "]}");
   };
   const std::string leaf = R"({"name": "Leaf"})";
-  EXPECT_NO_THROW(world.assets().compileScene(nested(kMaxObjectDepth, leaf), "Deep", "Deep.json"));
+  EXPECT_NO_THROW(assets(world).compileScene(nested(kMaxObjectDepth, leaf), "Deep", "Deep.json"));
   try {
-    world.assets().compileScene(nested(kMaxObjectDepth + 1, leaf), "Deep", "Deep.json");
+    assets(world).compileScene(nested(kMaxObjectDepth + 1, leaf), "Deep", "Deep.json");
     ADD_FAILURE() << "compiled";
   } catch (const LoadError& e) {
     EXPECT_EQ(e.jsonPath().size(), std::string("/objects/0").size() + 11 * (kMaxObjectDepth));
     EXPECT_NE(std::string(e.what()).find("objects nest deeper than 64 levels"), std::string::npos);
   }
   // A template's own levels count where it is copied: the turret is two levels deep.
-  EXPECT_NO_THROW(world.assets().compileScene(
+  EXPECT_NO_THROW(assets(world).compileScene(
       nested(kMaxObjectDepth - 1, R"({"template": "Turret"})"), "Deep", "Deep.json"));
   try {
-    world.assets().compileScene(nested(kMaxObjectDepth, R"({"template": "Turret"})"), "Deep",
+    assets(world).compileScene(nested(kMaxObjectDepth, R"({"template": "Turret"})"), "Deep",
                                 "Deep.json");
     ADD_FAILURE() << "compiled";
   } catch (const LoadError& e) {
@@ -408,13 +407,13 @@ TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
 
   // Ten copies of a template of ten copies of ...: a small file each, a tree past any stage.
   std::string ten = "Crate";
-  world.assets().compileTemplate(Json::parse(R"({"components": {"Gun": {}}})"), ten, ten + ".json");
+  assets(world).compileTemplate(Json::parse(R"({"components": {"Gun": {}}})"), ten, ten + ".json");
   try {
     for (int level = 1; level < 8; ++level) {
       Json children = Json::array();
       for (int i = 0; i < 10; ++i) children.push_back({{"template", ten}});
       const std::string name = "Stack" + std::to_string(level);
-      world.assets().compileTemplate(Json{{"children", children}}, name, name + ".json");
+      assets(world).compileTemplate(Json{{"children", children}}, name, name + ".json");
       ten = name;
     }
     ADD_FAILURE() << "compiled " << ten;
@@ -443,6 +442,7 @@ TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
 
   TypeRegistry types;
   World world(types, WorldOptions{(dir / "assets").string(), {}, 0});
+  installScenes(world);
   auto error = [&](auto&& load) -> std::string {
     try {
       load();
@@ -451,13 +451,13 @@ TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
     }
     return "";
   };
-  EXPECT_EQ(error([&] { world.assets().loadScene("Folder"); }),
+  EXPECT_EQ(error([&] { assets(world).loadScene("Folder"); }),
             "assets/scenes/Folder.json: a folder, not a file");
-  EXPECT_EQ(error([&] { world.assets().getTemplate("Away"); }),
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Away"); }),
             "assets/templates/Away.json: a link to a file outside its folder");
-  EXPECT_EQ(error([&] { world.assets().getTemplate("Passwd"); }),
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Passwd"); }),
             "assets/templates/Passwd.json: a link to a file outside its folder");
-  EXPECT_EQ(error([&] { world.assets().getTemplate("Alias"); }), "");
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Alias"); }), "");
   fs::remove_all(dir);
 }
 
@@ -480,7 +480,7 @@ TEST(BuildList, BadListNamesFileAndPath) {
         WorldOptions{
             std::string(BROADSIDE_TEST_FIXTURES) + "/bad-build-lists/" + c.dir + "/assets", {}, 0});
     try {
-      world.scenes().readBuildList();
+      installScenes(world).readBuildList();
       ADD_FAILURE() << "read";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "assets/scenes/build.json");
@@ -490,8 +490,8 @@ TEST(BuildList, BadListNamesFileAndPath) {
   }
   // No assets at all: an empty list, not an error.
   World bare(types);
-  bare.scenes().readBuildList();
-  EXPECT_TRUE(bare.scenes().buildList().empty());
+  installScenes(bare).readBuildList();
+  EXPECT_TRUE(scenes(bare).buildList().empty());
 }
 
 }  // namespace
