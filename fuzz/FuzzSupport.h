@@ -10,7 +10,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::fuzz {
 

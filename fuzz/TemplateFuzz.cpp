@@ -1,6 +1,7 @@
 // A template file from outside: parsed, checked, then copied into a world twice (the second copy
 // under the first) and run for a frame.
 #include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Game.h"
 
