@@ -9,8 +9,8 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
-#include "engine/core/World.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 namespace bs::fuzz {
 

@@ -67,7 +67,8 @@ std::string advertStep(World& world, const std::string& kind, const Json& v) {
 }
 
 // A step that acts and then runs the one frame that puts its effect in place.
-ScenarioStep withFrame(const char* name, std::string (*act)(World&, const std::string&, const Json&)) {
+ScenarioStep withFrame(const char* name,
+                       std::string (*act)(World&, const std::string&, const Json&)) {
   return {name, [name, act](Runner& runner, const Json& v, const Json&) {
             std::string error = act(runner.world(), name, v);
             if (error.empty()) runner.runFrame();
@@ -89,10 +90,8 @@ RunnerHooks engineRunnerHooks() {
       withFrame("release", pointerStep),
       withFrame("pad", pointerStep),
       withFrame("advert", advertStep),  // the advert's events reach the game in a frame
-      {"adverts",
-       [](Runner& runner, const Json& v, const Json&) {
-         return advertStep(runner.world(), "adverts", v);
-       }},
+      {"adverts", [](Runner& runner, const Json& v,
+                     const Json&) { return advertStep(runner.world(), "adverts", v); }},
   };
   return hooks;
 }

@@ -1,6 +1,7 @@
 #include "apps/sim/Runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -95,6 +96,7 @@ void Runner::makeWorld(std::uint64_t seed) {
     throw ScenarioError(e.what());
   }
   if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
+  hashedSecond_ = 0;
   // The first dump's log starts with the world: what making it warned about (an unreadable
   // settings file) belongs there.
   logCursor_ = 0;
@@ -104,7 +106,25 @@ void Runner::runFrames(long frames) {
   for (long i = 0; i < frames && !quit(); ++i) {
     world_->frame(dt_);
     if (hooks_.afterFrame) hooks_.afterFrame(*world_);
+    if (options_.hashEverySecond) printHash();
   }
+}
+
+void Runner::printHash() {
+  const auto second = static_cast<long>(std::floor(world_->time().time() + 1e-9));
+  if (second <= hashedSecond_) return;
+  hashedSecond_ = second;
+  // The dump without what is not state (its label) or not the world's (the log's cursor).
+  const std::uint64_t cursor = logCursor_;
+  Json state = dump("");
+  logCursor_ = cursor;
+  state.erase("label");
+  state.erase("log");
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the dump's text
+  for (const unsigned char ch : state.dump()) hash = (hash ^ ch) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  out_ << Json{{"second", second}, {"hash", hex}}.dump() << '\n';
 }
 
 bool Runner::quit() const { return world_->quitRequested(); }

@@ -61,10 +61,13 @@ struct RunnerHooks {
 struct RunnerOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path settingsDir;
-  std::optional<std::uint64_t> seed;  // the scenario's seed, then the clock, when unset
-  std::optional<double> dt;           // the scenario's dt, then 1/60, when unset
+  std::optional<std::uint64_t> seed;            // the scenario's seed, then the clock, when unset
+  std::optional<double> dt;                     // the scenario's dt, then 1/60, when unset
   std::uint64_t maxFrames = kDefaultMaxFrames;  // a scenario fails a step that would run more
-  bool echoLog = true;                // echo log lines to the error stream as they are written
+  // Print {"second": N, "hash": "..."} each time game time passes a whole second: a hash of the
+  // state a dump shows, for telling whether two builds play alike.
+  bool hashEverySecond = false;
+  bool echoLog = true;  // echo log lines to the error stream as they are written
 };
 
 // Thrown for a scenario that cannot be run at all (exit status 2).
@@ -114,6 +117,7 @@ class Runner {
 
  private:
   void makeWorld(std::uint64_t seed);
+  void printHash();
   bool quit() const;
   // Runs one step; returns an error message for a failed step.
   std::string step(const Json& step);
@@ -129,6 +133,7 @@ class Runner {
   double dt_ = 1.0 / 60.0;
   std::uint64_t logCursor_ = 0;
   std::uint64_t firstFrame_ = 0;  // the world's frame count when the scenario began
+  long hashedSecond_ = 0;         // the last whole second of game time hashed
 };
 
 }  // namespace bs

@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
-    "         --max-frames N (a scenario fails a step that would take it past N frames)\n";
+    "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
+    "         --hash (a hash of the state at every whole second of game time)\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
       dump = true;
     } else if (arg == "--autoplay") {
       autoplay = true;
+    } else if (arg == "--hash") {
+      options.hashEverySecond = true;
     } else if (arg == "--quiet") {
       options.echoLog = false;
     } else if (arg == "--scene") {

@@ -143,6 +143,22 @@ TEST_F(Tools, SceneRunPrintsOneDump) {
   EXPECT_EQ(dumps[0]["frame"], 120);
 }
 
+// --hash prints a hash of the state at each whole second of game time: equal for equal runs,
+// different once the state differs.
+TEST_F(Tools, HashesTheStateEverySecond) {
+  const Result a = sim("--scene Demo --seconds 3 --seed 3 --hash");
+  ASSERT_EQ(a.status, 0) << a.err;
+  const auto lines = a.dumps();
+  ASSERT_EQ(lines.size(), 3u) << a.out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i]["second"], i + 1);
+    EXPECT_EQ(lines[i]["hash"].get<std::string>().size(), 16u);
+  }
+  EXPECT_NE(lines[0]["hash"], lines[1]["hash"]);
+  EXPECT_EQ(sim("--scene Demo --seconds 3 --seed 3 --hash").out, a.out);
+  EXPECT_NE(sim("--scene DemoEnd --seconds 3 --seed 3 --hash").out, a.out);
+}
+
 TEST_F(Tools, StoredSettingsSurviveARestartOfTheRunner) {
   ASSERT_EQ(
       scenario({{"seed", 1}, {"settings", {{"HighScoreBoard", 1200}}}, {"steps", json::array()}})
