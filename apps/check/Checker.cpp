@@ -34,7 +34,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+    // Not only regular files: a folder or a dangling link named like data is reported too.
+    if (entry.path().extension() == ".json") {
       files.push_back(entry.path());
     }
   }
