@@ -1,10 +1,13 @@
 #include "apps/broadside/KeyControls.h"
 
+#include <SDL_keyboard.h>
+
 #include <array>
 #include <optional>
 #include <string_view>
 
 #include "engine/core/World.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
@@ -57,6 +60,9 @@ const Object* backButton(World& world) {
 void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  if (auto* recorder = world.system<ReplayRecorder>(); recorder && !repeat) {
+    recorder->key(SDL_GetScancodeName(key), true);
+  }
   if (const auto d = directionOf(key)) {
     held_.insert(static_cast<Direction>(*d));
     steer(world);
@@ -86,6 +92,8 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
 void KeyControls::keyUp(World& world, SDL_Scancode key) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  if (auto* recorder = world.system<ReplayRecorder>())
+    recorder->key(SDL_GetScancodeName(key), false);
   if (const auto d = directionOf(key)) {
     held_.erase(static_cast<Direction>(*d));
     steer(world);

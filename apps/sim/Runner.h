@@ -11,6 +11,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/replay/Recording.h"
 
 namespace bs {
 
@@ -90,6 +91,10 @@ class Runner {
   int runScene(const std::string& nameOrIndex, double seconds, bool dump);
   // Runs a scenario (see README). Returns the exit status: 0, 1 for a failed step.
   int runScenario(const Json& scenario);
+  // Plays a recorded run back (the runner's settings folder must be empty: a replay keeps its
+  // settings in memory) and prints one line: its outcome, score and whether it matched the
+  // recording. Returns 0 when it matched, 1 when it differed, 2 when it cannot be played.
+  int runReplay(const Recording& recording);
 
   // For drivers of their own (the autopilot): makes a fresh world with the options' seed (or one
   // from the clock, printed to the error stream) and frame time, then runs it a frame at a time.

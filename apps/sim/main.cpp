@@ -1,6 +1,8 @@
 // broadside-sim: runs scenes and scenario files headless and prints JSON dumps.
 #include <charconv>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/Autoplay.h"
@@ -15,9 +17,14 @@ constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
-    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
-    "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
-    "         --hash (a hash of the state at every whole second of game time)\n";
+    "       broadside-sim --replay FILE
+"
+    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet
+"
+    "         --max-frames N (a scenario fails a step that would take it past N frames)
+"
+    "         --hash (a hash of the state at every whole second of game time)
+";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
   double seconds = 10;
   bool dump = false;
   bool autoplay = false;
+  std::string replayFile;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   for (int i = 1; i < argc; ++i) {
@@ -67,6 +75,8 @@ int main(int argc, char** argv) {
       if (!value(scene)) return usage("--scene needs a name or index");
     } else if (arg == "--scenario") {
       if (!value(scenarioFile)) return usage("--scenario needs a file or -");
+    } else if (arg == "--replay") {
+      if (!value(replayFile)) return usage("--replay needs a file");
     } else if (arg == "--seconds") {
       if (!value(v) || !parseDouble(v, seconds) || seconds < 0) return usage("bad --seconds");
     } else if (arg == "--dt") {
@@ -91,12 +101,30 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + arg);
     }
   }
-  if (autoplay) {
+  if (!replayFile.empty()) {
+    if (autoplay || !scene.empty() || !scenarioFile.empty() || options.seed || options.dt)
+      return usage("--replay plays the recorded scene, seed and frame times alone");
+  } else if (autoplay) {
     if (!scenarioFile.empty()) return usage("--autoplay plays a scene, not a scenario");
   } else if (scene.empty() == scenarioFile.empty()) {
     return usage("give either --scene or --scenario");
   }
-  if (options.settingsDir.empty()) options.settingsDir = bs::SettingsStore::defaultDirectory();
+  std::optional<bs::Recording> recording;
+  if (!replayFile.empty()) {
+    // Refused before anything else happens: a bad file changes nothing anywhere.
+    bs::RecordingRead read = bs::readRecording(replayFile);
+    if (!read.recording) {
+      std::cerr << "broadside-sim: cannot replay " << read.error << '\n';
+      return 2;
+    }
+    recording = std::move(read.recording);
+    if (!options.settingsDir.empty())
+      std::cerr
+          << "broadside-sim: a replay keeps its settings in memory; --settings-dir is unused\n";
+    options.settingsDir.clear();
+  } else if (options.settingsDir.empty()) {
+    options.settingsDir = bs::SettingsStore::defaultDirectory();
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(options.assetsDir, ec)) {
     return usage("no assets directory at " + options.assetsDir.string());
@@ -107,6 +135,7 @@ int main(int argc, char** argv) {
   bs::game::resetGameStatics();
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
+    if (recording) return runner.runReplay(*recording);
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     return runner.runScenario(bs::readScenario(scenarioFile));

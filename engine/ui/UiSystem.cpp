@@ -154,7 +154,19 @@ void UiSystem::input(World&) {
   // Routing may queue more (an operation that taps a button): those wait for the next frame.
   std::vector<Event> events;
   events.swap(queue_);
-  for (const Event& e : events) route(e);
+  if (feedOnly_) {
+    events.swap(fed_);
+    fed_.clear();
+    queued_.clear();
+  }
+  for (const Event& e : events) {
+    if (tap_) tap_(e.kind, e.pointer);
+    route(e);
+  }
+}
+
+void UiSystem::feed(PointerAction action, const PointerEvent& pointer) {
+  fed_.push_back({action, pointer});
 }
 
 void UiSystem::route(const Event& e) {

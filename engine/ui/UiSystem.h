@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <map>
 #include <optional>
@@ -82,11 +83,21 @@ class UiSystem : public System {
 
   void input(World& world) override;
 
+  // Every pointer event as the input step routes it, in order: what a replay records. The
+  // game queues none of its own, so these are the platform's (and the keys' and helpers').
+  enum class PointerAction { Down, Move, Up };
+  using InputTap = std::function<void(PointerAction, const PointerEvent&)>;
+  void setInputTap(InputTap tap) { tap_ = std::move(tap); }
+  // While set, events queued from outside (a player's fingers) are dropped at the input step
+  // and only those queued through feed() are routed: a replay plays on undisturbed.
+  void setFeedOnly(bool feedOnly) { feedOnly_ = feedOnly; }
+  void feed(PointerAction action, const PointerEvent& pointer);
+
   // A control that goes inactive drops the pointers it held: it does not hear from them again.
   void forget(const Control& control);
 
  private:
-  enum class Kind { Down, Move, Up };
+  using Kind = PointerAction;
   struct Event {
     Kind kind;
     PointerEvent pointer;
@@ -112,6 +123,9 @@ class UiSystem : public System {
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;
   std::map<int, Held> queued_;
+  InputTap tap_;
+  bool feedOnly_ = false;
+  std::vector<Event> fed_;
 };
 
 }  // namespace bs
