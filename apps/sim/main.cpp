@@ -17,14 +17,10 @@ constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
-    "       broadside-sim --replay FILE
-"
-    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet
-"
-    "         --max-frames N (a scenario fails a step that would take it past N frames)
-"
-    "         --hash (a hash of the state at every whole second of game time)
-";
+    "       broadside-sim --replay FILE\n"
+    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
+    "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
+    "         --hash (a hash of the state at every whole second of game time)\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
