@@ -11,13 +11,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
+#include "game/weapons/ShotButtons.h"
 
 namespace bs {
 namespace {
-
-// The HUD's shot buttons, the cannons' own first: only the one of the cannon in use is active.
-constexpr std::array<std::string_view, 4> kShotButtons{
-    "Shot_Button_Cannon_01", "Shot_Button_Cannon_02", "Shot_Button_Cannon_03", "Shot_Button"};
 
 std::optional<int> directionOf(SDL_Scancode key) {
   switch (key) {
@@ -71,7 +68,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   if (repeat) return;
   switch (key) {
     case SDL_SCANCODE_SPACE:
-      for (std::string_view name : kShotButtons) {
+      for (std::string_view name : game::kShotButtonsToPress) {
         if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
           ui->press(*button, kFirePointer);
           break;

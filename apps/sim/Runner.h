@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -68,7 +69,9 @@ struct RunnerOptions {
   // Print {"second": N, "hash": "..."} each time game time passes a whole second: a hash of the
   // state a dump shows, for telling whether two builds play alike.
   bool hashEverySecond = false;
-  bool echoLog = true;  // echo log lines to the error stream as they are written
+  bool echoLog = true;                  // echo log lines to the error stream as they are written
+  std::optional<glm::vec2> screenSize;  // the screen the interface lays out for, when given
+  std::optional<int> qualityLevel;      // the quality level at start, when given
 };
 
 // Thrown for a scenario that cannot be run at all (exit status 2).

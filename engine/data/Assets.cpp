@@ -1,5 +1,6 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/detail/input/json_sax.hpp>
@@ -162,7 +163,8 @@ int jsonDepth(const Json& value) {
 // Turns one data file's JSON into checked descriptions.
 class Compiler {
  public:
-  Compiler(AssetLibrary& library, std::string file) : lib_(library), file_(std::move(file)) {}
+  Compiler(AssetLibrary& library, std::string file, const ComponentOrder* order)
+      : lib_(library), file_(std::move(file)), order_(order) {}
 
   std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
     expectKeys(j, "", {"name", "objects"});
@@ -249,7 +251,20 @@ class Compiler {
   void components(ObjectDesc& d, const Json& comps, const std::string& jp,
                   const std::vector<int>& owner) {
     if (!comps.is_object()) fail(jp, "expected an object of component types");
-    for (const auto& [typeName, fields] : comps.items()) {
+    std::vector<std::string> listed;
+    if (order_) {
+      const auto it = order_->find(jp);
+      if (it != order_->end() && it->second.size() == comps.size() &&
+          std::all_of(it->second.begin(), it->second.end(),
+                      [&](const std::string& name) { return comps.contains(name); })) {
+        listed = it->second;
+      }
+    }
+    if (listed.empty()) {
+      for (const auto& item : comps.items()) listed.push_back(item.key());
+    }
+    for (const std::string& typeName : listed) {
+      const Json& fields = comps.at(typeName);
       const std::string tp = at(jp, typeName);
       const TypeInfo* type = lib_.types().find(typeName);
       if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
@@ -478,6 +493,7 @@ class Compiler {
 
   AssetLibrary& lib_;
   std::string file_;
+  const ComponentOrder* order_;  // may be null
   std::vector<PendingRef> pending_;
   std::size_t objects_ = 0;
 };
@@ -609,7 +625,40 @@ Json AssetLibrary::parseJson(const std::string& text, const std::string& display
   return result;
 }
 
-Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+void collectComponentOrder(const OrderedJson& j, const std::string& jp, ComponentOrder& out) {
+  if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i) collectComponentOrder(j[i], at(jp, i), out);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (const auto& [key, value] : j.items()) {
+    const std::string kp = at(jp, key);
+    if (key == "components" && value.is_object()) {
+      std::vector<std::string>& names = out[kp];
+      for (const auto& item : value.items()) names.push_back(item.key());
+    } else {
+      collectComponentOrder(value, kp, out);
+    }
+  }
+}
+
+}  // namespace
+
+DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string& file) {
+  // Checked first as every JSON is; then read again in order, which can no longer fail.
+  DataFile out{parseJson(text, file), {}};
+  const OrderedJson ordered = OrderedJson::parse(text, nullptr, true, /*ignore_comments=*/true);
+  collectComponentOrder(ordered, "", out.componentOrder);
+  return out;
+}
+
+namespace {
+// A data file's text. A folder or a link to a file outside the link's folder is refused.
+std::string readDataText(const std::filesystem::path& path, const std::string& displayName) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -633,7 +682,17 @@ Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string
   std::stringstream text;
   text << in.rdbuf();
   if (in.bad()) throw LoadError(displayName, "", "cannot be read");
-  return parseJson(text.str(), displayName);
+  return text.str();
+}
+}  // namespace
+
+DataFile AssetLibrary::readDataFile(const std::filesystem::path& path,
+                                    const std::string& displayName) {
+  return parseDataFile(readDataText(path, displayName), displayName);
+}
+
+Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
+  return parseJson(readDataText(path, displayName), displayName);
 }
 
 bool AssetLibrary::hasTemplate(const std::string& name) const {
@@ -653,19 +712,20 @@ std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& na
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");
   }
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  const Json j = readJson(path, shown);
-  return compileTemplate(j, name, shown);
+  const DataFile file = readDataFile(path, shown);
+  return compileTemplate(file.json, name, shown, &file.componentOrder);
 }
 
 std::shared_ptr<const Prototype> AssetLibrary::compileTemplate(const Json& root,
                                                                const std::string& name,
-                                                               const std::string& file) {
+                                                               const std::string& file,
+                                                               const ComponentOrder* order) {
   loading_.push_back(name);
   struct Pop {
     std::vector<std::string>& v;
     ~Pop() { v.pop_back(); }
   } pop{loading_};
-  Compiler compiler(*this, file);
+  Compiler compiler(*this, file, order);
   auto proto = std::make_shared<const Prototype>(name, file, compiler.templateRoot(root));
   templates_[name] = proto;
   return proto;
@@ -676,13 +736,15 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  return compileScene(readJson(path, shown), name, shown);
+  const DataFile data = readDataFile(path, shown);
+  return compileScene(data.json, name, shown, &data.componentOrder);
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,
                                                             const std::string& name,
-                                                            const std::string& file) {
-  Compiler compiler(*this, file);
+                                                            const std::string& file,
+                                                            const ComponentOrder* order) {
+  Compiler compiler(*this, file, order);
   return compiler.scene(scene, name);
 }
 
