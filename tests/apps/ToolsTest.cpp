@@ -76,7 +76,9 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
 TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
   std::filesystem::create_directories(dir_ / "assets" / "scenes");
   std::filesystem::create_directories(dir_ / "assets" / "config");
-  write("assets/scenes/build.json", R"({"scenes": []})");
+  // An empty build list is an error of its own: one empty scene.
+  write("assets/scenes/build.json", R"({"scenes": ["Empty"]})");
+  write("assets/scenes/Empty.json", R"({"objects": []})");
   const struct {
     const char* text;
     const char* message;  // empty: the file is good
