@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/data/Reflection.h"
@@ -15,6 +17,7 @@
 namespace bs {
 
 class Font;
+class ModelLibrary;
 class Object;
 class World;
 struct QualityPreset;
@@ -25,10 +28,12 @@ struct ShapeInstance {
   glm::vec4 color{1.0f};
 };
 
-// Every shape drawn with one mesh in one way: one instanced draw call.
+// Every shape drawn with one mesh in one way: one instanced draw call. The mesh is a primitive
+// (kind and level of detail) or, with `model` >= 0, that model of the DrawList's library.
 struct ShapeBatch {
   ShapeKind kind = ShapeKind::Box;
   int lod = 0;
+  int model = -1;
   bool emissive = false;
   bool transparent = false;
   std::vector<ShapeInstance> instances;
@@ -49,9 +54,20 @@ struct DrawList {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec3 cameraPosition{0.0f};
-  glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  // towards the light, world space
+  glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  // towards the key light, world space
+  glm::vec3 sunDirection{0.0f, 0.0f, 1.0f};    // towards the sun drawn in the sky
   float farPlane = 600;                        // things fade into the background towards it
-  Color background;
+  Color background;                            // the horizon's colour and the fog's
+  Color zenith{0.16f, 0.38f, 0.72f, 1};        // the sky overhead
+  double time = 0;                             // game time, for the waves
+  struct Water {
+    bool shown = false;
+    float level = 0;
+    Color color, deep;
+    float waveHeight = 0;
+    int detail = 0;  // the quality's level-of-detail limit: 0 is the finest waves
+  } sea;
+  const ModelLibrary* models = nullptr;    // the meshes batches with a model use
   std::vector<const ShapeBatch*> batches;  // non-empty ones, in drawing order
   std::vector<UiVertex> ui;
   std::size_t shapeCount = 0;      // instances over all batches
@@ -76,7 +92,8 @@ class DrawListBuilder {
   // Distances from the camera beyond which round shapes drop to the next level of detail.
   static constexpr float kLodDistances[kLodLevels - 1] = {30.0f, 80.0f};
 
-  explicit DrawListBuilder(const Font* font) : font_(font) {}
+  explicit DrawListBuilder(const Font* font);
+  ~DrawListBuilder();
 
   // `pixels`: the size of the picture the view is drawn into (its aspect ratio matters).
   const DrawList& build(World& world, glm::vec2 pixels, const QualityPreset& quality);
@@ -85,6 +102,9 @@ class DrawListBuilder {
  private:
   struct Walk;
   void addShape(const Shape& shape, const glm::mat4& world, Walk& walk);
+  int modelOf(const Shape& shape, Walk& walk);
+  void addShadow(glm::vec3 at, float radius);
+  ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
   void buildUi(World& world);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   void addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
@@ -93,10 +113,13 @@ class DrawListBuilder {
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
   void addText(const class Text& text);
 
-  static constexpr std::size_t kSlots = 5 * kLodLevels * 2 * 2;
+  // Meshes: the primitives at each level of detail, then the models.
+  static constexpr std::size_t kPrimitiveMeshes = 5 * kLodLevels;
   const Font* font_;
   std::vector<std::pair<const Object*, glm::mat4>> stack_;  // the walk's objects to visit
-  std::array<ShapeBatch, kSlots> slots_;
+  std::vector<ShapeBatch> slots_;  // four a mesh: emissive or not, transparent or not
+  std::shared_ptr<const ModelLibrary> models_;
+  std::filesystem::path modelsDir_;
   DrawList list_;
 };
 

@@ -21,6 +21,11 @@ constexpr std::array<std::pair<const char*, ShapeKind>, 5> kKinds{
 
 }  // namespace
 
+bool Shape::isKind(std::string_view name) {
+  return std::any_of(kKinds.begin(), kKinds.end(),
+                     [name](const auto& entry) { return name == entry.first; });
+}
+
 ShapeKind Shape::kind() const {
   for (const auto& [name, kind] : kKinds) {
     if (kind_ == name) return kind;
@@ -42,9 +47,7 @@ Color Shape::colorAt(double now) const {
 }
 
 void Shape::onCreate() {
-  const bool known = std::any_of(kKinds.begin(), kKinds.end(),
-                                 [this](const auto& entry) { return kind_ == entry.first; });
-  if (!known)
+  if (!isKind(kind_))
     world().log().warning("Shape on \"" + object().name() + "\": unknown kind \"" + kind_ +
                           "\", drawn as a box");
 }
@@ -54,6 +57,7 @@ void Shape::onActivate() { shownAt_ = world().time().time(); }
 void registerLookTypes(TypeRegistry& registry) {
   registry.add<Shape>("Shape", TypeCategory::Engine);
   registry.add<Camera>("Camera", TypeCategory::Engine);
+  registry.add<Sea>("Sea", TypeCategory::Engine);
 }
 
 }  // namespace bs
