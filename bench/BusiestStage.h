@@ -34,9 +34,9 @@ struct Stage {
     o.assetsDir = BROADSIDE_ASSETS_DIR;
     o.seed = 11;
     world = std::make_unique<World>(types, o);
-    world->scenes().readBuildList();
+    installScenes(*world).readBuildList();
     installEngineSystems(*world);
-    world->scenes().load(*world, name);
+    scenes(*world).load(*world, name);
     UiSystem& ui = *world->system<UiSystem>();
     auto tap = [&](const char* button) {
       if (Object* o = world->findByName(button)) ui.click(*o);
@@ -66,10 +66,10 @@ inline Stage& busiestStage() {
     TypeRegistry types;
     registerShippedTypes(types);
     World probe(types, {BROADSIDE_ASSETS_DIR, {}, 1});
-    probe.scenes().readBuildList();
+    installScenes(probe).readBuildList();
     // Stages are the scenes named by their build index, from 2 on.
-    for (int i = 2; i < static_cast<int>(probe.scenes().buildList().size()); ++i) {
-      const std::string name = probe.scenes().buildList()[static_cast<std::size_t>(i)];
+    for (int i = 2; i < static_cast<int>(scenes(probe).buildList().size()); ++i) {
+      const std::string name = scenes(probe).buildList()[static_cast<std::size_t>(i)];
       if (name != std::to_string(i)) continue;
       auto stage = std::make_unique<Stage>(name);
       const std::size_t shapes = shapesOnScreen(*stage->world);

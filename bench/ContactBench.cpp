@@ -24,8 +24,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/Physics.h"
 
 namespace {

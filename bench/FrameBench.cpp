@@ -2,9 +2,9 @@
 // objects, and of copying a template.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 
 namespace {
@@ -55,13 +55,14 @@ void BM_StageFrame(benchmark::State& state) {
   TypeRegistry types;
   registerTypes(types);
   World world(types);
-  world.assets().compileTemplate(kTarget, "Target", "Target.json");
+  installScenes(world);
+  assets(world).compileTemplate(kTarget, "Target", "Target.json");
   Json objects = Json::array();
   for (int i = 0; i < state.range(0); ++i) {
     objects.push_back({{"name", "Source" + std::to_string(i)},
                        {"components", {{"Source", {{"copy", "Target"}}}}}});
   }
-  world.scenes().loadInline(world, {{"objects", objects}}, "stage.json");
+  scenes(world).loadInline(world, {{"objects", objects}}, "stage.json");
   for (int i = 0; i < 60 * 12; ++i) world.frame(1.0 / 60);  // settle the population
   for (auto _ : state) world.frame(1.0 / 60);
   state.counters["objects"] = static_cast<double>(world.objectCount());
@@ -72,7 +73,7 @@ void BM_CopyTemplate(benchmark::State& state) {
   TypeRegistry types;
   registerTypes(types);
   World world(types);
-  auto target = world.assets().compileTemplate(kTarget, "Target", "Target.json");
+  auto target = installScenes(world).assets().compileTemplate(kTarget, "Target", "Target.json");
   for (auto _ : state) {
     Object& copy = world.instantiate(*target, {0, 0, 0});
     world.destroy(copy);

@@ -1,10 +1,9 @@
 #include "engine/Engine.h"
 
+#include "engine/adverts/Adverts.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Animator.h"
 #include "engine/render/Looks.h"
-#include "engine/services/Adverts.h"
 #include "engine/ui/Ui.h"
 
 namespace bs {
@@ -13,7 +12,6 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerPhysicsTypes(registry);
   registerUiTypes(registry);
   registerAudioTypes(registry);
-  registerActorTypes(registry);
   registerLookTypes(registry);
 }
 

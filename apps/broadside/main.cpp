@@ -64,7 +64,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
   world.log().setEcho(
       [](const bs::LogEntry& e) { std::cerr << channelName(e) << ": " << e.text << '\n'; });
   try {
-    world.scenes().readBuildList();
+    installScenes(world).readBuildList();
   } catch (const std::exception& e) {
     std::cerr << "broadside: " << e.what() << '\n';
     return 2;
@@ -72,7 +72,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
   bs::gameRunnerHooks().setUpWorld(world);
   const auto attachment = frontEnd.attached(world);
   const bool loaded =
-      o.scene.empty() ? world.scenes().load(world, 0) : world.scenes().load(world, o.scene);
+      o.scene.empty() ? scenes(world).load(world, 0) : scenes(world).load(world, o.scene);
   if (!loaded) {
     std::cerr << "broadside: no scene \"" << o.scene << "\" to load\n";
     return 2;

@@ -60,8 +60,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
 
 CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir) {
   CheckReport report;
-  AssetLibrary assets(types, assetsDir);
-  SceneManager scenes(assets);
+  SceneManager scenes(types, assetsDir);
+  AssetLibrary& assets = scenes.assets();
   Uses used;
   auto attempt = [&](auto&& load) {
     ++report.files;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 

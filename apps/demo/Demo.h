@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs::demo {
 

@@ -1,8 +1,8 @@
 #include "apps/sim/EngineSteps.h"
 
 #include "engine/Engine.h"
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -57,7 +57,7 @@ void Runner::makeWorld(std::uint64_t seed) {
         [this](const LogEntry& e) { err_ << channelName(e) << ": " << e.text << '\n'; });
   }
   try {
-    world_->scenes().readBuildList();
+    installScenes(*world_).readBuildList();
   } catch (const LoadError& e) {
     throw ScenarioError(e.what());
   }
@@ -98,7 +98,7 @@ void Runner::openWorld() {
 }
 
 bool Runner::requestScene(const std::string& nameOrIndex) {
-  auto& scenes = world_->scenes();
+  auto& scenes = bs::scenes(*world_);
   const bool isIndex =
       !nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos;
   if (scenes.indexOf(nameOrIndex) >= 0) return scenes.load(*world_, nameOrIndex);
@@ -188,16 +188,16 @@ std::string Runner::step(const Json& s) {
   if (kind == "load") {
     bool ok = false;
     if (v.is_string()) {
-      ok = w.scenes().load(w, v.get<std::string>());
+      ok = scenes(w).load(w, v.get<std::string>());
     } else if (v.is_number_integer()) {
-      ok = w.scenes().load(w, v.get<int>());
+      ok = scenes(w).load(w, v.get<int>());
     } else {
       throw ScenarioError("\"load\" takes a scene name or build index");
     }
     if (!ok) return "scene " + v.dump() + " cannot be loaded (see the log)";
     runFrames(1);
   } else if (kind == "scene") {
-    if (!w.scenes().loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
+    if (!scenes(w).loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
     runFrames(1);
   } else if (kind == "frames") {
     if (!v.is_number_integer() || v.get<long>() < 0)
@@ -273,7 +273,7 @@ std::string Runner::step(const Json& s) {
         f->setTemplate(*c, nullptr);
       } else {
         try {
-          f->setTemplate(*c, w.assets().getTemplate(value.get<std::string>()));
+          f->setTemplate(*c, assets(w).getTemplate(value.get<std::string>()));
         } catch (const LoadError& e) {
           return e.what();
         }
@@ -291,7 +291,7 @@ std::string Runner::step(const Json& s) {
         v.contains("position") ? readVec3(v["position"], "position") : glm::vec3(0);
     TemplateRef t;
     try {
-      t = w.assets().getTemplate(v["template"].get<std::string>());
+      t = assets(w).getTemplate(v["template"].get<std::string>());
     } catch (const LoadError& e) {
       return e.what();
     }

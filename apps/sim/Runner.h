@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs {
 

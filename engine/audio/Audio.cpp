@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 
 namespace bs {
 
@@ -12,6 +12,6 @@ void registerAudioTypes(TypeRegistry& registry) {
   registry.add<AudioSource>("AudioSource", TypeCategory::Engine);
 }
 
-void installAudio(World& world) { world.addSystem<AudioSystem>(world.assets().dir()); }
+void installAudio(World& world) { world.addSystem<AudioSystem>(world.assetsDir()); }
 
 }  // namespace bs

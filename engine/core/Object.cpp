@@ -3,8 +3,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs {
 

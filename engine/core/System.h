@@ -4,7 +4,8 @@ namespace bs {
 
 class World;
 
-// An engine subsystem (physics, user interface, audio, adverts) that takes part in the frame.
+// An engine subsystem (scene loads, physics, user interface, audio, adverts) that takes part in
+// the frame.
 // The world calls these at their steps of the frame, in the order the systems were added.
 class System {
  public:
@@ -19,6 +20,8 @@ class System {
   virtual void lateUpdate(World&) {}
   // When the scene is replaced, before the new scene's objects are created.
   virtual void sceneReplaced(World&) {}
+  // Step 7, after the frame's destructions: a scene load that is due replaces the scene.
+  virtual void endOfFrame(World&) {}
 };
 
 }  // namespace bs

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
-#include "engine/data/SceneManager.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 namespace {
@@ -17,8 +15,7 @@ World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types),
       random_(options.seed),
       settings_(options.settingsDir, log_),
-      assets_(std::make_unique<AssetLibrary>(types, options.assetsDir)),
-      scenes_(std::make_unique<SceneManager>(*assets_)) {
+      assetsDir_(std::move(options.assetsDir)) {
   settings_.load();
   scheduler_.setFailureHandler([this](const std::string& message) { log_.error(message); });
 }
@@ -221,7 +218,7 @@ void World::endOfFrame() {
       if (Object* o = ref.get()) destroyNow(*o);
     }
   }
-  scenes_->applyPending(*this);
+  for (System* s : systems_) s->endOfFrame(*this);
 }
 
 void World::runDestroyHooks(Object& o) {

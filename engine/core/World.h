@@ -22,8 +22,6 @@
 namespace bs {
 
 class TypeRegistry;
-class AssetLibrary;
-class SceneManager;
 
 struct WorldOptions {
   std::filesystem::path assetsDir;    // empty: no shipped data (engine tests)
@@ -53,12 +51,12 @@ class World {
   Log& log() { return log_; }
   SettingsStore& settings() { return settings_; }
   QualitySettings& quality() { return quality_; }
-  AssetLibrary& assets() { return *assets_; }
-  SceneManager& scenes() { return *scenes_; }
   Scheduler& scheduler() { return scheduler_; }
-  // Engine subsystems (physics, user interface, audio, adverts), owned by the world and run at
-  // their steps of the frame in the order they were added. Components find theirs with
-  // system<S>(), which is null when the world runs without it (engine tests).
+  // The folder of the data files (scenes, templates, sounds), read by the layers above.
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  // Engine subsystems (scene loads, physics, user interface, audio, adverts), owned by the world
+  // and run at their steps of the frame in the order they were added. Components find theirs
+  // with system<S>(), which is null when the world runs without it (engine tests).
   template <class S, class... Args>
   S& addSystem(Args&&... args) {
     auto owned = std::make_unique<S>(std::forward<Args>(args)...);
@@ -169,8 +167,7 @@ class World {
   SettingsStore settings_;
   QualitySettings quality_;
   Scheduler scheduler_;
-  std::unique_ptr<AssetLibrary> assets_;
-  std::unique_ptr<SceneManager> scenes_;
+  std::filesystem::path assetsDir_;
   std::vector<System*> systems_;
   std::vector<std::unique_ptr<System>> ownedSystems_;
   std::unordered_map<std::type_index, System*> systemsByType_;

@@ -1,10 +1,25 @@
 #include "engine/data/SceneManager.h"
 
+#include <stdexcept>
+
 #include "engine/core/World.h"
 
 namespace bs {
 
-SceneManager::SceneManager(AssetLibrary& assets) : assets_(assets) {}
+SceneManager::SceneManager(const TypeRegistry& types, std::filesystem::path assetsDir)
+    : assets_(types, std::move(assetsDir)) {}
+
+SceneManager& installScenes(World& world) {
+  return world.addSystem<SceneManager>(world.types(), world.assetsDir());
+}
+
+SceneManager& scenes(World& world) {
+  SceneManager* manager = world.system<SceneManager>();
+  if (!manager) throw std::logic_error("this world has no scene manager: installScenes() first");
+  return *manager;
+}
+
+AssetLibrary& assets(World& world) { return scenes(world).assets(); }
 
 void SceneManager::readBuildList() {
   buildList_.clear();

@@ -5,22 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/System.h"
 #include "engine/data/Assets.h"
 
 namespace bs {
 
 class World;
 
-// The build list and scene loads. Scenes load only by a name or index in the build list
-// (assets/scenes/build.json: {"scenes": ["TQD_MainMenu", ...]}). A load now replaces the scene
-// at the end of the frame; a load in the background replaces it at the end of a later frame,
-// when it is ready. A name or index not in the list, or a scene whose data is bad, is an error
-// in the log and the current scene stays.
-class SceneManager {
+// The build list and scene loads, over the asset library it owns. Scenes load only by a name or
+// index in the build list (assets/scenes/build.json: {"scenes": ["TQD_MainMenu", ...]}). A load now
+// replaces the scene at the end of the frame; a load in the background replaces it at the end of a
+// later frame, when it is ready. A name or index not in the list, or a scene whose data is bad, is
+// an error in the log and the current scene stays. In a world it is the system that applies a due
+// load at the end of the frame, after the frame's destructions.
+class SceneManager : public System {
  public:
   enum class Mode { Now, Background };
 
-  explicit SceneManager(AssetLibrary& assets);
+  SceneManager(const TypeRegistry& types, std::filesystem::path assetsDir);
+
+  AssetLibrary& assets() { return assets_; }
 
   // Reads the build list; a missing file means an empty list. Throws LoadError on a bad one.
   void readBuildList();
@@ -37,15 +41,23 @@ class SceneManager {
   bool pending() const { return pending_ != nullptr; }
   // Called at the end of every frame: replaces the scene when a load is due.
   void applyPending(World& world);
+  void endOfFrame(World& world) override { applyPending(world); }
 
  private:
   bool request(World& world, std::shared_ptr<const SceneDesc> scene, int buildIndex, Mode mode);
 
-  AssetLibrary& assets_;
+  AssetLibrary assets_;
   std::vector<std::string> buildList_;
   std::shared_ptr<const SceneDesc> pending_;
   int pendingIndex_ = -1;
   std::uint64_t readyFrame_ = 0;  // the frame at whose end the pending scene goes in
 };
+
+// Adds a scene manager over the world's assets folder to the world; install it before the other
+// systems, so that scene data can be read before they exist.
+SceneManager& installScenes(World& world);
+// The world's scene manager and its asset library; installScenes() must have run.
+SceneManager& scenes(World& world);
+AssetLibrary& assets(World& world);
 
 }  // namespace bs

@@ -1,7 +1,8 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
+#include "engine/physics/NavAgent.h"
 
 namespace bs {
 
@@ -11,6 +12,7 @@ void registerPhysicsTypes(TypeRegistry& registry) {
   registry.add<SphereVolume>("SphereVolume", TypeCategory::Engine);
   registry.add<BoxVolume2D>("BoxVolume2D", TypeCategory::Engine);
   registry.add<CircleVolume2D>("CircleVolume2D", TypeCategory::Engine);
+  registry.add<NavAgent>("NavAgent", TypeCategory::Engine);
 }
 
 void installPhysics(World& world) { world.addSystem<PhysicsWorld>(); }

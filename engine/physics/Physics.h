@@ -12,7 +12,7 @@ class TypeRegistry;
 class World;
 
 // Registers this subsystem's component types: "Body", "BoxVolume", "SphereVolume",
-// "BoxVolume2D" and "CircleVolume2D".
+// "BoxVolume2D", "CircleVolume2D" and "NavAgent".
 void registerPhysicsTypes(TypeRegistry& registry);
 // Adds this subsystem to a world.
 void installPhysics(World& world);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 
@@ -29,8 +29,5 @@ class Animator : public Component {
  private:
   std::map<std::string, bool, std::less<>> bools_;
 };
-
-// Registers the components that move and animate actors: NavAgent and Animator.
-void registerActorTypes(TypeRegistry& registry);
 
 }  // namespace bs

@@ -9,9 +9,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/data/Assets.h"
 #include "engine/render/Font.h"
 #include "engine/render/Models.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -104,8 +104,8 @@ int DrawListBuilder::modelOf(const Shape& shape, Walk& walk) {
 const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                                        const QualityPreset& quality) {
   for (ShapeBatch& b : slots_) b.instances.clear();
-  if (world.assets().dir() != modelsDir_) {
-    modelsDir_ = world.assets().dir();
+  if (world.assetsDir() != modelsDir_) {
+    modelsDir_ = world.assetsDir();
     models_ = modelsDir_.empty() ? nullptr : ModelLibrary::shared(modelsDir_);
     if (models_) {
       for (const std::string& e : models_->errors()) world.log().error("models: " + e);
@@ -161,6 +161,9 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   Walk walk{world.time().time(), list_.cameraPosition, std::max(quality.lodLimit, 0),
             std::clamp(quality.effectDensity, 0.0f, 1.0f), world};
   const TypeInfo* shapeType = world.types().find("Shape");
+  const TypeInfo* emitterType = world.types().find("Emitter");
+  const TypeInfo* trailType = world.types().find("Trail");
+  list_.particleCount = 0;
   // Depth first in scene order, each object's matrix composed with its parent's on the way.
   stack_.clear();
   for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) {
@@ -173,8 +176,16 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     const glm::mat4 m = parent * localMatrix(*o);
     for (const auto& c : o->components()) {
       // Components made from data know their registered type: a pointer compare, not a cast.
-      if (c->type() && c->type() != shapeType) continue;
-      if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+      const TypeInfo* type = c->type();
+      if (!type || type == shapeType) {
+        if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+      }
+      if (!type || type == emitterType) {
+        if (auto* emitter = dynamic_cast<const Emitter*>(c.get())) addBurst(*emitter, walk);
+      }
+      if (!type || type == trailType) {
+        if (auto* trail = dynamic_cast<const Trail*>(c.get())) addTrail(*trail, m, walk);
+      }
     }
     const auto& children = o->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -222,6 +233,40 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk&
   }
   ++list_.shapeCount;
   if (shape.shadow() > 0 && list_.sea.shown) addShadow(glm::vec3(world[3]), shape.shadow());
+}
+
+ShapeBatch& DrawListBuilder::particleBatch() {
+  ShapeBatch& batch = slot(static_cast<std::size_t>(ShapeKind::Box) * kLodLevels, true, true);
+  batch.kind = ShapeKind::Box;
+  batch.lod = 0;
+  batch.model = -1;
+  return batch;
+}
+
+void DrawListBuilder::addParticle(const Particle& p, float turn) {
+  if (list_.particleCount >= kMaxParticles) return;
+  glm::mat4 m = glm::translate(glm::mat4(1), p.position);
+  m *= glm::mat4_cast(glm::angleAxis(turn, glm::normalize(glm::vec3(1, 1, 0.3f))));
+  particleBatch().instances.push_back({glm::scale(m, glm::vec3(p.size)), p.color});
+  ++list_.particleCount;
+  ++list_.shapeCount;
+}
+
+void DrawListBuilder::addBurst(const Emitter& emitter, Walk& walk) {
+  const int n = emitter.countAt(walk.effectDensity);
+  Particle p;
+  for (int i = 0; i < n; ++i) {
+    if (emitter.particle(i, walk.now, p)) addParticle(p, static_cast<float>(i) * 2.4f);
+  }
+}
+
+void DrawListBuilder::addTrail(const Trail& trail, const glm::mat4& world, Walk& walk) {
+  std::array<Particle, Trail::kMaxLength> puffs;
+  const int n = trail.puffs(glm::vec3(world[3]), walk.now, puffs);
+  // The density thins a trail too, keeping its newest puffs.
+  const int kept = static_cast<int>(std::ceil(static_cast<float>(n) * walk.effectDensity - 1e-4f));
+  for (int i = 0; i < kept; ++i)
+    addParticle(puffs[static_cast<std::size_t>(i)], static_cast<float>(i));
 }
 
 // A dark disc on the water under a thing, fainter the higher the thing is.

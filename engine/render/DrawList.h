@@ -10,14 +10,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Meshes.h"
 
 namespace bs {
 
+class Emitter;
 class Font;
 class ModelLibrary;
+struct Particle;
+class Trail;
 class Object;
 class World;
 struct QualityPreset;
@@ -71,6 +74,7 @@ struct DrawList {
   std::vector<const ShapeBatch*> batches;  // non-empty ones, in drawing order
   std::vector<UiVertex> ui;
   std::size_t shapeCount = 0;      // instances over all batches
+  std::size_t particleCount = 0;   // of them, particles (bursts and trails)
   std::size_t skippedEffects = 0;  // fading shapes left out by the effect density
 
   // One per batch, plus one for the whole user interface.
@@ -91,6 +95,8 @@ class DrawListBuilder {
  public:
   // Distances from the camera beyond which round shapes drop to the next level of detail.
   static constexpr float kLodDistances[kLodLevels - 1] = {30.0f, 80.0f};
+  // Particles drawn in a frame at most, whatever the bursts ask for.
+  static constexpr std::size_t kMaxParticles = 1200;
 
   explicit DrawListBuilder(const Font* font);
   ~DrawListBuilder();
@@ -104,6 +110,10 @@ class DrawListBuilder {
   void addShape(const Shape& shape, const glm::mat4& world, Walk& walk);
   int modelOf(const Shape& shape, Walk& walk);
   void addShadow(glm::vec3 at, float radius);
+  ShapeBatch& particleBatch();
+  void addParticle(const Particle& p, float turn);
+  void addBurst(const Emitter& emitter, Walk& walk);
+  void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
   ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
   void buildUi(World& world);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);

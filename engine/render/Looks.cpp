@@ -6,6 +6,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -55,9 +57,11 @@ void Shape::onCreate() {
 void Shape::onActivate() { shownAt_ = world().time().time(); }
 
 void registerLookTypes(TypeRegistry& registry) {
+  registry.add<Animator>("Animator", TypeCategory::Engine);
   registry.add<Shape>("Shape", TypeCategory::Engine);
   registry.add<Camera>("Camera", TypeCategory::Engine);
   registry.add<Sea>("Sea", TypeCategory::Engine);
+  registerParticleTypes(registry);
 }
 
 }  // namespace bs

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace bs {
 
@@ -158,7 +158,7 @@ class Sea : public Component {
   float waveHeight_ = 0.5f;
 };
 
-// Registers Shape, Camera and Sea.
+// Registers Animator (the parameters the renderer animates by), Shape, Camera and Sea.
 void registerLookTypes(TypeRegistry& registry);
 
 }  // namespace bs

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Element.h"
 
 namespace bs {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Element.h"
 
 namespace bs {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/adverts/Adverts.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/services/Adverts.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
 
@@ -47,7 +47,7 @@ void AD_Manager::onUpdate() {
 
 const AdvertUnits& AD_Manager::units() {
   if (!units_) {
-    const std::filesystem::path config = world().assets().dir() / "config" / "adverts.json";
+    const std::filesystem::path config = world().assetsDir() / "config" / "adverts.json";
     try {
       units_ = loadAdvertUnits(config);
     } catch (const AdvertConfigError& error) {

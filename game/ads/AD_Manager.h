@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include "engine/adverts/AdvertService.h"
+#include "engine/adverts/AdvertUnits.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/data/Reflection.h"
-#include "engine/services/AdvertService.h"
-#include "engine/services/AdvertUnits.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::game {
 

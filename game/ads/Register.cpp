@@ -1,7 +1,7 @@
 // Registers the behaviours of this folder and resets its process-wide values.
 #include <array>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/ads/AD_Manager.h"
 #include "game/ads/AdvertPlaceholders.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/Body.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/enemies/ResetRigidbodies.h"

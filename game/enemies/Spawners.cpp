@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "game/enemies/EnemyTypes.h"
 
 namespace bs::game {

@@ -9,7 +9,7 @@ void ChangeSceneCountdown::onCreate() { startRoutine(countdown()); }
 
 Routine ChangeSceneCountdown::countdown() {
   co_await WaitSeconds{waitForSeconds};
-  world().scenes().load(world(), sceneToLoad, SceneManager::Mode::Now);
+  scenes(world()).load(world(), sceneToLoad, SceneManager::Mode::Now);
 }
 
 }  // namespace bs::game

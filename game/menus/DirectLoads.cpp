@@ -10,7 +10,7 @@ constexpr const char* kStagePanelScene = "TQD_PanelStages";
 
 template <class Scene>
 bool loadNow(World& world, const Scene& scene) {
-  return world.scenes().load(world, scene, SceneManager::Mode::Now);
+  return scenes(world).load(world, scene, SceneManager::Mode::Now);
 }
 }  // namespace
 

@@ -34,7 +34,7 @@ Routine PacedLoadingScreen::loadAfterAFrame(SceneTarget target) {
   co_await NextFrame{};
   std::visit(
       [this](const auto& scene) {
-        world().scenes().load(world(), scene, SceneManager::Mode::Background);
+        scenes(world()).load(world(), scene, SceneManager::Mode::Background);
       },
       target);
 }

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/menus/ButtonClick_01_Script.h"
 #include "game/menus/Camera_DontDestroy_Script.h"

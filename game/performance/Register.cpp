@@ -1,5 +1,5 @@
 // Registers the behaviours of this folder and resets its process-wide values.
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/performance/Auto_Quality_FPS.h"
 #include "game/performance/FPS.h"

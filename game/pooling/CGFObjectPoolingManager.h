@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "engine/data/Reflection.h"
 #include "game/pooling/CGFObjectPoolingItem.h"
 #include "game/pooling/CGFSingletonClass.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs::game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/TriggerVolume.h"
 
 namespace bs {

@@ -1,6 +1,6 @@
 // Registers the behaviours of this folder and resets its process-wide values.
 #include "engine/audio/AudioSource.h"
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"

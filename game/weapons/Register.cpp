@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/data/Reflection.h"
+#include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/weapons/CameraControl01.h"
 #include "game/weapons/Cannonballs.h"

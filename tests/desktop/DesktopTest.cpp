@@ -110,7 +110,7 @@ class Desktop : public ::testing::Test {
     wo.settingsDir = settingsDir_;
     wo.seed = 7;
     world_ = std::make_unique<World>(types_, wo);
-    world_->scenes().readBuildList();
+    installScenes(*world_).readBuildList();
     installEngineSystems(*world_);
     frontEnd_->attach(*world_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -134,7 +134,7 @@ class Desktop : public ::testing::Test {
     }
   }
   void load(const std::string& scene) {
-    ASSERT_TRUE(world_->scenes().load(*world_, scene));
+    ASSERT_TRUE(scenes(*world_).load(*world_, scene));
     frames(2);
     ASSERT_EQ(world_->sceneName(), scene);
   }

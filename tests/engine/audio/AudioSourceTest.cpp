@@ -2,8 +2,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace bs {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/time/Routine.h"
 #include "support/Recorder.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
 

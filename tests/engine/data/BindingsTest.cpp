@@ -1,9 +1,9 @@
 // Events bound in data call public operations of behaviours with the argument the data gives.
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 
 namespace {
@@ -42,6 +42,7 @@ class BindingsTest : public ::testing::Test {
   BindingsTest() {
     types.add<Caller>("Caller");
     types.add<Target>("Target");
+    installScenes(world);
   }
   bool load(const Json& bindings) {
     const Json scene = {
@@ -49,7 +50,7 @@ class BindingsTest : public ::testing::Test {
          {{{"name", "Button"}, {"components", {{"Caller", {{"onEvent", bindings}}}}}},
           {{"name", "Shop"}, {"components", {{"Target", Json::object()}}}},
           {{"name", "Panel"}, {"active", false}}}}};
-    const bool ok = world.scenes().loadInline(world, scene, "hud.json");
+    const bool ok = scenes(world).loadInline(world, scene, "hud.json");
     world.frame(1.0 / 60);
     return ok;
   }
@@ -96,7 +97,7 @@ TEST_F(BindingsTest, BadBindingsFailWithTheirPath) {
           {{"name", "Shop"}, {"components", {{"Target", Json::object()}}}},
           {{"name", "Panel"}}}}};
     try {
-      world.assets().compileScene(scene, "hud", "hud.json");
+      assets(world).compileScene(scene, "hud", "hud.json");
       ADD_FAILURE() << "loaded: " << c.binding.dump();
     } catch (const LoadError& e) {
       EXPECT_NE(std::string(e.what()).find("hud.json: " + c.message), std::string::npos)

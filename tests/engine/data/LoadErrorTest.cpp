@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
@@ -32,9 +32,9 @@ class LoadErrors : public ::testing::Test {
  protected:
   LoadErrors() {
     addArmament(types);
-    world.scenes().readBuildList();
-    world.assets().compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
-    EXPECT_TRUE(world.scenes().loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
+    installScenes(world).readBuildList();
+    assets(world).compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
+    EXPECT_TRUE(scenes(world).loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
     world.frame(kFrame);
   }
 
@@ -53,7 +53,7 @@ class LoadErrors : public ::testing::Test {
     EXPECT_EQ(world.objectCount(), 1u);
     ASSERT_NE(world.findByName("Keeper"), nullptr);
     EXPECT_EQ(world.findByName("Keeper")->get<Gun>()->shells, 3);
-    EXPECT_FALSE(world.scenes().pending());
+    EXPECT_FALSE(scenes(world).pending());
   }
 
   TypeRegistry types;
@@ -152,7 +152,7 @@ TEST_F(LoadErrors, BadSceneDataNamesFileAndPath) {
     SCOPED_TRACE(c.what);
     const Json doc = Json::parse(c.json);
     try {
-      world.assets().compileScene(doc, "Reef", "Reef.json");
+      assets(world).compileScene(doc, "Reef", "Reef.json");
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Reef.json");
@@ -162,7 +162,7 @@ TEST_F(LoadErrors, BadSceneDataNamesFileAndPath) {
       EXPECT_TRUE(doc.contains(Json::json_pointer(e.jsonPath()))) << e.jsonPath();
     }
 
-    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    EXPECT_FALSE(scenes(world).loadInline(world, doc, "Reef.json"));
     const std::string error = lastError();
     EXPECT_NE(error.find(std::string("Reef.json: ") +
                          (*c.jsonPath ? c.jsonPath + std::string(": ") : std::string())),
@@ -213,14 +213,14 @@ TEST_F(LoadErrors, WrongValueTypeForEachFieldKind) {
     Json doc = Json::parse(R"({"objects": [{"name": "Raft"}]})");
     doc["objects"][0]["components"][c.type][c.field] = Json::parse(c.value);
     try {
-      world.assets().compileScene(doc, "Reef", "Reef.json");
+      assets(world).compileScene(doc, "Reef", "Reef.json");
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Reef.json");
       EXPECT_EQ(e.jsonPath(), std::string("/objects/0/components/") + c.type + "/" + c.field);
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(world.scenes().loadInline(world, doc, "Reef.json"));
+    EXPECT_FALSE(scenes(world).loadInline(world, doc, "Reef.json"));
     expectSceneUnchanged();
   }
 }
@@ -238,14 +238,14 @@ TEST_F(LoadErrors, BadTemplateDataNamesFileAndPath) {
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      world.assets().compileTemplate(Json::parse(c.json), "Hulk", "Hulk.json");
+      assets(world).compileTemplate(Json::parse(c.json), "Hulk", "Hulk.json");
       ADD_FAILURE() << "compiled";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "Hulk.json");
       EXPECT_EQ(e.jsonPath(), c.jsonPath);
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(world.assets().hasTemplate("Hulk"));
+    EXPECT_FALSE(assets(world).hasTemplate("Hulk"));
   }
 }
 
@@ -272,7 +272,7 @@ TEST_F(LoadErrors, BadSceneFilesNameFileAndPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     try {
-      world.assets().loadScene(c.scene);
+      assets(world).loadScene(c.scene);
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), c.file);
@@ -281,11 +281,10 @@ TEST_F(LoadErrors, BadSceneFilesNameFileAndPath) {
     }
 
     // Through the build list: false, the same error in the log, and the scene stays.
-    const int index = world.scenes().indexOf(c.scene);
+    const int index = scenes(world).indexOf(c.scene);
     ASSERT_GE(index, 0);
     for (bool byIndex : {false, true}) {
-      EXPECT_FALSE(byIndex ? world.scenes().load(world, index)
-                           : world.scenes().load(world, c.scene));
+      EXPECT_FALSE(byIndex ? scenes(world).load(world, index) : scenes(world).load(world, c.scene));
       const std::string error = lastError();
       EXPECT_NE(error.find(c.scene), std::string::npos) << error;
       EXPECT_NE(error.find(std::string(c.file) + ": " +
@@ -304,16 +303,16 @@ TEST_F(LoadErrors, ScenesOutsideTheBuildListAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"name not in the list", [](World& w) { return w.scenes().load(w, "Kraken's Lair"); },
+      {"name not in the list", [](World& w) { return scenes(w).load(w, "Kraken's Lair"); },
        "\"Kraken's Lair\" cannot be loaded: it is not in the build list"},
-      {"name in a different case", [](World& w) { return w.scenes().load(w, "harbour"); },
+      {"name in a different case", [](World& w) { return scenes(w).load(w, "harbour"); },
        "not in the build list"},
-      {"index past the end", [](World& w) { return w.scenes().load(w, 9); },
+      {"index past the end", [](World& w) { return scenes(w).load(w, 9); },
        "Scene 9 cannot be loaded: the build list has 9 scenes"},
-      {"negative index", [](World& w) { return w.scenes().load(w, -1); },
+      {"negative index", [](World& w) { return scenes(w).load(w, -1); },
        "Scene -1 cannot be loaded"},
       {"in the background too",
-       [](World& w) { return w.scenes().load(w, 42, SceneManager::Mode::Background); },
+       [](World& w) { return scenes(w).load(w, 42, SceneManager::Mode::Background); },
        "Scene 42 cannot be loaded"},
   };
   for (const Case& c : cases) {
@@ -327,10 +326,10 @@ TEST_F(LoadErrors, ScenesOutsideTheBuildListAreRefused) {
 }
 
 TEST_F(LoadErrors, FailedLoadLeavesAnEarlierRequestInPlace) {
-  ASSERT_TRUE(world.scenes().load(world, "Harbour"));
-  EXPECT_FALSE(world.scenes().load(world, "BadJson"));
-  EXPECT_FALSE(world.scenes().load(world, 99));
-  EXPECT_TRUE(world.scenes().pending());
+  ASSERT_TRUE(scenes(world).load(world, "Harbour"));
+  EXPECT_FALSE(scenes(world).load(world, "BadJson"));
+  EXPECT_FALSE(scenes(world).load(world, 99));
+  EXPECT_TRUE(scenes(world).pending());
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Harbour");
   EXPECT_NE(world.findByName("Lighthouse"), nullptr);
@@ -355,7 +354,7 @@ TEST(BuildList, BadListNamesFileAndPath) {
         WorldOptions{
             std::string(BROADSIDE_TEST_FIXTURES) + "/bad-build-lists/" + c.dir + "/assets", {}, 0});
     try {
-      world.scenes().readBuildList();
+      installScenes(world).readBuildList();
       ADD_FAILURE() << "read";
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), "assets/scenes/build.json");
@@ -365,8 +364,8 @@ TEST(BuildList, BadListNamesFileAndPath) {
   }
   // No assets at all: an empty list, not an error.
   World bare(types);
-  bare.scenes().readBuildList();
-  EXPECT_TRUE(bare.scenes().buildList().empty());
+  installScenes(bare).readBuildList();
+  EXPECT_TRUE(scenes(bare).buildList().empty());
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
@@ -36,10 +36,11 @@ class SceneData : public ::testing::Test {
       };
       return r;
     });
+    installScenes(world);
   }
 
   bool load(const char* json) {
-    const bool ok = world.scenes().loadInline(world, Json::parse(json), "Battle.json");
+    const bool ok = scenes(world).loadInline(world, Json::parse(json), "Battle.json");
     world.frame(kFrame);
     return ok;
   }
@@ -50,7 +51,7 @@ class SceneData : public ::testing::Test {
 };
 
 TEST_F(SceneData, EveryFieldKindIsSetFromData) {
-  world.assets().compileTemplate(Json::object(), "Shell", "Shell.json");
+  assets(world).compileTemplate(Json::object(), "Shell", "Shell.json");
   ASSERT_TRUE(load(R"({"name": "Battle", "objects": [
     {"name": "Ship", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
      "scale": [2, 2, 2], "children": [

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
@@ -32,7 +32,7 @@ class Scenes : public ::testing::Test {
     types.add<Recorder>("Recorder", TypeCategory::Behaviour, [this] {
       return std::make_unique<Recorder>(log, "", kAllHooks & ~kPhysics & ~kUpdate);
     });
-    world.scenes().readBuildList();
+    installScenes(world).readBuildList();
   }
 
   // Runs `during` from the update of a behaviour on a scene object, in the next frame.
@@ -51,12 +51,12 @@ class Scenes : public ::testing::Test {
 };
 
 TEST_F(Scenes, BuildListComesFromTheAssets) {
-  const std::vector<std::string>& list = world.scenes().buildList();
+  const std::vector<std::string>& list = scenes(world).buildList();
   ASSERT_GE(list.size(), 2u);
   EXPECT_EQ(list[0], "Harbour");
   EXPECT_EQ(list[1], "Open Sea");
-  EXPECT_EQ(world.scenes().indexOf("Open Sea"), 1);
-  EXPECT_EQ(world.scenes().indexOf("Atlantis"), -1);
+  EXPECT_EQ(scenes(world).indexOf("Open Sea"), 1);
+  EXPECT_EQ(scenes(world).indexOf("Atlantis"), -1);
   // Before any load there is no scene.
   EXPECT_EQ(world.sceneName(), "");
   EXPECT_EQ(world.buildIndex(), -1);
@@ -64,7 +64,7 @@ TEST_F(Scenes, BuildListComesFromTheAssets) {
 
 TEST_F(Scenes, LoadNowTakesEffectAtTheEndOfTheFrame) {
   world.addSystem<RecordingSystem>(log);
-  ASSERT_TRUE(world.scenes().load(world, "Harbour"));
+  ASSERT_TRUE(scenes(world).load(world, "Harbour"));
   EXPECT_EQ(world.objectCount(), 0u);  // not before the frame ends
   world.frame(kFrame);
   log.take();
@@ -78,8 +78,8 @@ TEST_F(Scenes, LoadNowTakesEffectAtTheEndOfTheFrame) {
 
   // Asked for during an update, the load leaves the rest of the frame on the old scene.
   duringNextFrame([&](World& w) {
-    EXPECT_TRUE(w.scenes().load(w, "Open Sea"));
-    EXPECT_TRUE(w.scenes().pending());
+    EXPECT_TRUE(scenes(w).load(w, "Open Sea"));
+    EXPECT_TRUE(scenes(w).pending());
     EXPECT_NE(w.findByName("Lighthouse"), nullptr);
     EXPECT_EQ(w.findByName("Buoy"), nullptr);
     EXPECT_EQ(w.sceneName(), "Harbour");
@@ -87,7 +87,7 @@ TEST_F(Scenes, LoadNowTakesEffectAtTheEndOfTheFrame) {
   world.frame(kFrame);
   EXPECT_EQ(log.take(), (Lines{"system:input", "system:events", "system:physics", "system:late",
                                "system:scene", "buoy:create", "buoy:activate"}));
-  EXPECT_FALSE(world.scenes().pending());
+  EXPECT_FALSE(scenes(world).pending());
   EXPECT_EQ(world.sceneName(), "Open Sea");
   EXPECT_EQ(world.buildIndex(), 1);
   EXPECT_FALSE(lighthouse);
@@ -102,11 +102,11 @@ TEST_F(Scenes, LoadNowTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST_F(Scenes, LoadByIndex) {
-  ASSERT_TRUE(world.scenes().load(world, 1));
+  ASSERT_TRUE(scenes(world).load(world, 1));
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Open Sea");
   EXPECT_EQ(world.buildIndex(), 1);
-  ASSERT_TRUE(world.scenes().load(world, 0));
+  ASSERT_TRUE(scenes(world).load(world, 0));
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Harbour");
   EXPECT_EQ(world.buildIndex(), 0);
@@ -115,17 +115,17 @@ TEST_F(Scenes, LoadByIndex) {
 }
 
 TEST_F(Scenes, BackgroundLoadReplacesAtLeastOneFrameLater) {
-  world.scenes().load(world, "Harbour");
+  scenes(world).load(world, "Harbour");
   world.frame(kFrame);
-  duringNextFrame([](World& w) { EXPECT_TRUE(w.scenes().load(w, "Open Sea", Mode::Background)); });
+  duringNextFrame([](World& w) { EXPECT_TRUE(scenes(w).load(w, "Open Sea", Mode::Background)); });
 
   world.frame(kFrame);  // asked for in this frame: the old scene plays it out
-  EXPECT_TRUE(world.scenes().pending());
+  EXPECT_TRUE(scenes(world).pending());
   EXPECT_EQ(world.sceneName(), "Harbour");
   EXPECT_NE(world.findByName("Lighthouse"), nullptr);
 
   world.frame(kFrame);
-  EXPECT_FALSE(world.scenes().pending());
+  EXPECT_FALSE(scenes(world).pending());
   EXPECT_EQ(world.sceneName(), "Open Sea");
   EXPECT_EQ(world.buildIndex(), 1);
   EXPECT_EQ(world.findByName("Lighthouse"), nullptr);
@@ -133,7 +133,7 @@ TEST_F(Scenes, BackgroundLoadReplacesAtLeastOneFrameLater) {
 }
 
 TEST_F(Scenes, KeptObjectsSurviveLoadsAndTheRestIsReplaced) {
-  world.scenes().load(world, "Harbour");
+  scenes(world).load(world, "Harbour");
   world.frame(kFrame);
   Object& band = world.createObject("Band");
   Recorder& music =
@@ -148,7 +148,7 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndTheRestIsReplaced) {
 
   for (const char* scene : {"Open Sea", "Harbour"}) {
     SCOPED_TRACE(scene);
-    ASSERT_TRUE(world.scenes().load(world, scene));
+    ASSERT_TRUE(scenes(world).load(world, scene));
     world.frame(kFrame);
     EXPECT_EQ(world.sceneName(), scene);
     EXPECT_EQ(world.findPath("Band/Music"), &music.object());
@@ -168,7 +168,7 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndTheRestIsReplaced) {
 
   // A kept object can still be destroyed, also in the frame of a load.
   world.destroy(band);
-  ASSERT_TRUE(world.scenes().load(world, "Open Sea"));
+  ASSERT_TRUE(scenes(world).load(world, "Open Sea"));
   world.frame(kFrame);
   EXPECT_EQ(world.findPath("Band"), nullptr);
   EXPECT_FALSE(musicRef);
@@ -178,7 +178,7 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndTheRestIsReplaced) {
 }
 
 TEST_F(Scenes, KeptObjectDestroyedByALeavingObjectIsDestroyed) {
-  world.scenes().load(world, "Harbour");
+  scenes(world).load(world, "Harbour");
   world.frame(kFrame);
   Recorder& music = world.createObject("Music").add<Recorder>(log, "music", kDestroy);
   world.keepAcrossLoads(music.object());
@@ -187,7 +187,7 @@ TEST_F(Scenes, KeptObjectDestroyedByALeavingObjectIsDestroyed) {
   world.findByName("Lighthouse")->add<Recorder>().react = [&](Recorder& self, Hook h) {
     if (h == kDestroy) self.world().destroy(*musicRef);
   };
-  ASSERT_TRUE(world.scenes().load(world, "Open Sea"));
+  ASSERT_TRUE(scenes(world).load(world, "Open Sea"));
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Open Sea");
   EXPECT_FALSE(musicRef);
@@ -207,7 +207,7 @@ TEST_F(Scenes, InlineSceneTakesItsBuildIndexFromItsName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(world.scenes().loadInline(world, Json::parse(c.json), "Inline.json"));
+    ASSERT_TRUE(scenes(world).loadInline(world, Json::parse(c.json), "Inline.json"));
     world.frame(kFrame);
     EXPECT_EQ(world.sceneName(), c.name);
     EXPECT_EQ(world.buildIndex(), c.index);

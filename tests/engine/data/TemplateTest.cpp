@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
@@ -42,13 +42,16 @@ const Gun* ownGun(const Object& turret) {
 
 class Templates : public ::testing::Test {
  protected:
-  Templates() { addArmament(types); }
+  Templates() {
+    addArmament(types);
+    installScenes(world);
+  }
 
   std::shared_ptr<const Prototype> compile(const char* json, const std::string& name) {
-    return world.assets().compileTemplate(Json::parse(json), name, name + ".json");
+    return assets(world).compileTemplate(Json::parse(json), name, name + ".json");
   }
   bool loadScene(const char* json) {
-    const bool ok = world.scenes().loadInline(world, Json::parse(json), "Battle.json");
+    const bool ok = scenes(world).loadInline(world, Json::parse(json), "Battle.json");
     world.frame(kFrame);
     return ok;
   }
@@ -121,8 +124,8 @@ TEST_F(Templates, CreationHooksOfACopySeeItInPlace) {
     return r;
   });
   World w(recTypes);
-  const auto flare = w.assets().compileTemplate(Json::parse(R"({"components": {"Recorder": {}}})"),
-                                                "Flare", "Flare.json");
+  const auto flare = installScenes(w).assets().compileTemplate(
+      Json::parse(R"({"components": {"Recorder": {}}})"), "Flare", "Flare.json");
 
   w.instantiate(*flare, {3, 4, 5});
   EXPECT_EQ(log.take(),
@@ -245,7 +248,7 @@ TEST(TemplateFiles, LoadNestedTemplatesFromFilesOnce) {
   TypeRegistry types;
   addArmament(types);
   World world(types, WorldOptions{std::string(BROADSIDE_TEST_FIXTURES) + "/assets", {}, 0});
-  AssetLibrary& assets = world.assets();
+  AssetLibrary& assets = installScenes(world).assets();
   EXPECT_TRUE(assets.hasTemplate("Fort"));
   EXPECT_FALSE(assets.hasTemplate("Ghost Ship"));
 

@@ -13,8 +13,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/Physics.h"
 
 namespace bs::test {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/time/Clock.h"
 #include "support/Recorder.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/time/Random.h"
 
 using namespace bs;

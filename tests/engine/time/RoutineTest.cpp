@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/time/Routine.h"
 #include "support/Recorder.h"
 

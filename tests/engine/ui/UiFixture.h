@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +53,7 @@ class UiTest : public ::testing::Test {
   UiTest() {
     registerUiTypes(types);
     types.add<Gunnery>("Gunnery");
+    installScenes(world);
     installUi(world);
   }
 
@@ -76,7 +77,7 @@ class UiTest : public ::testing::Test {
   }
   // Loads a scene written as JSON; fails the test when it does not load.
   void load(const std::string& json) {
-    ASSERT_TRUE(world.scenes().loadInline(world, Json::parse(json), "ui-test.json"));
+    ASSERT_TRUE(scenes(world).loadInline(world, Json::parse(json), "ui-test.json"));
     frame();  // the load takes effect at the end of a frame
   }
   Object& find(const std::string& path) {

@@ -2,8 +2,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/services/AdvertUnits.h"
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/AdvertUnits.h"
+#include "engine/adverts/LocalAdvertService.h"
 #include "game/ads/AD_Manager.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/physics/TriggerVolume.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/stage/CharacterControl_Script.h"

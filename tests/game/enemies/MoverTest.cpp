@@ -71,7 +71,7 @@ class MoverTest : public test::GameWorld {
     defineTemplate(name, {{"components", components}});
   }
   Object& copyOf(const std::string& templ, const glm::vec3& at) {
-    return world->instantiate(*world->assets().getTemplate(templ), at);
+    return world->instantiate(*assets(*world).getTemplate(templ), at);
   }
 };
 

@@ -225,7 +225,7 @@ TEST_F(SpawnerTest, WithoutATemplateItEndsAtItsFirstCopy) {
   Component* source = named(barrier.name).getByTypeName(barrier.name);
   source->type()
       ->field(barrier.templateField)
-      ->setTemplate(*source, world->assets().getTemplate(copyName(kRows[1].name)));
+      ->setTemplate(*source, assets(*world).getTemplate(copyName(kRows[1].name)));
   copies.clear();
   record(40);
   EXPECT_EQ(copies.size(), 3u);  // Barrier02 alone: at 21, 36 and 51 s

@@ -51,13 +51,13 @@ class ClickSound : public MenuWorld {
   ClickSound() {
     // A second of one level: overlapping clicks add up to a multiple of it.
     audio().clips().add(audiotest::constantClip("TestClick", kLevel, audiotest::samplesFor(1)));
-    world->scenes().loadInline(*world, Json::parse(R"({"objects": [
+    scenes(*world).loadInline(*world, Json::parse(R"({"objects": [
         {"name": "HUD", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720}},
          "children": [
            {"name": "Clicker", "components": {
               "Rect": {"width": 200, "height": 100}, "Image": {}, "Button": {},
               "ButtonClick_01_Script": {"sound": "TestClick"}}}]}]})"),
-                               "click.json");
+                              "click.json");
     frame();
   }
   AudioSystem& audio() { return *world->system<AudioSystem>(); }
@@ -146,14 +146,14 @@ TEST_F(MenuPanels, PressedRemoversTakeTheirObjectAwayAtTheEndOfTheFrame) {
 }
 
 TEST_F(MenuPanels, ThePromotionalPanelOpensOnlyWhenAsked) {
-  ASSERT_TRUE(world->scenes().loadInline(*world, Json::parse(R"({"objects": [
+  ASSERT_TRUE(scenes(*world).loadInline(*world, Json::parse(R"({"objects": [
       {"name": "Panel", "components": {
          "Canvas": {}, "Promo_Panel_Script": {"Promo_Panel": "Panel/Promo"}},
        "children": [
          {"name": "Promo"},
          {"name": "LoadingScreen2", "children": [
             {"name": "OrangeLoading", "components": {"Image": {"fillAmount": 1}}}]}]}]})"),
-                                         "promo.json"));
+                                        "promo.json"));
   frame();
   auto& promo = *named("Panel").get<game::Promo_Panel_Script>();
   const Image& bar = *named("Panel/LoadingScreen2/OrangeLoading").get<Image>();

@@ -20,7 +20,7 @@ class MenuWorld : public GameWorld {
 
   // Loads a scene of the build list and runs the frame that puts it in place.
   void enter(const std::string& scene) {
-    ASSERT_TRUE(world->scenes().load(*world, scene)) << lastLogLine();
+    ASSERT_TRUE(scenes(*world).load(*world, scene)) << lastLogLine();
     frame();
     ASSERT_EQ(world->sceneName(), scene);
   }

@@ -42,7 +42,7 @@ TEST_F(SceneFlow, EveryLoadOperationReachesItsTarget) {
     if (c.from) {
       enter(c.from);
     } else {
-      ASSERT_TRUE(world->scenes().loadInline(*world, Json::parse(R"({"objects": []})"), "t"));
+      ASSERT_TRUE(scenes(*world).loadInline(*world, Json::parse(R"({"objects": []})"), "t"));
       frame();
     }
     // The caller belongs to the scene it was pressed in, so it goes with that scene.

@@ -43,7 +43,7 @@ class PoolTest : public test::GameWorld {
              {"children", entries}}}}});
   }
   CGFObjectPoolingManager& manager() { return *named("Pools").get<CGFObjectPoolingManager>(); }
-  TemplateRef templ(const std::string& name) { return world->assets().getTemplate(name); }
+  TemplateRef templ(const std::string& name) { return assets(*world).getTemplate(name); }
   const CGFObjectPoolingItemClass& pool(const std::string& name) {
     return *manager().poolOf(templ(name));
   }

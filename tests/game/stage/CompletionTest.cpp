@@ -1,8 +1,8 @@
 #include <optional>
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/TriggerVolume.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"

@@ -3,8 +3,8 @@
 // Pieces of stage scenes that the stage tests share.
 #include <string>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 
 namespace bs::test::stage {
 

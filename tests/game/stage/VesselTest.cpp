@@ -1,9 +1,9 @@
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/TriggerVolume.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"

@@ -27,8 +27,8 @@ class GameWorld : public ::testing::Test {
     options.assetsDir = assetsDir;
     options.seed = 7;
     world = std::make_unique<World>(types, options);
+    installScenes(*world).readBuildList();
     installEngineSystems(*world);
-    world->scenes().readBuildList();
   }
   ~GameWorld() override {
     world.reset();
@@ -38,12 +38,12 @@ class GameWorld : public ::testing::Test {
   // Loads a scene given as JSON and runs one frame, so that it is in place; fails the test on
   // bad data.
   void load(const Json& scene) {
-    ASSERT_TRUE(world->scenes().loadInline(*world, scene, "test-scene.json")) << lastLogLine();
+    ASSERT_TRUE(scenes(*world).loadInline(*world, scene, "test-scene.json")) << lastLogLine();
     frame();
   }
   // A template given as JSON, under a name scenes can use.
   void defineTemplate(const std::string& name, const Json& root) {
-    world->assets().compileTemplate(root, name, name + ".json");
+    assets(*world).compileTemplate(root, name, name + ".json");
   }
   void frame(double dt = 1.0 / 60) { world->frame(dt); }
   void frames(int n, double dt = 1.0 / 60) {

@@ -209,6 +209,7 @@ TEST(CameraControl01Step, KeepsStillInsideTheMarginsAndSmoothsOutsideThem) {
     TypeRegistry types;
     registerShippedTypes(types);
     World world(types);
+    installScenes(world);
     installEngineSystems(world);
     Json objects = Json::array();
     if (c.target) {
@@ -225,7 +226,7 @@ TEST(CameraControl01Step, KeepsStillInsideTheMarginsAndSmoothsOutsideThem) {
                            {"ySmooth", 4},
                            {"minXAndY", {-10, -10, 0}},
                            {"maxXAndY", {10, 10, 0}}}}}}});
-    ASSERT_TRUE(world.scenes().loadInline(world, {{"objects", objects}}, "camera.json"));
+    ASSERT_TRUE(scenes(world).loadInline(world, {{"objects", objects}}, "camera.json"));
     world.frame(0);  // the scene goes in at the end of a frame
     Object& camera = *world.findByName("Camera");
     const glm::quat turn = camera.rotation();

@@ -50,7 +50,7 @@ class CannonballsTest : public test::GameWorld {
             {"components", {{"BoxVolume", {{"size", {2, 2, 0.5}}}}}}};
   }
   Object& fire(const std::string& type = "Ball_Go", glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-    return world->instantiate(*world->assets().getTemplate("Test_" + type), glm::vec3(0), rotation);
+    return world->instantiate(*assets(*world).getTemplate("Test_" + type), glm::vec3(0), rotation);
   }
   // The effects copied so far, in the order they were made.
   std::vector<std::string> effects() const {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/adverts/AdvertService.h"
+#include "engine/adverts/Adverts.h"
+#include "engine/adverts/LocalAdvertService.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/System.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/data/SceneManager.h"
-#include "engine/services/AdvertService.h"
-#include "engine/services/Adverts.h"
-#include "engine/services/LocalAdvertService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
@@ -45,6 +45,7 @@ class AdvertTest : public ::testing::Test {
  protected:
   AdvertTest() {
     registerUiTypes(types);
+    installScenes(world);
     installUi(world);
     installAdverts(world);
     service().setLatency(0);
@@ -416,7 +417,7 @@ TEST_F(AdvertTest, OverlayStaysAcrossSceneLoads) {
   auto advert = loaded(rewarded());
   advert->show();
   Object* before = overlay();
-  ASSERT_TRUE(world.scenes().loadInline(world, Json::parse(R"({"objects": []})"), "next.json"));
+  ASSERT_TRUE(scenes(world).loadInline(world, Json::parse(R"({"objects": []})"), "next.json"));
   frame();
   EXPECT_EQ(overlay(), before);
   EXPECT_TRUE(overlayShown());

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/adverts/AdvertOverlay.h"
+#include "engine/adverts/AdvertService.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/System.h"
-#include "engine/data/Reflection.h"
-#include "engine/services/AdvertOverlay.h"
-#include "engine/services/AdvertService.h"
 #include "engine/time/Random.h"
 
 namespace bs {

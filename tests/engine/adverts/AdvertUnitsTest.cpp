@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/AdvertUnits.h"
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/AdvertUnits.h"
+#include "engine/adverts/LocalAdvertService.h"
 
 namespace bs {
 namespace {

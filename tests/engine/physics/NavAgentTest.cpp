@@ -1,19 +1,18 @@
-// NavAgent and Animator: the actor components registered beside the audio ones.
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/data/Reflection.h"
 #include "engine/physics/NavAgent.h"
-#include "engine/render/Animator.h"
+#include "engine/physics/Physics.h"
 
 namespace bs {
 namespace {
 
 constexpr double kFrame = 0.1;
 
-class Actors : public testing::Test {
+class NavAgents : public testing::Test {
  protected:
-  Actors() { registerActorTypes(types); }
+  NavAgents() { registerPhysicsTypes(types); }
 
   NavAgent& agent(float speed, const glm::vec3& destination, float stoppingDistance = 0) {
     auto& a = world.createObject("Ship").add<NavAgent>();
@@ -27,7 +26,7 @@ class Actors : public testing::Test {
   World world{types};
 };
 
-TEST_F(Actors, AnAgentHeadsForItsDestinationAtItsSpeedAndHaltsOnArrival) {
+TEST_F(NavAgents, AnAgentHeadsForItsDestinationAtItsSpeedAndHaltsOnArrival) {
   for (float stoppingDistance : {0.0f, 1.0f}) {
     SCOPED_TRACE(testing::Message() << "stopping distance " << stoppingDistance);
     NavAgent& a = agent(2, {3, 0, 4}, stoppingDistance);  // 5 away
@@ -46,7 +45,7 @@ TEST_F(Actors, AnAgentHeadsForItsDestinationAtItsSpeedAndHaltsOnArrival) {
   }
 }
 
-TEST_F(Actors, AStoppedOrFrozenAgentStaysPutAndASteeredOneMovesAtItsVelocity) {
+TEST_F(NavAgents, AStoppedOrFrozenAgentStaysPutAndASteeredOneMovesAtItsVelocity) {
   NavAgent& a = agent(2, {10, 0, 0});
   world.frame(kFrame);
   a.stop();
@@ -68,22 +67,9 @@ TEST_F(Actors, AStoppedOrFrozenAgentStaysPutAndASteeredOneMovesAtItsVelocity) {
   EXPECT_NEAR(a.object().position().z, -0.3f, 1e-5f);
 }
 
-TEST_F(Actors, AnAnimatorKeepsNamedBooleans) {
-  auto& anim = world.createObject("Chest").add<Animator>();
-  EXPECT_FALSE(anim.getBool("Open")) << "never set";
-  anim.setBool("Open", true);
-  anim.setBool("Locked", false);
-  EXPECT_TRUE(anim.getBool("Open"));
-  EXPECT_FALSE(anim.getBool("Locked"));
-  anim.setBool("Open", false);
-  EXPECT_FALSE(anim.getBool("Open"));
-}
-
-TEST_F(Actors, BothAreRegisteredAndDumpTheirState) {
+TEST_F(NavAgents, IsRegisteredWithPhysicsAndDumpsItsState) {
   const TypeInfo* nav = types.find("NavAgent");
-  const TypeInfo* animator = types.find("Animator");
   ASSERT_TRUE(nav);
-  ASSERT_TRUE(animator);
   for (const char* name : {"speed", "destination", "stoppingDistance"}) {
     ASSERT_TRUE(nav->field(name)) << name;
     EXPECT_TRUE(nav->field(name)->settable) << name;
@@ -93,11 +79,6 @@ TEST_F(Actors, BothAreRegisteredAndDumpTheirState) {
   nav->field("destination")->setValue(a, Json::array({0, 0, 10}));
   world.frame(kFrame);
   EXPECT_EQ(nav->field("velocity")->get(a), Json::array({0, 0, 2}));
-
-  auto& anim = world.createObject("Chest").add<Animator>();
-  EXPECT_EQ(animator->field("parameters")->get(anim), Json::object());
-  anim.setBool("Open", true);
-  EXPECT_EQ(animator->field("parameters")->get(anim), Json({{"Open", true}}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/LocalAdvertService.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/services/AdvertOverlay.h"
+#include "engine/adverts/AdvertOverlay.h"
 
 #include <utility>
 

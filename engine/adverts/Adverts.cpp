@@ -1,7 +1,7 @@
-#include "engine/services/Adverts.h"
+#include "engine/adverts/Adverts.h"
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/core/World.h"
-#include "engine/services/LocalAdvertService.h"
 
 namespace bs {
 

@@ -1,4 +1,4 @@
-#include "engine/services/AdvertUnits.h"
+#include "engine/adverts/AdvertUnits.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/services/LocalAdvertService.h"
+#include "engine/adverts/LocalAdvertService.h"
 
 namespace bs {
 
