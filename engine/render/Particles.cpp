@@ -70,7 +70,7 @@ void Trail::onActivate() {
 int Trail::puffs(const glm::vec3& at, double now, std::array<Particle, kMaxLength>& out) const {
   const int length = std::clamp(length_, 0, kMaxLength);
   if (length == 0) return 0;
-  if (lastAt_ < 0 || now - lastAt_ >= spacing_) {
+  if (lastAt_ < 0 || (now > lastAt_ && now - lastAt_ >= spacing_)) {
     newest_ = (newest_ + 1) % length;
     places_[static_cast<std::size_t>(newest_)] = at;
     kept_ = std::min(kept_ + 1, length);
