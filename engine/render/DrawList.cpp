@@ -232,7 +232,9 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk&
     batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color});
   }
   ++list_.shapeCount;
-  if (shape.shadow() > 0 && list_.sea.shown) addShadow(glm::vec3(world[3]), shape.shadow());
+  // Shadows are a detail the coarsest levels leave out.
+  if (shape.shadow() > 0 && list_.sea.shown && walk.lodLimit < kLodLevels - 1)
+    addShadow(glm::vec3(world[3]), shape.shadow());
 }
 
 ShapeBatch& DrawListBuilder::particleBatch() {

@@ -89,8 +89,11 @@ struct DrawList {
 // their world transform with their Shape's size; fading shapes (effects) are transparent, and
 // only the effect density's share of them is kept, chosen per object so that a kept burst stays
 // kept. The level of detail of round shapes coarsens with distance from the camera and is never
-// finer than the quality's limit. Canvases become rectangles, fills, sliders, the touch pad,
-// and text in the font.
+// finer than the quality's limit. Models are drawn as one instance each, looks move as their
+// Shape says (game time), bursts and trails become particles (thinned by the effect density, at
+// most kMaxParticles a frame), and shadows lie on the sea unless the quality's detail limit is
+// the coarsest; the sea's waves follow the same limit. Canvases become rectangles, fills, sliders,
+// the touch pad, and text in the font.
 class DrawListBuilder {
  public:
   // Distances from the camera beyond which round shapes drop to the next level of detail.
