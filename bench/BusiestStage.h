@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/common/ShippedTypes.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/Engine.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -33,9 +34,7 @@ struct Stage {
     WorldOptions o;
     o.assetsDir = BROADSIDE_ASSETS_DIR;
     o.seed = 11;
-    world = std::make_unique<World>(types, o);
-    installScenes(*world).readBuildList();
-    installEngineSystems(*world);
+    world = makeWorld(types, o);
     scenes(*world).load(*world, name);
     UiSystem& ui = *world->system<UiSystem>();
     auto tap = [&](const char* button) {

@@ -1,6 +1,18 @@
 #include "game/Game.h"
 
+#include <vector>
+
+#include "game/StaticReset.h"
+
 namespace bs::game {
+namespace {
+std::vector<void (*)()>& staticResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+}  // namespace
+
+StaticReset::StaticReset(void (*reset)()) { staticResets().push_back(reset); }
 
 void registerGameTypes(TypeRegistry& registry) {
   registerStageTypes(registry);
@@ -14,14 +26,7 @@ void registerGameTypes(TypeRegistry& registry) {
 }
 
 void resetGameStatics() {
-  resetStageStatics();
-  resetWeaponStatics();
-  resetEnemyStatics();
-  resetShopStatics();
-  resetMenuStatics();
-  resetAdsStatics();
-  resetPerformanceStatics();
-  resetPoolingStatics();
+  for (void (*reset)() : staticResets()) reset();
 }
 
 }  // namespace bs::game

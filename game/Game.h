@@ -10,11 +10,11 @@ namespace bs::game {
 void registerGameTypes(TypeRegistry& registry);
 
 // Puts the game's process-wide values (the running score, the current ad manager, the last
-// shop, ...) back to what a fresh start of the game has. Tests and the headless runner call it
-// between runs.
+// shop, ...) back to what a fresh start of the game has: every StaticReset (StaticReset.h),
+// each declared beside its value. Tests and the headless runner call it between runs.
 void resetGameStatics();
 
-// Each subsystem's part of the two calls above.
+// Each folder's part of registerGameTypes, in its Register.cpp.
 void registerStageTypes(TypeRegistry&);
 void registerWeaponTypes(TypeRegistry&);
 void registerEnemyTypes(TypeRegistry&);
@@ -23,13 +23,5 @@ void registerMenuTypes(TypeRegistry&);
 void registerAdsTypes(TypeRegistry&);
 void registerPerformanceTypes(TypeRegistry&);
 void registerPoolingTypes(TypeRegistry&);
-void resetStageStatics();
-void resetWeaponStatics();
-void resetEnemyStatics();
-void resetShopStatics();
-void resetMenuStatics();
-void resetAdsStatics();
-void resetPerformanceStatics();
-void resetPoolingStatics();
 
 }  // namespace bs::game

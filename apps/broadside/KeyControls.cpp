@@ -35,18 +35,9 @@ std::optional<int> directionOf(SDL_Scancode key) {
   }
 }
 
-// Whether a finger at the control's centre would reach it: a key never taps whatever panel
-// happens to lie over the button it names.
-bool reachable(const UiSystem& ui, const Object& o) {
-  glm::vec2 at;
-  if (!ui.screenCenterOf(o, at)) return false;
-  const Control* c = ui.controlAt(at);
-  return c && &c->object() == &o;
-}
-
 bool tap(World& world, const Object* o) {
   UiSystem* ui = world.system<UiSystem>();
-  return ui && o && reachable(*ui, *o) && ui->click(*o);
+  return ui && o && ui->reachable(*o) && ui->click(*o);
 }
 
 // The back button: the one the game tags, else a button named for going back (the menus').
@@ -75,7 +66,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   switch (key) {
     case SDL_SCANCODE_SPACE:
       for (std::string_view name : kShotButtons) {
-        if (const Object* button = world.findByName(name); button && reachable(*ui, *button)) {
+        if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
           ui->press(*button, kFirePointer);
           break;
         }

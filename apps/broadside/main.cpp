@@ -13,6 +13,7 @@
 
 #include "apps/broadside/FrontEnd.h"
 #include "apps/common/ShippedTypes.h"
+#include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/World.h"
@@ -48,28 +49,20 @@ struct Options {
   bs::FrontEndOptions frontEnd;
 };
 
-const char* channelName(const bs::LogEntry& e) {
-  if (e.level == bs::LogLevel::Error) return "error";
-  if (e.level == bs::LogLevel::Warning) return "warning";
-  return e.channel == bs::LogChannel::Console ? "console" : "log";
-}
-
 // The game in real time until the window closes or the game quits.
 int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
   bs::WorldOptions wo;
   wo.assetsDir = o.runner.assetsDir;
   wo.settingsDir = o.runner.settingsDir;
   wo.seed = o.runner.seed ? *o.runner.seed : bs::Random::seedFromClock();
-  bs::World world(types, wo);
-  world.log().setEcho(
-      [](const bs::LogEntry& e) { std::cerr << channelName(e) << ": " << e.text << '\n'; });
+  std::unique_ptr<bs::World> made;
   try {
-    installScenes(world).readBuildList();
+    made = bs::makeWorld(types, wo, &std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "broadside: " << e.what() << '\n';
     return 2;
   }
-  bs::gameRunnerHooks().setUpWorld(world);
+  bs::World& world = *made;
   const auto attachment = frontEnd.attached(world);
   const bool loaded =
       o.scene.empty() ? scenes(world).load(world, 0) : scenes(world).load(world, o.scene);
@@ -96,12 +89,8 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
 int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
   frontEnd.window().setVsync(false);
   bs::RunnerHooks hooks = bs::gameRunnerHooks();
-  const auto setUp = hooks.setUpWorld;
   long framesRun = 0;
-  hooks.setUpWorld = [&](bs::World& world) {
-    setUp(world);
-    frontEnd.attach(world);
-  };
+  hooks.setUpWorld = [&](bs::World& world) { frontEnd.attach(world); };
   hooks.afterFrame = [&](bs::World&) {
     ++framesRun;
     frontEnd.pollEvents();

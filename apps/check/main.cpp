@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     }
   }
   bs::TypeRegistry types;
-  bs::registerShippedTypes(types);
+  bs::registerToolTypes(types);
   if (listTypes) {
     std::cout << types.describe().dump(2) << '\n';
     return 0;

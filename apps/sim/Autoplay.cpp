@@ -141,11 +141,9 @@ bool Autoplay::runUntil(const std::function<bool()>& done, double seconds,
 }
 
 bool Autoplay::reachable(const Object* element) {
-  glm::vec2 at;
-  if (!element || !ui().screenCenterOf(*element, at)) return false;
+  if (!element) return false;
   if (const auto* button = element->get<Button>(); button && !button->interactable()) return false;
-  const Control* control = ui().controlAt(at);
-  return control && &control->object() == element;
+  return ui().reachable(*element);
 }
 
 bool Autoplay::tap(std::string_view name) {

@@ -69,7 +69,6 @@ std::string advertStep(World& world, const std::string& kind, const Json& v) {
 
 RunnerHooks engineRunnerHooks() {
   RunnerHooks hooks;
-  hooks.setUpWorld = [](World& world) { installEngineSystems(world); };
   hooks.extendDump = [](World& world, Json& dump) {
     if (auto* audio = world.system<AudioSystem>()) dump["audioPaused"] = audio->paused();
     if (auto* adverts = world.system<LocalAdvertService>()) dump["adverts"] = adverts->dump();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "apps/common/WorldSetup.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
 
@@ -32,12 +33,6 @@ glm::vec3 readVec3(const Json& v, const char* what) {
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-const char* channelName(const LogEntry& e) {
-  if (e.level == LogLevel::Error) return "error";
-  if (e.level == LogLevel::Warning) return "warning";
-  return e.channel == LogChannel::Console ? "console" : "log";
-}
-
 }  // namespace
 
 Runner::Runner(const TypeRegistry& types, RunnerHooks hooks, RunnerOptions options,
@@ -51,13 +46,8 @@ void Runner::makeWorld(std::uint64_t seed) {
   wo.assetsDir = options_.assetsDir;
   wo.settingsDir = options_.settingsDir;
   wo.seed = seed;
-  world_ = std::make_unique<World>(types_, wo);
-  if (options_.echoLog) {
-    world_->log().setEcho(
-        [this](const LogEntry& e) { err_ << channelName(e) << ": " << e.text << '\n'; });
-  }
   try {
-    installScenes(*world_).readBuildList();
+    world_ = bs::makeWorld(types_, wo, options_.echoLog ? &err_ : nullptr);
   } catch (const LoadError& e) {
     throw ScenarioError(e.what());
   }

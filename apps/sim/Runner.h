@@ -20,7 +20,7 @@ struct StepOutcome {
 // What the game and the engine's systems add to the headless runner. The runner itself knows
 // only the object model; everything else arrives through these.
 struct RunnerHooks {
-  // Adds the world's systems (physics, user interface, audio, adverts) once it exists.
+  // Once the world is made (apps/common/WorldSetup.h): a windowed front end attaches here.
   std::function<void(World&)> setUpWorld;
   // The game's own values in a dump (the running score, ...): called with the dump to extend.
   std::function<void(World&, Json&)> extendDump;

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   }
 
   bs::TypeRegistry types;
-  bs::registerShippedTypes(types);
+  bs::registerToolTypes(types);
   bs::game::resetGameStatics();
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {

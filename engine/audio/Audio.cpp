@@ -9,7 +9,7 @@
 namespace bs {
 
 void registerAudioTypes(TypeRegistry& registry) {
-  registry.add<AudioSource>("AudioSource", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, AudioSource, TypeCategory::Engine);
 }
 
 void installAudio(World& world) { world.addSystem<AudioSystem>(world.assetsDir()); }

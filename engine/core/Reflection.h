@@ -311,6 +311,11 @@ class TypeBuilder {
   Members& members_;
 };
 
+// Registers a class under its own name, written once: BS_ADD_TYPE(registry, Score_Script) is
+// registry.add<Score_Script>("Score_Script"); further arguments go to add(). Name the class
+// without its namespace.
+#define BS_ADD_TYPE(registry, T, ...) (registry).add<T>(#T __VA_OPT__(, ) __VA_ARGS__)
+
 // Every component type the data may name, by name.
 class TypeRegistry {
  public:
@@ -338,6 +343,31 @@ class TypeRegistry {
     static_assert(std::is_base_of_v<Component, T>);
     return add(std::move(name), category, std::type_index(typeid(T)), std::move(members),
                std::move(factory));
+  }
+
+  // Registers one variant of a family: T made from `row` (T(const Row&)), named `row.name`,
+  // with the fields and operations that `describe(TypeBuilder<T>&, row)` declares under the
+  // names scene data knows for that row.
+  template <class T, class Row, class Describe>
+  const TypeInfo& addVariant(const Row& row, Describe describe) {
+    auto members = std::make_shared<Members>();
+    TypeBuilder<T> builder(*members);
+    describe(builder, row);
+    return add<T>(std::string(row.name), TypeCategory::Behaviour, std::move(members),
+                  [&row] { return std::make_unique<T>(row); });
+  }
+  // Registers a family: one class and a table of rows that outlives the registry, each row a
+  // type of its own (see addVariant). Without `describe`, every row has T's own fields.
+  template <class T, class Rows, class Describe>
+  void addFamily(const Rows& rows, Describe describe) {
+    for (const auto& row : rows) addVariant<T>(row, describe);
+  }
+  template <class T, class Rows>
+  void addFamily(const Rows& rows) {
+    for (const auto& row : rows) {
+      add<T>(std::string(row.name), TypeCategory::Behaviour, membersOf<T>(),
+             [&row] { return std::make_unique<T>(row); });
+    }
   }
 
   const TypeInfo* find(std::string_view name) const;

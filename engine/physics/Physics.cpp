@@ -7,12 +7,12 @@
 namespace bs {
 
 void registerPhysicsTypes(TypeRegistry& registry) {
-  registry.add<Body>("Body", TypeCategory::Engine);
-  registry.add<BoxVolume>("BoxVolume", TypeCategory::Engine);
-  registry.add<SphereVolume>("SphereVolume", TypeCategory::Engine);
-  registry.add<BoxVolume2D>("BoxVolume2D", TypeCategory::Engine);
-  registry.add<CircleVolume2D>("CircleVolume2D", TypeCategory::Engine);
-  registry.add<NavAgent>("NavAgent", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Body, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, BoxVolume, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, SphereVolume, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, BoxVolume2D, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, CircleVolume2D, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, NavAgent, TypeCategory::Engine);
 }
 
 void installPhysics(World& world) { world.addSystem<PhysicsWorld>(); }

@@ -57,10 +57,10 @@ void Shape::onCreate() {
 void Shape::onActivate() { shownAt_ = world().time().time(); }
 
 void registerLookTypes(TypeRegistry& registry) {
-  registry.add<Animator>("Animator", TypeCategory::Engine);
-  registry.add<Shape>("Shape", TypeCategory::Engine);
-  registry.add<Camera>("Camera", TypeCategory::Engine);
-  registry.add<Sea>("Sea", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Animator, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Shape, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Camera, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Sea, TypeCategory::Engine);
   registerParticleTypes(registry);
 }
 

@@ -89,8 +89,8 @@ int Trail::puffs(const glm::vec3& at, double now, std::array<Particle, kMaxLengt
 }
 
 void registerParticleTypes(TypeRegistry& registry) {
-  registry.add<Emitter>("Emitter", TypeCategory::Engine);
-  registry.add<Trail>("Trail", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Emitter, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Trail, TypeCategory::Engine);
 }
 
 }  // namespace bs

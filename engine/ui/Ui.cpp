@@ -14,13 +14,13 @@
 namespace bs {
 
 void registerUiTypes(TypeRegistry& registry) {
-  registry.add<Canvas>("Canvas", TypeCategory::Engine);
-  registry.add<Rect>("Rect", TypeCategory::Engine);
-  registry.add<Text>("Text", TypeCategory::Engine);
-  registry.add<Image>("Image", TypeCategory::Engine);
-  registry.add<Slider>("Slider", TypeCategory::Engine);
-  registry.add<Button>("Button", TypeCategory::Engine);
-  registry.add<TouchPad>("TouchPad", TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Canvas, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Rect, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Text, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Image, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Slider, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Button, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, TouchPad, TypeCategory::Engine);
 }
 
 void installUi(World& world) { world.addSystem<UiSystem>(world); }

@@ -139,6 +139,13 @@ Control* UiSystem::controlAt(glm::vec2 position) const {
   return nullptr;
 }
 
+bool UiSystem::reachable(const Object& element) const {
+  glm::vec2 at;
+  if (!screenCenterOf(element, at)) return false;
+  const Control* c = controlAt(at);
+  return c && &c->object() == &element;
+}
+
 Control* UiSystem::live(const Capture& c) const {
   return c.control && c.object && c.object->activeInScene() ? c.control : nullptr;
 }

@@ -76,6 +76,9 @@ class UiSystem : public System {
   UiElement* elementAt(glm::vec2 position) const;
   // The control a pointer coming down there would reach, or null.
   Control* controlAt(glm::vec2 position) const;
+  // Whether a finger at the element's centre would reach it: it is shown, and no other control
+  // lies over it there (a tap never lands on whatever panel happens to cover it).
+  bool reachable(const Object& element) const;
 
   void input(World& world) override;
 

@@ -6,12 +6,14 @@
 #include "engine/adverts/Adverts.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "game/StaticReset.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
 ComponentRef<AD_Manager> AD_Manager::Current;
+const StaticReset currentReset{[] { AD_Manager::Current.reset(); }};
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Registers the behaviours of this folder and resets its process-wide values.
+// Registers the behaviours of this folder.
 #include <array>
 
 #include "engine/core/Reflection.h"
@@ -13,10 +13,8 @@ constexpr std::array kPlaceholderNames{"Interstitial_Script", "Rewarded", "gecis
 }  // namespace
 
 void registerAdsTypes(TypeRegistry& registry) {
-  registry.add<AD_Manager>("AD_Manager");
+  BS_ADD_TYPE(registry, AD_Manager);
   for (const char* name : kPlaceholderNames) registry.add<AdvertPlaceholder>(name);
 }
-
-void resetAdsStatics() { AD_Manager::Current.reset(); }
 
 }  // namespace bs::game

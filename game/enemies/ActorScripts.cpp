@@ -6,16 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/NavAgent.h"
 #include "engine/render/Animator.h"
-#include "game/enemies/EnemyTypes.h"
 
 namespace bs::game {
-
-void registerActorScriptTypes(TypeRegistry& registry) {
-  registry.add<MonsterEnemyBall_Script>("MonsterEnemyBall_Script");
-  registry.add<GC1_AnimControl_Script>("GC1_AnimControl_Script");
-  registry.add<PirateSound_Script>("PirateSound_Script");
-  registry.add<Knife_Hide>("Knife_Hide");
-}
 
 void MonsterEnemyBall_Script::onContactBegin(Object& other) {
   if (!other.compareTag("Character")) return;

@@ -8,7 +8,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AD_Manager.h"
-#include "game/enemies/EnemyTypes.h"
 #include "game/stage/CharacterControl_Script.h"
 #include "game/stage/Score_Script.h"
 
@@ -77,48 +76,9 @@ constexpr HealthEnemyVariant kHealthEnemies[] = {
 
 constexpr std::string_view kNextStageCubeTag = "GameNext_Cube";
 
-// The field names scene data knows differ by variant, so each variant gets its own table.
-template <class Health>
-std::shared_ptr<const Members> membersOf(const HealthEnemyVariant& v) {
-  using T = HealthEnemyOf<Health>;
-  auto members = std::make_shared<Members>();
-  TypeBuilder<T> b(*members);
-  b.field(std::string(v.healthField), &T::health);
-  if (!v.sliderField.empty()) b.field(std::string(v.sliderField), &HealthEnemy::healthSlider);
-  b.field(std::string(v.deathEffectField), &HealthEnemy::deathEffect);
-  if (!v.hitEffectField.empty()) b.field(std::string(v.hitEffectField), &HealthEnemy::hitEffect);
-  if (v.stageBoss) {
-    b.field("GameCompletedPanel", &HealthEnemy::GameCompletedPanel)
-        .field("GameComplateScoreText", &HealthEnemy::GameComplateScoreText)
-        .field("Stage_No", &HealthEnemy::Stage_No)
-        .state("Scoring", "Text",
-               [](const T& e) { return reflect_detail::objectPathOrNull(e.scoring().object()); })
-        .state("HighScore", "int", [](const T& e) { return e.highScore(); });
-  }
-  if (v.losesOnNextStageCube) b.field("ReturnPlayPanel", &HealthEnemy::ReturnPlayPanel);
-  return members;
-}
-
-template <class Health>
-void registerVariant(TypeRegistry& registry, const HealthEnemyVariant& v) {
-  registry.add<HealthEnemyOf<Health>>(std::string(v.name), TypeCategory::Behaviour,
-                                      membersOf<Health>(v),
-                                      [&v] { return std::make_unique<HealthEnemyOf<Health>>(v); });
-}
-
 }  // namespace
 
 std::span<const HealthEnemyVariant> healthEnemyVariants() { return kHealthEnemies; }
-
-void registerBossTypes(TypeRegistry& registry) {
-  for (const HealthEnemyVariant& v : kHealthEnemies) {
-    if (v.floatHealth) {
-      registerVariant<float>(registry, v);
-    } else {
-      registerVariant<int>(registry, v);
-    }
-  }
-}
 
 void HealthEnemy::onStart() {
   if (!variant_.stageBoss) return;

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
 
 namespace bs {
@@ -93,6 +95,25 @@ class HealthEnemyOf final : public HealthEnemy {
       : HealthEnemy(variant), health(static_cast<Health>(variant.defaultHealth)) {}
 
   Health health;
+
+  // The field names scene data knows differ by variant, so each variant has a table of its own.
+  template <class R>
+  static void reflectVariant(R& b, const HealthEnemyVariant& v) {
+    using T = HealthEnemyOf<Health>;
+    b.field(std::string(v.healthField), &T::health);
+    if (!v.sliderField.empty()) b.field(std::string(v.sliderField), &HealthEnemy::healthSlider);
+    b.field(std::string(v.deathEffectField), &HealthEnemy::deathEffect);
+    if (!v.hitEffectField.empty()) b.field(std::string(v.hitEffectField), &HealthEnemy::hitEffect);
+    if (v.stageBoss) {
+      b.field("GameCompletedPanel", &HealthEnemy::GameCompletedPanel)
+          .field("GameComplateScoreText", &HealthEnemy::GameComplateScoreText)
+          .field("Stage_No", &HealthEnemy::Stage_No)
+          .state("Scoring", "Text",
+                 [](const T& e) { return reflect_detail::objectPathOrNull(e.scoring().object()); })
+          .state("HighScore", "int", [](const T& e) { return e.highScore(); });
+    }
+    if (v.losesOnNextStageCube) b.field("ReturnPlayPanel", &HealthEnemy::ReturnPlayPanel);
+  }
 
  protected:
   void loseHealth(int damage) override { health -= static_cast<Health>(damage); }

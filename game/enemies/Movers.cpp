@@ -7,8 +7,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/physics/Body.h"
-#include "game/enemies/EnemyTypes.h"
-#include "game/enemies/ResetRigidbodies.h"
 
 namespace bs::game {
 namespace {
@@ -70,16 +68,6 @@ void Mover::onStart() {
 
 void Mover::onUpdate() {
   if (variant_.bound.holds(object().position())) world().destroy(object());
-}
-
-void registerMoverTypes(TypeRegistry& registry) {
-  // Movers have no fields; each is made with its own row.
-  const auto noFields = std::make_shared<const Members>();
-  for (const MoverVariant& v : kMovers) {
-    registry.add<Mover>(std::string(v.name), TypeCategory::Behaviour, noFields,
-                        [&v] { return std::make_unique<Mover>(v); });
-  }
-  registry.add<ResetRigidbodies>("ResetRigidbodies");
 }
 
 }  // namespace bs::game

@@ -5,7 +5,6 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "game/enemies/EnemyTypes.h"
 
 namespace bs::game {
 namespace {
@@ -70,16 +69,6 @@ Routine Spawner::cycle() {
     const glm::vec3 at = resolve(variant_.position, world().random());
     world().instantiate(*templ, at);
     co_await WaitSeconds{variant_.period};
-  }
-}
-
-void registerSpawnerTypes(TypeRegistry& registry) {
-  for (const SpawnerVariant& v : kSpawners) {
-    // The template field is named per variant, so each has a member table of its own.
-    auto members = std::make_shared<Members>();
-    TypeBuilder<Spawner>(*members).field(std::string(v.templateField), &Spawner::templ);
-    registry.add<Spawner>(std::string(v.name), TypeCategory::Behaviour, std::move(members),
-                          [&v] { return std::make_unique<Spawner>(v); });
   }
 }
 

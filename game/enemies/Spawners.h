@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -36,6 +37,12 @@ class Spawner : public Behaviour {
   void onStart() override;
 
   TemplateRef templ;  // scene data names this field per variant
+
+  // The one field, under the variant's name for it.
+  template <class R>
+  static void reflectVariant(R& r, const SpawnerVariant& v) {
+    r.field(std::string(v.templateField), &Spawner::templ);
+  }
 
  private:
   Routine cycle();

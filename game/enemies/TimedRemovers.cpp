@@ -5,7 +5,6 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "game/enemies/EnemyTypes.h"
 
 namespace bs::game {
 namespace {
@@ -46,15 +45,6 @@ void TimedRemover::onUpdate() {
   if (armed_) return;
   armed_ = true;
   world().destroy(object(), variant_.delay);
-}
-
-void registerRemoverTypes(TypeRegistry& registry) {
-  // Timed removers have no fields; each is made with its own row.
-  const auto noFields = std::make_shared<const Members>();
-  for (const RemoverVariant& v : kRemovers) {
-    registry.add<TimedRemover>(std::string(v.name), TypeCategory::Behaviour, noFields,
-                               [&v] { return std::make_unique<TimedRemover>(v); });
-  }
 }
 
 }  // namespace bs::game

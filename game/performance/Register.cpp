@@ -1,4 +1,4 @@
-// Registers the behaviours of this folder and resets its process-wide values.
+// Registers the behaviours of this folder.
 #include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/performance/Auto_Quality_FPS.h"
@@ -8,12 +8,9 @@
 namespace bs::game {
 
 void registerPerformanceTypes(TypeRegistry& registry) {
-  registry.add<Auto_Quality_FPS>("Auto_Quality_FPS", TypeCategory::Behaviour);
-  registry.add<FPS>("FPS", TypeCategory::Behaviour);
-  registry.add<Lowest_Quality_At_Start>("Lowest_Quality_At_Start", TypeCategory::Behaviour);
+  BS_ADD_TYPE(registry, Auto_Quality_FPS);
+  BS_ADD_TYPE(registry, FPS);
+  BS_ADD_TYPE(registry, Lowest_Quality_At_Start);
 }
-
-// Nothing here outlives a scene.
-void resetPerformanceStatics() {}
 
 }  // namespace bs::game

@@ -1,8 +1,12 @@
 #include "game/pooling/CGFObjectPoolingManager.h"
 
 #include "engine/core/World.h"
+#include "game/StaticReset.h"
 
 namespace bs::game {
+
+// The manager's single instance (CGFSingletonClass) goes with each fresh start.
+const StaticReset instanceReset{&CGFObjectPoolingManager::ResetInstance};
 
 void CGFObjectPoolingManager::onCreate() {
   for (const auto& child : object().children()) {

@@ -1,4 +1,4 @@
-// Registers the behaviours of this folder and resets its process-wide values.
+// Registers the behaviours of this folder.
 #include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/pooling/CGFObjectPoolingManager.h"
@@ -6,10 +6,8 @@
 namespace bs::game {
 
 void registerPoolingTypes(TypeRegistry& registry) {
-  registry.add<CGFObjectPoolingManager>("CGFObjectPoolingManager");
-  registry.add<CGFObjectPoolingListItem>("CGFObjectPoolingListItem");
+  BS_ADD_TYPE(registry, CGFObjectPoolingManager);
+  BS_ADD_TYPE(registry, CGFObjectPoolingListItem);
 }
-
-void resetPoolingStatics() { CGFObjectPoolingManager::ResetInstance(); }
 
 }  // namespace bs::game

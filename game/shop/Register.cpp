@@ -1,14 +1,10 @@
-// Registers the behaviours of this folder and resets its process-wide values.
+// Registers the behaviours of this folder.
 #include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/shop/Shop_Control_Script.h"
 
 namespace bs::game {
 
-void registerShopTypes(TypeRegistry& registry) {
-  registry.add<Shop_Control_Script>("Shop_Control_Script", TypeCategory::Behaviour);
-}
-
-void resetShopStatics() { Shop_Control_Script::Shop_Control_Static.reset(); }
+void registerShopTypes(TypeRegistry& registry) { BS_ADD_TYPE(registry, Shop_Control_Script); }
 
 }  // namespace bs::game

@@ -2,12 +2,14 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/StaticReset.h"
 #include "game/ads/AD_Manager.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
 ComponentRef<Shop_Control_Script> Shop_Control_Script::Shop_Control_Static;
+const StaticReset shopReset{[] { Shop_Control_Script::Shop_Control_Static.reset(); }};
 
 using S = Shop_Control_Script;
 const S::Slot S::kSlots[3] = {

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/StaticReset.h"
 #include "game/ads/AD_Manager.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
@@ -16,6 +17,7 @@
 namespace bs::game {
 
 ComponentRef<BoxVolume> CharacterControl_Script::ColliderOFF;
+const StaticReset colliderReset{[] { CharacterControl_Script::ColliderOFF.reset(); }};
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Registers the behaviours of this folder and resets its process-wide values.
+// Registers the behaviours of this folder.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
@@ -16,20 +16,15 @@
 namespace bs::game {
 
 void registerStageTypes(TypeRegistry& registry) {
-  registry.add<Score_Script>("Score_Script");
-  registry.add<PanelScoreUpdate_Script>("PanelScoreUpdate_Script");
-  registry.add<HighScore_Script>("HighScore_Script");
-  registry.add<CharacterControl_Script>("CharacterControl_Script");
-  registry.add<TimeLineControl_Script>("TimeLineControl_Script");
-  registry.add<TimeLineControl2_Script>("TimeLineControl2_Script");
-  registry.add<TimeLineControl3_Script>("TimeLineControl3_Script");
-  registry.add<PausePlay_Script>("PausePlay_Script");
-  registry.add<StageMusicControl_Script>("StageMusicControl_Script");
-}
-
-void resetStageStatics() {
-  Score_Script::Reset();
-  CharacterControl_Script::ColliderOFF.reset();
+  BS_ADD_TYPE(registry, Score_Script);
+  BS_ADD_TYPE(registry, PanelScoreUpdate_Script);
+  BS_ADD_TYPE(registry, HighScore_Script);
+  BS_ADD_TYPE(registry, CharacterControl_Script);
+  BS_ADD_TYPE(registry, TimeLineControl_Script);
+  BS_ADD_TYPE(registry, TimeLineControl2_Script);
+  BS_ADD_TYPE(registry, TimeLineControl3_Script);
+  BS_ADD_TYPE(registry, PausePlay_Script);
+  BS_ADD_TYPE(registry, StageMusicControl_Script);
 }
 
 }  // namespace bs::game

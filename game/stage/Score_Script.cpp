@@ -5,11 +5,13 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/StaticReset.h"
 #include "game/stage/SceneLinks.h"
 
 namespace bs::game {
 
 std::int32_t Score_Script::Score = 0;
+const StaticReset scoreReset{&Score_Script::Reset};
 
 void Score_Script::Add(std::int64_t delta) {
   const std::int64_t sum = static_cast<std::int64_t>(Score) + delta;

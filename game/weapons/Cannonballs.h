@@ -27,7 +27,7 @@
 namespace bs::game {
 
 struct CannonballVariant {
-  std::string_view type;
+  std::string_view name;
   std::string_view muzzle;  // the scene object whose forward axis launches the ball
 };
 

@@ -30,10 +30,10 @@
 
 namespace bs::game {
 
-// What one cannon's fire control names differently: its registered type, the scene-data names
-// of its fields and the shot button it looks up.
+// What one cannon's fire control names differently: its registered type name, the scene-data
+// names of its fields and the shot button it looks up.
 struct FireControlVariant {
-  std::string_view type;
+  std::string_view name;
   std::string_view flashField;
   std::string_view soundField;                 // empty: the cannon makes no sound of its own
   std::array<std::string_view, 2> propFields;  // empty: the cannon shows no ammunition
@@ -44,7 +44,7 @@ struct FireControlVariant {
 
 // clang-format off
 inline constexpr std::array<FireControlVariant, 4> kFireControlVariants{{
-    // type               flash               sound           ammunition props
+    // name               flash               sound           ammunition props
     //   cannonball        shot button field        shot button object
     {"BomFx_Script",      "BombFX",           "BombFXSound1", {},
      "Ball_01",           "ShotButton",            "Shot_Button"},
@@ -80,11 +80,11 @@ class FireControl : public Behaviour {
   // put back on show.
   void onUpdate() override;
 
-  const FireControlVariant& variant() const { return variant_; }
-
- protected:
   explicit FireControl(const FireControlVariant& variant) : variant_(variant) {}
 
+  const FireControlVariant& variant() const { return variant_; }
+
+  // The fields and operations of one cannon's control, under that cannon's names.
   template <class R>
   static void reflectVariant(R& r, const FireControlVariant& v) {
     r.state("Seconds", "float", [](const FireControl&) {
@@ -120,23 +120,5 @@ class FireControl : public Behaviour {
   ObjectRef shotButton_;
   ComponentRef<Image> gauge_;
 };
-
-// The fire control of the cannon at `V` in kFireControlVariants, a type of its own so that it
-// reflects its fields under that cannon's names.
-template <std::size_t V>
-class FireControlOf final : public FireControl {
- public:
-  FireControlOf() : FireControl(kFireControlVariants[V]) {}
-
-  template <class R>
-  static void reflect(R& r) {
-    reflectVariant(r, kFireControlVariants[V]);
-  }
-};
-
-using BomFx_Script = FireControlOf<0>;
-using BombFX_Cannon_01 = FireControlOf<1>;
-using BombFX_Cannon_02 = FireControlOf<2>;
-using BombFX_Cannon_03 = FireControlOf<3>;
 
 }  // namespace bs::game

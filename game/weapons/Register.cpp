@@ -1,7 +1,4 @@
-// Registers the behaviours of this folder and resets its process-wide values.
-#include <string>
-#include <utility>
-
+// Registers the behaviours of this folder.
 #include "engine/core/Reflection.h"
 #include "game/Game.h"
 #include "game/weapons/CameraControl01.h"
@@ -12,29 +9,18 @@
 #include "game/weapons/TurnControls.h"
 
 namespace bs::game {
-namespace {
-// Registers Family<V> under the type name of each variant V of the family's table.
-template <template <std::size_t> class Family, class Variants, std::size_t... V>
-void registerFamily(TypeRegistry& registry, const Variants& variants, std::index_sequence<V...>) {
-  (registry.add<Family<V>>(std::string(variants[V].type), TypeCategory::Behaviour), ...);
-}
-}  // namespace
 
 void registerWeaponTypes(TypeRegistry& registry) {
-  registerFamily<FireControlOf>(registry, kFireControlVariants,
-                                std::make_index_sequence<kFireControlVariants.size()>{});
-  registry.add<BombFx_Speed_Script>("BombFx_Speed_Script", TypeCategory::Behaviour);
-  for (const CannonballVariant& variant : kCannonballVariants) {
-    registry.add<Cannonball>(std::string(variant.type), TypeCategory::Behaviour,
-                             [&variant] { return std::make_unique<Cannonball>(variant); });
-  }
-  registry.add<PlayerMoveController>("PlayerMoveController", TypeCategory::Behaviour);
-  registerFamily<TurnControlOf>(registry, kTurnControlVariants,
-                                std::make_index_sequence<kTurnControlVariants.size()>{});
-  registry.add<CameraControl01>("CameraControl01", TypeCategory::Behaviour);
+  registry.addFamily<FireControl>(kFireControlVariants, [](auto& r, const FireControlVariant& v) {
+    FireControl::reflectVariant(r, v);
+  });
+  BS_ADD_TYPE(registry, BombFx_Speed_Script);
+  registry.addFamily<Cannonball>(kCannonballVariants);
+  BS_ADD_TYPE(registry, PlayerMoveController);
+  registry.addFamily<TurnControl>(kTurnControlVariants, [](auto& r, const TurnControlVariant& v) {
+    TurnControl::reflectVariant(r, v);
+  });
+  BS_ADD_TYPE(registry, CameraControl01);
 }
-
-// Nothing in this folder outlives a scene: no process-wide values to reset.
-void resetWeaponStatics() {}
 
 }  // namespace bs::game

@@ -27,7 +27,7 @@ namespace bs::game {
 enum class TurnAxis { Up, Forward };
 
 struct TurnControlVariant {
-  std::string_view type;
+  std::string_view name;
   std::string_view pressOp;
   std::string_view releaseOp;
   std::string_view heldField;
@@ -38,7 +38,7 @@ struct TurnControlVariant {
 
 // clang-format off
 inline constexpr std::array<TurnControlVariant, 4> kTurnControlVariants{{
-    // type              press        release          held flag          speed
+    // name              press        release          held flag          speed
     {"LeftTurn_Script",  "LeftTurn",  "LeftTurnExit",  "LeftTurnButton",  "LeftTurnSpeed",
      TurnAxis::Up, -1},
     {"RightTurn_Script", "RightTurn", "RightTurnExit", "RightTurnButton", "RightTurnSpeed",
@@ -63,11 +63,11 @@ class TurnControl : public Behaviour {
   // The turn step.
   void onUpdate() override;
 
-  const TurnControlVariant& variant() const { return variant_; }
-
- protected:
   explicit TurnControl(const TurnControlVariant& variant) : variant_(variant) {}
 
+  const TurnControlVariant& variant() const { return variant_; }
+
+  // The flag and operations of one control, under that control's names.
   template <class R>
   static void reflectVariant(R& r, const TurnControlVariant& v) {
     r.state(std::string(v.speedField), "int", [](const TurnControl&) { return kDegreesPerSecond; })
@@ -83,23 +83,5 @@ class TurnControl : public Behaviour {
   const TurnControlVariant& variant_;
   ObjectRef cannon_;
 };
-
-// The turn control at `V` in kTurnControlVariants, a type of its own so that it reflects its
-// flag and operations under that control's names.
-template <std::size_t V>
-class TurnControlOf final : public TurnControl {
- public:
-  TurnControlOf() : TurnControl(kTurnControlVariants[V]) {}
-
-  template <class R>
-  static void reflect(R& r) {
-    reflectVariant(r, kTurnControlVariants[V]);
-  }
-};
-
-using LeftTurn_Script = TurnControlOf<0>;
-using RightTurn_Script = TurnControlOf<1>;
-using UpTurn_Script = TurnControlOf<2>;
-using DownTurn_Script = TurnControlOf<3>;
 
 }  // namespace bs::game

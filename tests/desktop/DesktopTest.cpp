@@ -14,7 +14,7 @@
 #include "apps/broadside/FrontEnd.h"
 #include "apps/broadside/KeyControls.h"
 #include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -109,9 +109,7 @@ class Desktop : public ::testing::Test {
     wo.assetsDir = assets();
     wo.settingsDir = settingsDir_;
     wo.seed = 7;
-    world_ = std::make_unique<World>(types_, wo);
-    installScenes(*world_).readBuildList();
-    installEngineSystems(*world_);
+    world_ = makeWorld(types_, wo);
     frontEnd_->attach(*world_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }

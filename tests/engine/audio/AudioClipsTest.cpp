@@ -89,15 +89,13 @@ TEST(CheckSounds, ReportsEveryFileThatIsNotAGoodSound) {
   EXPECT_NE(errors[2].find("assets/sounds/Two words.json"), std::string::npos) << errors[2];
 }
 
-TEST(CheckSounds, ShippedSoundsAreAllGood) {
-  const auto assetsDir =
-      std::filesystem::path(BROADSIDE_TEST_FIXTURES).parent_path().parent_path() / "assets";
+TEST(CheckSounds, EveryKindOfPartMakesAGoodClip) {
+  const auto assetsDir = std::filesystem::path(BROADSIDE_TEST_FIXTURES) / "audio" / "assets";
   std::vector<std::string> errors;
-  EXPECT_GE(checkSounds(assetsDir, errors), 6);
+  EXPECT_EQ(checkSounds(assetsDir, errors), 3);
   EXPECT_EQ(errors, std::vector<std::string>{});
   AudioClips clips(assetsDir);
-  for (const char* name :
-       {"CannonShot", "Explosion", "GoldPickup", "Click", "StageMusic", "PirateLaugh"}) {
+  for (const char* name : {"Thud", "Blip", "Tune"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(clips.has(name));
     const auto clip = clips.get(name);

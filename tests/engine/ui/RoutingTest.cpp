@@ -117,6 +117,23 @@ TEST_F(UiTest, APointerReachesTheNearestControlAtOrAboveTheElementHit) {
   EXPECT_EQ(ui().controlAt(kMiddle), nullptr);
 }
 
+TEST_F(UiTest, AControlIsReachableWhereAFingerAtItsCentreWouldLandOnIt) {
+  Object& hud = canvas();
+  Object& fire = box(hud, "Fire", {300, 300}, {200, 100});
+  fire.add<Button>();
+  box(fire, "Icon", {100, 50}, {40, 40}).add<Image>();
+  EXPECT_TRUE(ui().reachable(fire)) << "its own icon is part of it";
+
+  Object& panel = box(hud, "Panel", {300, 300}, {60, 60});
+  panel.add<Image>();
+  EXPECT_FALSE(ui().reachable(fire)) << "a panel over its centre";
+  panel.setActive(false);
+  EXPECT_TRUE(ui().reachable(fire));
+
+  fire.setActive(false);
+  EXPECT_FALSE(ui().reachable(fire)) << "not shown";
+}
+
 TEST_F(UiTest, EventsAreRoutedAtTheNextFramesInputStep) {
   Object& hud = canvas();
   Button& button = box(hud, "Fire", kMiddle, {100, 100}).add<Button>();

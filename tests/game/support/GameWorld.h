@@ -8,7 +8,7 @@
 #include <string>
 
 #include "apps/common/ShippedTypes.h"
-#include "engine/Engine.h"
+#include "apps/common/WorldSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
@@ -26,9 +26,7 @@ class GameWorld : public ::testing::Test {
     WorldOptions options;
     options.assetsDir = assetsDir;
     options.seed = 7;
-    world = std::make_unique<World>(types, options);
-    installScenes(*world).readBuildList();
-    installEngineSystems(*world);
+    world = makeWorld(types, options);
   }
   ~GameWorld() override {
     world.reset();

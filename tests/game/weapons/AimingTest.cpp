@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/game/support/GameWorld.h"
 

@@ -1,4 +1,4 @@
-#include "apps/demo/Demo.h"
+#include "tests/apps/demo/Demo.h"
 
 #include <cstdio>
 
@@ -53,10 +53,10 @@ void DemoAnnouncer::Thaw() { world().time().setTimeScale(1); }
 void DemoAnnouncer::Say(std::string text) { world().log().console(std::move(text)); }
 
 void registerTypes(TypeRegistry& registry) {
-  registry.add<DemoSpawner>("DemoSpawner", TypeCategory::Example);
-  registry.add<DemoMover>("DemoMover", TypeCategory::Example);
-  registry.add<DemoTimedRemover>("DemoTimedRemover", TypeCategory::Example);
-  registry.add<DemoAnnouncer>("DemoAnnouncer", TypeCategory::Example);
+  BS_ADD_TYPE(registry, DemoSpawner, TypeCategory::Example);
+  BS_ADD_TYPE(registry, DemoMover, TypeCategory::Example);
+  BS_ADD_TYPE(registry, DemoTimedRemover, TypeCategory::Example);
+  BS_ADD_TYPE(registry, DemoAnnouncer, TypeCategory::Example);
 }
 
 }  // namespace bs::demo
