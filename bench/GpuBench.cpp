@@ -1,6 +1,7 @@
 // gpu_bench: the busiest stage drawn by the desktop renderer at 1280x720 on this machine's GL,
 // per quality level: milliseconds a frame (the picture finished, read back once per run), draw
-// calls and triangles. Needs a display or SDL_VIDEODRIVER=offscreen.
+// calls and triangles. Needs a display or SDL_VIDEODRIVER=offscreen. Arguments: frames a
+// level (40), and a stage scene to draw instead of the busiest.
 #include <chrono>
 #include <cstdio>
 
@@ -11,7 +12,10 @@ int main(int argc, char** argv) {
   using namespace bs;
   using Clock = std::chrono::steady_clock;
   const int frames = argc > 1 ? std::atoi(argv[1]) : 40;
-  bench::Stage& stage = bench::busiestStage();
+  // A stage scene named on the command line, or the busiest.
+  std::unique_ptr<bench::Stage> named;
+  if (argc > 2) named = std::make_unique<bench::Stage>(argv[2]);
+  bench::Stage& stage = named ? *named : bench::busiestStage();
   World& world = *stage.world;
   FrontEndOptions options;
   options.sound = false;

@@ -136,20 +136,22 @@ uniform vec3 uNear;
 uniform vec3 uDeep;
 uniform vec3 uFog;
 uniform float uFogFar;
+uniform bool uGlint;
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
-  vec3 toEye = normalize(uEye - vWorld);
-  float dist = length(vWorld - uEye);
+  vec3 toEye = (uEye - vWorld) / max(length(uEye - vWorld), 1e-3);
+  float fog = clamp(length(vWorld - uEye) / uFogFar, 0.0, 1.0);
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
   vec3 water = mix(uDeep, uNear, facing * facing);
   water *= 0.75 + 0.35 * max(dot(n, uLight), 0.0);
-  vec3 halfway = normalize(toEye + uSun);
-  water += vec3(1.0, 0.92, 0.75) * 0.6 * pow(max(dot(n, halfway), 0.0), 90.0);
-  float fog = clamp(dist / uFogFar, 0.0, 1.0);
-  fragColor = vec4(mix(water, uFog, pow(fog, 0.8)), 1.0);
+  if (uGlint) {  // the sun's glint on the waves: left out at the lowest detail
+    vec3 halfway = normalize(toEye + uSun);
+    water += vec3(1.0, 0.92, 0.75) * 0.6 * pow(max(dot(n, halfway), 0.0), 90.0);
+  }
+  fragColor = vec4(mix(water, uFog, fog * (2.0 - fog)), 1.0);
 }
 )";
 
@@ -462,8 +464,10 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
   gl_.Viewport(0, 0, view.x, view.y);
   gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawSky(list);
+  // The sea first, then the sky only where the sea left the far depth: the sky's shading is paid
+  // for above the horizon alone.
   drawSea(list);
+  drawSky(list);
   drawShapes(list);
 
   GLuint source = target_.fbo;
@@ -485,7 +489,9 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
 
 void GlRenderer::drawSky(const DrawList& list) {
   const glm::mat4 inverse = glm::inverse(list.projection * list.view);
-  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_BLEND);
   gl_.UseProgram(skyProgram_);
   auto u = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
@@ -497,6 +503,7 @@ void GlRenderer::drawSky(const DrawList& list) {
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   gl_.BindVertexArray(0);
+  gl_.DepthMask(GL_TRUE);
   ++drawCalls_;
   ++triangles_;
 }
@@ -519,6 +526,7 @@ void GlRenderer::drawSea(const DrawList& list) {
   gl_.Uniform1f(u("uTime"), static_cast<float>(std::fmod(list.time, 3600.0)));
   gl_.Uniform1f(u("uHeight"), list.sea.waveHeight);
   gl_.Uniform1i(u("uWaves"), kSeaWaves[lod]);
+  gl_.Uniform1i(u("uGlint"), lod < kLodLevels - 1 ? 1 : 0);
   gl_.Uniform3fv(u("uLight"), 1, glm::value_ptr(list.lightDirection));
   gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
   gl_.Uniform3f(u("uNear"), list.sea.color.r, list.sea.color.g, list.sea.color.b);
