@@ -6,18 +6,42 @@
 // The busiest stage is found first (bench/BusiestStage.h).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
 #include "bench/BusiestStage.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Models.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
 
 namespace {
 using namespace bs;
-using namespace bs::bench;
+
+using bench::kDt;
+using bench::kScreen;
+using Stage = bench::SettledStage;
+
+Stage& busiestStage() {
+  static std::unique_ptr<Stage> busiest = [] {
+    auto best = bench::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
+    if (!best) {
+      std::cerr << "no stage scenes in the build list\n";
+      std::exit(1);
+    }
+    return best;
+  }();
+  return *busiest;
+}
 
 // Ten seconds of play from the settled population, on a copy of the stage of its own, so that
 // every level starts from the same moment.
 void BM_Simulate(benchmark::State& state) {
-  Stage stage(busiestStage().scene);
+  Stage stage(BROADSIDE_ASSETS_DIR, busiestStage().scene);
   World& world = *stage.world;
   world.quality().setLevel(static_cast<int>(state.range(0)));
   for (auto _ : state) world.frame(kDt);

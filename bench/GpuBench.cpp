@@ -4,6 +4,7 @@
 // level (40), and a stage scene to draw instead of the busiest.
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 
 #include "apps/broadside/FrontEnd.h"
 #include "bench/BusiestStage.h"
@@ -13,10 +14,11 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   const int frames = argc > 1 ? std::atoi(argv[1]) : 40;
   // A stage scene named on the command line, or the busiest.
-  std::unique_ptr<bench::Stage> named;
-  if (argc > 2) named = std::make_unique<bench::Stage>(argv[2]);
-  bench::Stage& stage = named ? *named : bench::busiestStage();
-  World& world = *stage.world;
+  std::unique_ptr<bench::SettledStage> stage =
+      argc > 2 ? std::make_unique<bench::SettledStage>(BROADSIDE_ASSETS_DIR, argv[2])
+               : bench::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
+  if (!stage) return 1;
+  World& world = *stage->world;
   FrontEndOptions options;
   options.sound = false;
   options.window.size = {1280, 720};

@@ -22,8 +22,7 @@ FrontEnd::~FrontEnd() { detach(); }
 void FrontEnd::attach(World& world) {
   detach();
   world_ = &world;
-  qualityChanges_ = world.quality().changes();
-  samples_ = world.quality().current().multisampling;
+  quality_.reset(world.quality());
   Log& log = world.log();
   log.developer("desktop: " + renderer_->description() + (window_->es() ? " (ES)" : " (core)"));
   if (!font_)
@@ -97,20 +96,9 @@ bool FrontEnd::pollEvents() {
 void FrontEnd::render() {
   if (!world_) return;
   const glm::ivec2 size = window_->drawableSize();
-  const QualityPreset quality = this->quality();
+  const QualityPreset quality = quality_.current(world_->quality());
   renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
   rendered_ = true;
-}
-
-QualityPreset FrontEnd::quality() {
-  const QualitySettings& q = world_->quality();
-  if (q.changes() != qualityChanges_) {
-    qualityChanges_ = q.changes();
-    if (q.lastChangeWasExpensive()) samples_ = q.current().multisampling;
-  }
-  QualityPreset preset = q.current();
-  preset.multisampling = samples_;
-  return preset;
 }
 
 void FrontEnd::present() {

@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Png.h"
+#include "engine/render/ViewQuality.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace bs {
@@ -66,9 +67,6 @@ class FrontEnd {
 
  private:
   void resize();
-  // The quality to draw with: the current level's, except that a change the game asked to be
-  // cheap keeps the multisampling already in use until a later change allows it.
-  QualityPreset quality();
 
   FrontEndOptions options_;
   SdlSession sdl_;
@@ -81,8 +79,7 @@ class FrontEnd {
   std::unique_ptr<SdlAudioOut> audio_;
   World* world_ = nullptr;
   bool rendered_ = false;
-  std::uint64_t qualityChanges_ = 0;
-  int samples_ = 0;
+  ViewQuality quality_;
   std::optional<std::chrono::steady_clock::time_point> nextFrame_;
 };
 

@@ -18,7 +18,7 @@ class World;
 //
 // Axes are left-handed: x right, y up, z forward; angles in degrees. The transform is kept
 // relative to the parent; the world-space accessors compose it with the parents'.
-class Object {
+class alignas(64) Object {
  public:
   Object(World& world, std::string name);
   Object(const Object&) = delete;

@@ -270,6 +270,27 @@ class TypeBuilder {
     return *this;
   }
 
+  // A plain field (bool, int, float, string, vec3) read and written through the class's own
+  // accessors: for state the class keeps elsewhere or must hear of when it changes.
+  template <class C, class M, class S>
+  TypeBuilder& property(std::string name, M (C::*get)() const, void (C::*set)(S)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Value = std::remove_cvref_t<M>;
+    using Traits = reflect_detail::FieldTraits<Value>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::kind;
+    f.typeName = kindTypeName<Value>();
+    f.get = [get](const Component& c) { return Traits::get((static_cast<const T&>(c).*get)()); };
+    f.setValue = [set](Component& c, const Json& j) {
+      Value v{};
+      Traits::set(v, j);
+      (static_cast<T&>(c).*set)(v);
+    };
+    members_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   // Read-only state for dumps: `get` maps the component to a JSON value.
   template <class Get>
   TypeBuilder& state(std::string name, std::string typeName, Get get) {

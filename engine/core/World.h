@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -138,7 +139,13 @@ class World {
   bool quitRequested() const { return quitRequested_; }
 
   // Internal hooks used by Object and Component.
-  void structureChanged() { orderDirty_ = true; }
+  void structureChanged() {
+    orderDirty_ = true;
+    ++structureRevision_;
+  }
+  // Changes whenever an object is added, removed or given another parent: caches of who is a
+  // root (the physics') are refreshed only then.
+  std::uint64_t structureRevision() const { return structureRevision_; }
   void objectActivated(Object& object);
   void objectDeactivated(Object& object);
 
@@ -175,6 +182,7 @@ class World {
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> order_;  // components of active objects in scene order
   bool orderDirty_ = true;
+  std::uint64_t structureRevision_ = 0;
   struct DelayedDestroy {
     ObjectRef object;
     double due;

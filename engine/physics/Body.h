@@ -13,9 +13,32 @@ namespace bs {
 
 class Object;
 class PhysicsWorld;
+class Body;
 namespace physics {
 template <int N>
 class ContactSpace;
+
+// What the step reads and writes of a registered body, packed in the physics' array: the
+// body's velocity and its last step's motion live here while it is registered, so that the
+// usual step (a root moving at its velocity, with or without gravity and drag) reads nothing
+// of the body itself, only this record and its object's transform.
+struct Motion {
+  glm::vec3 velocity{0.0f};
+  glm::vec3 displacement{0.0f};  // of the last step
+  float drag = 0.0f;
+  bool gravity = false;
+  // Moved by velocity, gravity and drag alone: started, dynamic, nothing pending, not turning.
+  // Otherwise the body steps itself, reading all of its state.
+  bool plain = false;
+  bool root = false;     // its object has no parent (refreshed when the world's tree changes)
+  bool carries = false;  // another body sits on a descendant: moved first
+  std::uint64_t advancedStep = 0;
+  Object* object = nullptr;
+  Body* body = nullptr;  // null: a free record
+};
+
+// No body: a volume that nothing moves.
+inline constexpr std::uint32_t kNoMotion = ~0u;
 
 // One physics step, as bodies see it.
 struct StepInfo {
@@ -23,7 +46,11 @@ struct StepInfo {
   float seconds = 0.0f;
   glm::vec3 gravity{0.0f};
   std::size_t advanced = 0;  // bodies moved so far in this step
+  Motion* motions = nullptr;
 };
+
+// Moves a body for this step, once however often it is called.
+inline void advance(Motion& m, StepInfo& step);
 }  // namespace physics
 
 // A moving body: the physics moves its object at every fixed step. The body's position and
@@ -43,12 +70,14 @@ class Body : public Component {
  public:
   template <class R>
   static void reflect(R& r) {
-    r.field("velocity", &Body::velocity_)
-        .field("angularVelocity", &Body::angularVelocity_)
-        .field("useGravity", &Body::useGravity_)
-        .field("drag", &Body::drag_)
+    // Through the accessors: the physics keeps the velocity while the body takes part, and
+    // hears of what changes how it moves.
+    r.property("velocity", &Body::velocity, &Body::setVelocity)
+        .property("angularVelocity", &Body::angularVelocity, &Body::setAngularVelocity)
+        .property("useGravity", &Body::useGravity, &Body::setUseGravity)
+        .property("drag", &Body::drag, &Body::setDrag)
         .field("angularDrag", &Body::angularDrag_)
-        .field("kinematic", &Body::kinematic_)
+        .property("kinematic", &Body::kinematic, &Body::setKinematic)
         .field("mass", &Body::mass_)
         .op("stop", &Body::stop);
   }
@@ -57,13 +86,11 @@ class Body : public Component {
   ~Body() override;
 
   // Units per second, in world space.
-  const glm::vec3& velocity() const { return velocity_; }
-  void setVelocity(const glm::vec3& v) { velocity_ = v; }
+  glm::vec3 velocity() const;
+  void setVelocity(const glm::vec3& v);
   // Degrees per second about world axes: the direction is the axis, the length the rate.
   const glm::vec3& angularVelocity() const { return angularVelocity_; }
-  void setAngularVelocity(const glm::vec3& degreesPerSecond) {
-    angularVelocity_ = degreesPerSecond;
-  }
+  void setAngularVelocity(const glm::vec3& degreesPerSecond);
   // Sets velocity and angular velocity to zero.
   void stop();
 
@@ -72,45 +99,42 @@ class Body : public Component {
   void movePosition(const glm::vec3& worldPosition);
   void moveRotation(const glm::quat& worldRotation);
   // Pushes for the next step: velocity gains force / mass × step. Ignored by kinematic bodies.
-  void addForce(const glm::vec3& force) { force_ += force; }
+  void addForce(const glm::vec3& force);
 
   bool useGravity() const { return useGravity_; }
-  void setUseGravity(bool on) { useGravity_ = on; }
+  void setUseGravity(bool on);
   // Slowing: each step divides the velocity by 1 + drag × step, which is stable for any drag.
   float drag() const { return drag_; }
-  void setDrag(float drag) { drag_ = drag; }
+  void setDrag(float drag);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float drag) { angularDrag_ = drag; }
   bool kinematic() const { return kinematic_; }
-  void setKinematic(bool on) { kinematic_ = on; }
+  void setKinematic(bool on);
   float mass() const { return mass_; }
   void setMass(float mass) { mass_ = mass; }
 
   // How far the object moved during the last step (zero when it did not take part).
-  const glm::vec3& stepDisplacement() const { return stepDisplacement_; }
+  glm::vec3 stepDisplacement() const;
 
   void onActivate() override;
   void onDeactivate() override;
+  void onStart() override { sync(); }
 
  private:
   friend class PhysicsWorld;
-  template <int N>
-  friend class physics::ContactSpace;
-  // Moves the body for this step, once however often it is called.
-  [[gnu::always_inline]] void advance(physics::StepInfo& step) {
-    if (advancedStep_ == step.number) return;
-    advancedStep_ = step.number;
-    ++step.advanced;
-    integrate(step.seconds, step.gravity);
-  }
-  // Inline: run for every body at every step, from the volumes' pass.
-  void integrate(float step, const glm::vec3& gravity);
+  friend void physics::advance(physics::Motion& m, physics::StepInfo& step);
+  // The whole step, for a body that is not plain.
+  void integrate(physics::Motion& m, float step, const glm::vec3& gravity);
   void turn(Object& o, float step);
+  bool plain() const;
+  // Copies what changed into the physics' record, while registered.
+  void sync();
+  physics::Motion* motion() const;
 
-  // Read at every step, kept together.
-  std::uint64_t advancedStep_ = 0;
+  // Kept here while the body is not registered; the physics' record holds them meanwhile.
   glm::vec3 velocity_{0.0f};
   glm::vec3 stepDisplacement_{0.0f};
+
   glm::vec3 force_{0.0f};
   float drag_ = 0.0f;
   float mass_ = 1.0f;
@@ -124,8 +148,7 @@ class Body : public Component {
   glm::vec3 moveTarget_{0.0f};
   glm::quat rotationTarget_{1.0f, 0.0f, 0.0f, 0.0f};
   PhysicsWorld* physics_ = nullptr;  // set while registered
-  std::size_t index_ = 0;            // in the physics world's list
-  bool carriesBodies_ = false;       // another body sits on a descendant: moved first
+  std::uint32_t index_ = 0;          // of its record in the physics' motions
 };
 
 namespace physics {
@@ -136,32 +159,23 @@ inline bool nonZero(const glm::vec3& v) {
 }
 }  // namespace physics
 
-[[gnu::always_inline]] inline void Body::integrate(float step, const glm::vec3& gravity) {
-  if (!started()) {
-    stepDisplacement_ = glm::vec3(0.0f);
+// Inline: run for every body at every step, from the volumes' pass.
+[[gnu::always_inline]] inline void physics::advance(Motion& m, StepInfo& step) {
+  if (m.advancedStep == step.number) return;
+  m.advancedStep = step.number;
+  ++step.advanced;
+  if (!(m.plain & m.root)) {
+    m.body->integrate(m, step.seconds, step.gravity);
     return;
   }
-  Object& o = object();
-  const bool root = o.parent() == nullptr;  // the usual case, read without walking parents
-  glm::vec3 motion(0.0f);
-  if (moving_) {
-    motion = moveTarget_ - (root ? o.localPosition() : o.position());
-    root ? o.setLocalPosition(moveTarget_) : o.setPosition(moveTarget_);
-    moving_ = false;
-  } else if (!kinematic_) {
-    glm::vec3 v = velocity_;
-    if (useGravity_) v += gravity * step;
-    if (physics::nonZero(force_) && mass_ > 0.0f) v += force_ * (step / mass_);
-    if (drag_ != 0.0f) v /= 1.0f + drag_ * step;
-    velocity_ = v;
-    motion = v * step;
-    if (physics::nonZero(motion)) {
-      root ? o.setLocalPosition(o.localPosition() + motion) : o.translate(motion);
-    }
-  }
-  force_ = glm::vec3(0.0f);
-  stepDisplacement_ = motion;
-  if (turning_ || (!kinematic_ && physics::nonZero(angularVelocity_))) turn(o, step);
+  // As Body::integrate does it, to the bit, without a force, a move or a turn.
+  glm::vec3 v = m.velocity;
+  if (m.gravity) v += step.gravity * step.seconds;
+  if (m.drag != 0.0f) v /= 1.0f + m.drag * step.seconds;
+  m.velocity = v;
+  const glm::vec3 motion = v * step.seconds;
+  if (nonZero(motion)) m.object->setLocalPosition(m.object->localPosition() + motion);
+  m.displacement = motion;
 }
 
 }  // namespace bs

@@ -313,14 +313,14 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     bool meet = true;
     for (int m = 0; m < M; ++m) {
       const int g = grid[m];
-      meet &= (at<N>(ra.box.min, g) <= at<N>(rb.box.max, g)) &
-              (at<N>(rb.box.min, g) <= at<N>(ra.box.max, g));
+      meet &= at<N>(ra.box.min, g) <= at<N>(rb.box.max, g);
+      meet &= at<N>(rb.box.min, g) <= at<N>(ra.box.max, g);
     }
     // Boxes sharing several columns are reported from the first column of their common range:
     // the larger of their first columns is this one (compared without a branch).
     for (int m = 0; m < M; ++m) {
       const int c = coord[m];
-      meet &= (ra.lo[m] <= c) & (rb.lo[m] <= c) & ((ra.lo[m] == c) | (rb.lo[m] == c));
+      meet &= std::max(ra.lo[m], rb.lo[m]) == c;
     }
     // In order, without a branch: (a < b) comes out of no pattern either.
     const std::uint32_t low = b ^ ((a ^ b) & (0u - std::uint32_t{a < b}));

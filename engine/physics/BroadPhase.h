@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/Lanes.h"
 #include "engine/physics/Shapes.h"
 
 namespace bs::physics {
@@ -27,19 +28,21 @@ class BroadPhase {
   using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
   // Adds box `id` or moves it. Ids are small integers chosen by the caller (slot indices).
-  // Inline: called for every box at every step, so the box goes over in registers.
-  [[gnu::always_inline]] void set(std::uint32_t id, const Aabb<N>& box) {
+  void set(std::uint32_t id, const Aabb<N>& box) {
+    set(id, lanes::load<N>(box.min), lanes::load<N>(box.max));
+  }
+  // The same with the box's corners in vector lanes. Inline: called for every box at every
+  // step, so the box goes over in registers.
+  [[gnu::always_inline]] void set(std::uint32_t id, lanes::F4 min, lanes::F4 max) {
     if (id >= count_) grow(id);
     const Hot& hot = hot_[id];
     // Checked on the given box, not on the copy just stored: reading that back would wait on
     // the stores. Comparisons with NaN fail, so a box with NaN takes the slow way.
-    bool inside = hot.listed;
-    for (int i = 0; i < N; ++i) {
-      inside &= (box.min[i] >= hot.fat.min[i]) & (box.max[i] <= hot.fat.max[i]);
-    }
+    const bool inside = hot.listed && lanes::all<N>((min >= lanes::load<N>(hot.fat.min)) &
+                                                    (max <= lanes::load<N>(hot.fat.max)));
     Aabb<N>& stored = records_[id].box;
-    stored.min = box.min;
-    stored.max = box.max;
+    lanes::store<N>(stored.min, min);
+    lanes::store<N>(stored.max, max);
     if (!inside) place(id);
   }
   void remove(std::uint32_t id);

@@ -1,33 +1,12 @@
 #include "engine/physics/ContactSpace.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 
 namespace bs::physics {
 namespace {
-
-// v where `keep`, else 0, without a branch.
-inline float keptIf(bool keep, float v) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{keep}));
-}
-// glm::max(v, 0) and glm::min(v, 0), to the bit, but without branches: the signs of the
-// bodies' motions follow no pattern, and mispredicted branches would cost more than the rest
-// of the bounds.
-template <int N>
-inline Vec<N> forwardPart(const Vec<N>& v) {
-  Vec<N> out;
-  for (int i = 0; i < N; ++i) out[i] = keptIf(!(v[i] < 0.0f), v[i]);
-  return out;
-}
-template <int N>
-inline Vec<N> backwardPart(const Vec<N>& v) {
-  Vec<N> out;
-  for (int i = 0; i < N; ++i) out[i] = keptIf(!(0.0f < v[i]), v[i]);
-  return out;
-}
 
 template <int N>
 Vec<N> inPlane(const glm::vec3& v) {
@@ -40,7 +19,7 @@ Vec<N> inPlane(const glm::vec3& v) {
 }  // namespace
 
 template <int N>
-std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
+std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, std::uint32_t motion) {
   std::uint32_t index;
   if (free_.empty()) {
     index = static_cast<std::uint32_t>(slots_.size());
@@ -53,8 +32,16 @@ std::uint32_t ContactSpace<N>::add(TriggerVolumeBase<N>& volume, Body* body) {
   Slot& slot = slots_[index];
   slot.volume = &volume;
   slot.object = &volume.object();
-  slot.body = body;
+  slot.motion = motion;
+  slot.root = slot.object->parent() == nullptr;
   return index;
+}
+
+template <int N>
+void ContactSpace<N>::refreshRoots() {
+  for (Slot& slot : slots_) {
+    if (slot.volume) slot.root = slot.object->parent() == nullptr;
+  }
 }
 
 template <int N>
@@ -108,8 +95,8 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
   // was touching at the last step has parted.)
   const auto moved = [&](std::uint32_t i) {
-    const Body* body = slots_[i].body;
-    return body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
+    const std::uint32_t motion = slots_[i].motion;
+    return motion != kNoMotion ? inPlane<N>(motions_[motion].displacement) : Vec<N>(0.0f);
   };
   const Vec<N> relative = moved(ib) - moved(ia);
   if (relative == Vec<N>(0.0f) || wasTouching(ia, ib)) return false;
@@ -119,29 +106,31 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
 template <int N>
 [[gnu::always_inline]] inline void ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
                                                             StepInfo& info) {
-  Body* body = slot.body;
-  if (body) body->advance(info);
+  const std::uint32_t motion = slot.motion;
+  if (motion != kNoMotion) advance(info.motions[motion], info);
   const Object& o = *slot.object;
-  const bool root = o.parent() == nullptr;  // the usual case: read in place, no parents
+  const bool root = slot.root;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
   const bool same =
       slot.placed && slot.volume->formIs(slot.form) &&
       (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
             : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
-  Vec<N> c;
+  lanes::F4 c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
-    c = slot.center;
+    c = lanes::load<N>(slot.center);
   } else {
-    c = inPlane<N>(position3) + slot.offset;
-    slot.center = c;
+    c = lanes::load<N>(inPlane<N>(position3)) + lanes::load<N>(slot.offset);
+    lanes::store<N>(slot.center, c);
   }
   // The bounds of the shape now, stretched back over the step's motion, from the local copies:
   // reading the slot's back would wait on the stores.
-  const Vec<N> moved = body ? inPlane<N>(body->stepDisplacement()) : Vec<N>(0.0f);
-  const Aabb<N> swept{c - slot.extent - forwardPart<N>(moved),
-                      c + slot.extent - backwardPart<N>(moved)};
-  broadPhase_.set(index, swept);
+  const lanes::F4 moved = motion != kNoMotion
+                              ? lanes::load<N>(inPlane<N>(info.motions[motion].displacement))
+                              : lanes::F4{0.0f, 0.0f, 0.0f, 0.0f};
+  const lanes::F4 extent = lanes::load<N>(slot.extent);
+  broadPhase_.set(index, c - extent - lanes::forwardPart(moved),
+                  c + extent - lanes::backwardPart(moved));
 }
 
 template <int N>
@@ -161,8 +150,19 @@ void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& p
 
 template <int N>
 void ContactSpace<N>::refreshAll(StepInfo& info) {
+  constexpr std::uint32_t kAhead = 8;
   const std::uint32_t count = static_cast<std::uint32_t>(slots_.size());
   for (std::uint32_t i = 0; i < count; ++i) {
+    // The volumes and objects are all over the heap: their lines are fetched a few slots
+    // ahead. Both are aligned so that what the step reads of them (the volume's flags and
+    // form, the object's transform) is one line each.
+    if (i + kAhead < count) {
+      const Slot& ahead = slots_[i + kAhead];
+      if (ahead.volume) {
+        __builtin_prefetch(ahead.volume);
+        __builtin_prefetch(&ahead.object->localPosition());
+      }
+    }
     Slot& slot = slots_[i];
     if (!slot.volume) continue;
     if (!slot.volume->enabled() || !slot.volume->started()) {
@@ -176,6 +176,7 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
 
 template <int N>
 void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
+  motions_ = info.motions;
   refreshAll(info);
 
   candidates_.clear();
@@ -196,7 +197,7 @@ void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
     const Slot& b = slots_[ib];
     // At least one side must have a body, and the parts of one object or of one body never
     // meet (equal bodies also covers the pair without any).
-    if (a.object == b.object || a.body == b.body) continue;
+    if (a.object == b.object || a.motion == b.motion) continue;
     if (!touching(ia, ib)) continue;
     touching_.push_back({ia, ib, cold_[ia].generation, cold_[ib].generation});
   }

@@ -30,14 +30,17 @@ struct ContactEvent {
 template <int N>
 class ContactSpace {
  public:
-  // Registers an active volume; returns its slot.
-  std::uint32_t add(TriggerVolumeBase<N>& volume, Body* body);
+  // Registers an active volume, moved by the body of that record (or kNoMotion); returns its
+  // slot.
+  std::uint32_t add(TriggerVolumeBase<N>& volume, std::uint32_t motion);
   // The volume leaves (deactivated or destroyed): its contacts are dropped without events.
   void remove(std::uint32_t slot);
   // The volume stops taking part (disabled): its contacts are dropped without events.
   void drop(std::uint32_t slot);
   // The body that moves the volume changed (a body was added on its object or an ancestor).
-  void setBody(std::uint32_t slot, Body* body) { slots_[slot].body = body; }
+  void setBody(std::uint32_t slot, std::uint32_t motion) { slots_[slot].motion = motion; }
+  // Which volumes' objects are roots, after the world's tree changed.
+  void refreshRoots();
 
   // Appends the contacts that ended, then those that began, at this step. Each volume's body
   // is advanced just before the volume is read (while its object is in cache): bodies that
@@ -56,10 +59,11 @@ class ContactSpace {
   struct Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
-    Body* body = nullptr;  // the body that moves it, or null
-    Vec<N> center{0.0f};   // of its shape, as of this step
-    Vec<N> offset{0.0f};   // of the shape's centre from the object's position
-    Vec<N> extent{0.0f};   // half the size of its bounds
+    std::uint32_t motion = kNoMotion;  // the record of the body that moves it
+    bool root = false;                 // its object has no parent: its transform is world space
+    Vec<N> center{0.0f};               // of its shape, as of this step
+    Vec<N> offset{0.0f};               // of the shape's centre from the object's position
+    Vec<N> extent{0.0f};               // half the size of its bounds
     // What the shape was placed from: while the form, turn and scale stay, only the centre
     // moves (the usual case: things fly without turning).
     Form form;
@@ -91,6 +95,7 @@ class ContactSpace {
   bool wasTouching(std::uint32_t a, std::uint32_t b) const;
   bool touching(std::uint32_t a, std::uint32_t b) const;
 
+  const Motion* motions_ = nullptr;  // the bodies' records, during a step
   std::vector<Slot> slots_;
   std::vector<Cold> cold_;
   std::vector<std::uint32_t> free_;

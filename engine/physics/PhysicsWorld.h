@@ -36,7 +36,7 @@ class PhysicsWorld : public System {
 
   void physicsStep(World& world, float step) override;
 
-  std::size_t bodyCount() const { return bodies_.size(); }
+  std::size_t bodyCount() const { return bodyCount_; }
   std::size_t volumeCount() const { return space3_.volumeCount() + space2_.volumeCount(); }
   // Contacts standing after the last step, 3D and 2D.
   std::size_t contactCount() const { return space3_.contactCount() + space2_.contactCount(); }
@@ -47,8 +47,14 @@ class PhysicsWorld : public System {
   friend class TriggerVolumeBase;
 
   void addBody(Body& body);
-  void removeBody(Body& body);
+  // `relink`: the volumes it moved are handed to the next body up (not while it is destroyed).
+  void removeBody(Body& body, bool relink);
   void markCarrier(Body& body);
+  physics::Motion& motion(std::uint32_t index) { return motions_[index]; }
+  // The registered body that moves an object: its own, or the nearest ancestor's.
+  static Body* movingBody(Object& object);
+  // The record of the body that moves `object`'s volumes, or kNoMotion.
+  static std::uint32_t movingMotion(Object& object);
   template <int N>
   void addVolume(TriggerVolumeBase<N>& volume);
   template <int N>
@@ -72,9 +78,17 @@ class PhysicsWorld : public System {
   void deliver(const std::vector<physics::ContactEvent>& events);
 
   glm::vec3 gravity_ = kDefaultGravity;
+  // Caches of who is a root are refreshed when the world's tree changes.
+  void refreshRoots(World& world);
+
   std::uint64_t steps_ = 0;
-  std::size_t carriers_ = 0;  // bodies with carriesBodies_ set
-  std::vector<Body*> bodies_;
+  std::uint64_t structureSeen_ = ~std::uint64_t{0};
+  std::size_t carriers_ = 0;  // records with `carries` set
+  std::size_t bodyCount_ = 0;
+  // The registered bodies' records, at stable places (a body's index_) so that volumes can
+  // name them; free places are reused.
+  std::vector<physics::Motion> motions_;
+  std::vector<std::uint32_t> freeMotions_;
   physics::ContactSpace<3> space3_;
   physics::ContactSpace<2> space2_;
   std::vector<physics::ContactEvent> events3_;

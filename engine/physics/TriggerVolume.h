@@ -24,7 +24,7 @@ class PhysicsWorld;
 // Volumes take part from their object's first frame (after its start hooks). The 3D and the
 // 2D volumes live apart and never meet.
 template <int N>
-class TriggerVolumeBase : public Component {
+class alignas(64) TriggerVolumeBase : public Component {
  public:
   template <class R>
   static void reflect(R& r) {

@@ -194,7 +194,10 @@ void SettingsStore::markPending() {
 bool SettingsStore::flush() {
   if (!pending_) return true;
   sinceAttempt_ = 0;
-  if (persistent() && !write()) return false;
+  if (persistent()) {
+    if (!write()) return false;
+    ++writes_;
+  }
   pending_ = false;
   sinceChange_ = 0;
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -52,6 +53,9 @@ class SettingsStore {
   void tick(double realSeconds);
 
   bool pending() const { return pending_; }
+  // How many times the store has been written; a front end whose files need a sync of their own
+  // (the browser's) watches it.
+  std::uint64_t writes() const { return writes_; }
   bool persistent() const { return !directory_.empty(); }
   const std::filesystem::path& directory() const { return directory_; }
   // <directory>/settings.json; empty when memory-only.
@@ -68,6 +72,7 @@ class SettingsStore {
   Log& log_;
   std::map<std::string, int, std::less<>> values_;
   bool pending_ = false;
+  std::uint64_t writes_ = 0;
   double sinceChange_ = 0;  // Real seconds since the oldest unwritten change.
   double sinceAttempt_;     // Real seconds since the last write attempt.
 };

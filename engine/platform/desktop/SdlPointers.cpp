@@ -4,22 +4,6 @@
 
 namespace bs {
 
-int SdlPointers::fingerId(SDL_FingerID finger) {
-  if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-  int id = 1;
-  for (bool taken = true; taken;) {
-    taken = false;
-    for (const auto& [f, used] : fingers_) {
-      if (used == id) {
-        taken = true;
-        ++id;
-      }
-    }
-  }
-  fingers_[finger] = id;
-  return id;
-}
-
 bool SdlPointers::handle(const SDL_Event& e, UiSystem& ui, glm::ivec2 windowSize,
                          glm::ivec2 drawableSize) {
   const glm::vec2 drawable(drawableSize);
@@ -60,14 +44,14 @@ bool SdlPointers::handle(const SDL_Event& e, UiSystem& ui, glm::ivec2 windowSize
       if (e.motion.which != SDL_TOUCH_MOUSEID) move(0, fromWindow(e.motion.x, e.motion.y));
       return true;
     case SDL_FINGERDOWN:
-      down(fingerId(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
+      down(fingers_.idOf(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERMOTION:
-      move(fingerId(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
+      move(fingers_.idOf(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERUP: {
-      const int id = fingerId(e.tfinger.fingerId);
-      fingers_.erase(e.tfinger.fingerId);
+      const int id = fingers_.idOf(e.tfinger.fingerId);
+      fingers_.lift(e.tfinger.fingerId);
       up(id, fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     }

@@ -6,6 +6,8 @@
 #include <glm/vec2.hpp>
 #include <map>
 
+#include "engine/ui/FingerIds.h"
+
 namespace bs {
 
 class UiSystem;
@@ -22,9 +24,7 @@ class SdlPointers {
   void releaseAll(UiSystem& ui);
 
  private:
-  int fingerId(SDL_FingerID finger);
-
-  std::map<SDL_FingerID, int> fingers_;
+  FingerIds<SDL_FingerID> fingers_;
   std::map<int, glm::vec2> down_;  // pointer -> last position
 };
 

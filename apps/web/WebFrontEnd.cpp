@@ -1,0 +1,185 @@
+#include "apps/web/WebFrontEnd.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/platform/web/WebStorage.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// The keys the game knows, by the browser's KeyboardEvent.code (where the key is, whatever the
+// keyboard's layout), as the desktop's scancodes.
+std::optional<SDL_Scancode> scancodeOf(std::string_view code) {
+  struct Key {
+    std::string_view code;
+    SDL_Scancode scancode;
+  };
+  static constexpr std::array<Key, 11> kKeys{{
+      {"ArrowLeft", SDL_SCANCODE_LEFT},
+      {"ArrowRight", SDL_SCANCODE_RIGHT},
+      {"ArrowUp", SDL_SCANCODE_UP},
+      {"ArrowDown", SDL_SCANCODE_DOWN},
+      {"KeyA", SDL_SCANCODE_A},
+      {"KeyD", SDL_SCANCODE_D},
+      {"KeyW", SDL_SCANCODE_W},
+      {"KeyS", SDL_SCANCODE_S},
+      {"Space", SDL_SCANCODE_SPACE},
+      {"KeyP", SDL_SCANCODE_P},
+      {"Escape", SDL_SCANCODE_ESCAPE},
+  }};
+  for (const Key& k : kKeys) {
+    if (k.code == code) return k.scancode;
+  }
+  return std::nullopt;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+  auto& frontEnd = *static_cast<WebFrontEnd*>(data);
+  return type == EMSCRIPTEN_EVENT_KEYDOWN ? frontEnd.keyDown(e->code, e->repeat != 0)
+                                          : frontEnd.keyUp(e->code);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+  if (e->hidden) static_cast<WebFrontEnd*>(data)->pageHidden();
+  return EM_FALSE;
+}
+
+// clang-format off
+EM_JS(int, bs_page_portrait, (), {
+  return window.matchMedia('(orientation: portrait)').matches ? 1 : 0;
+});
+// A page cannot leave the browser; an app installed to the home screen closes (a tab ignores it).
+EM_JS(void, bs_page_close, (), {
+  window.close();
+});
+// clang-format on
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd()
+    : canvas_(kCanvas),
+      font_(Font::load(Font::defaultPath())),
+      renderer_(std::make_unique<GlRenderer>(&WebCanvas::getProc, true, font_.get())),
+      builder_(font_.get()),
+      pointers_(canvas_) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+}
+
+WebFrontEnd::~WebFrontEnd() {
+  detach();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+}
+
+void WebFrontEnd::attach(World& world) {
+  detach();
+  world_ = &world;
+  quality_.reset(world.quality());
+  settingsWrites_ = world.settings().writes();
+  quitting_ = false;
+  world.log().developer("web: " + renderer_->description());
+  if (!font_) world.log().warning("web: no font, text is not drawn");
+  UiSystem* ui = world.system<UiSystem>();
+  pointers_.setTarget(ui);
+  if (ui) {
+    const glm::ivec2 size = canvas_.drawableSize();
+    ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+  }
+  if (auto* mixer = world.system<AudioSystem>()) {
+    audio_ = std::make_unique<WebAudioOut>(*mixer);
+    if (!audio_->isOpen()) {
+      world.log().warning("web: no Web Audio in this browser, the game is silent");
+      audio_.reset();
+    }
+  }
+}
+
+void WebFrontEnd::detach() {
+  audio_.reset();
+  releaseAll();
+  pointers_.setTarget(nullptr);
+  world_ = nullptr;
+}
+
+void WebFrontEnd::releaseAll() {
+  pointers_.releaseAll();
+  if (world_) keys_.releaseAll(*world_);
+}
+
+void WebFrontEnd::frame(double dt) {
+  if (!world_) return;
+  const bool portrait = bs_page_portrait() != 0;
+  if (portrait != held_) {
+    held_ = portrait;
+    if (held_) releaseAll();
+  }
+  if (canvas_.fitToPage()) {
+    if (UiSystem* ui = world_->system<UiSystem>()) {
+      const glm::ivec2 size = canvas_.drawableSize();
+      ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+    }
+  }
+  if (held_) return;
+  world_->frame(dt);
+  if (audio_) audio_->pump();
+  render();
+  const bool quit = world_->quitRequested() && !quitting_;
+  if (quit) {
+    quitting_ = true;
+    world_->settings().flush();
+  }
+  if (world_->settings().writes() != settingsWrites_) {
+    settingsWrites_ = world_->settings().writes();
+    WebStorage::sync();
+  }
+  if (quit) bs_page_close();
+}
+
+void WebFrontEnd::render() {
+  const glm::ivec2 size = canvas_.drawableSize();
+  const QualityPreset quality = quality_.current(world_->quality());
+  renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
+}
+
+Picture WebFrontEnd::screenshot() {
+  if (world_) render();
+  return renderer_->readPixels(canvas_.drawableSize());
+}
+
+void WebFrontEnd::pageHidden() {
+  if (!world_) return;
+  releaseAll();
+  KeyControls::pause(*world_);
+  world_->settings().flush();
+  settingsWrites_ = world_->settings().writes();
+  WebStorage::sync();
+}
+
+bool WebFrontEnd::keyDown(const char* code, bool repeat) {
+  const auto key = scancodeOf(code);
+  if (!key || !world_ || held_) return false;
+  keys_.keyDown(*world_, *key, repeat);
+  return true;
+}
+
+bool WebFrontEnd::keyUp(const char* code) {
+  const auto key = scancodeOf(code);
+  if (!key || !world_) return false;
+  keys_.keyUp(*world_, *key);
+  return true;
+}
+
+}  // namespace bs

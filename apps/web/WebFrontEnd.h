@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "apps/broadside/KeyControls.h"
+#include "engine/platform/web/WebAudioOut.h"
+#include "engine/platform/web/WebCanvas.h"
+#include "engine/platform/web/WebPointers.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Png.h"
+#include "engine/render/ViewQuality.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace bs {
+
+class World;
+
+// The browser around a world: the canvas and its WebGL 2 renderer, touch, mouse and keys, sound
+// through Web Audio, the page's size and orientation, and its visibility. One front end serves
+// one world at a time (attach / detach).
+//
+// Hiding the page (another tab, the home screen) pauses the stage as its pause button would and
+// flushes the stored settings, as losing focus does on the desktop. While the page is taller than
+// wide the page shows a card asking to turn the phone and the game is held where it is: no frame
+// runs and nothing sounds until it is turned back. When the game quits, the settings are saved
+// and an app installed to the home screen closes; in a browser's tab the page stays as it is.
+class WebFrontEnd {
+ public:
+  // Throws std::runtime_error without WebGL 2.
+  WebFrontEnd();
+  ~WebFrontEnd();
+  WebFrontEnd(const WebFrontEnd&) = delete;
+  WebFrontEnd& operator=(const WebFrontEnd&) = delete;
+
+  void attach(World& world);
+  void detach();
+
+  // One animation frame: the page's size, then the world's frame of `dt` real seconds (unless
+  // held), its sound and its picture. After a write of the stored settings, the browser's copy
+  // is synced.
+  void frame(double dt);
+  // Whether the game is held (the page is in portrait).
+  bool held() const { return held_; }
+  // The picture of the last frame as drawn, rows top first.
+  Picture screenshot();
+  std::size_t lastDrawCalls() const { return renderer_->drawCalls(); }
+  glm::ivec2 drawableSize() const { return canvas_.drawableSize(); }
+  glm::vec2 cssSize() const { return canvas_.cssSize(); }
+  bool soundRunning() const { return audio_ && audio_->running(); }
+
+  // The page's event handlers.
+  void pageHidden();
+  bool keyDown(const char* code, bool repeat);
+  bool keyUp(const char* code);
+
+ private:
+  void render();
+  void releaseAll();
+
+  WebCanvas canvas_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<GlRenderer> renderer_;
+  DrawListBuilder builder_;
+  WebPointers pointers_;
+  KeyControls keys_;
+  std::unique_ptr<WebAudioOut> audio_;
+  World* world_ = nullptr;
+  bool held_ = false;
+  bool quitting_ = false;  // the game asked to quit: the settings are saved, the app closes
+  ViewQuality quality_;
+  std::uint64_t settingsWrites_ = 0;
+};
+
+}  // namespace bs

@@ -1,0 +1,22 @@
+// Hooks for the browser tests and the bench: the game's state and its pixels.
+Module['dumpState'] = function() {
+  return JSON.parse(UTF8ToString(Module['_bs_dump_state']()));
+};
+Module['readPixels'] = function() {
+  const sp = stackSave();
+  const size = stackAlloc(8);
+  const data = Module['_bs_read_pixels'](size, size + 4);
+  const width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
+  stackRestore(sp);
+  if (!data) return null;
+  return {width: width, height: height, rgba: HEAPU8.slice(data, data + width * height * 4)};
+};
+Module['soundRunning'] = function() { return Module['_bs_sound_running']() !== 0; };
+Module['settingsSyncs'] = function() { return Module['_bs_settings_syncs'](); };
+Module['screenRect'] = function(name) {
+  const sp = stackSave();
+  const text = allocateUTF8OnStack(name);
+  const rect = JSON.parse(UTF8ToString(Module['_bs_screen_rect'](text)));
+  stackRestore(sp);
+  return rect;
+};

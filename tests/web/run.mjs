@@ -1,0 +1,219 @@
+// Broadside in headless Chromium as a touch phone held sideways. The site must be built first
+// (bash scripts/web --no-serve); bash scripts/web-test builds it and runs these.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {serve, launch, openGame, state, rect, measure, tap, until, objectNamed, centre, fingers,
+        waitForFirstFrame} from './harness.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// What `broadside-sim --autoplay --scene 2 --seed 1` prints (the native build; the game's tests
+// check that line there): the browser's build must play the same game from the same seed.
+function nativeStageOne() {
+  const sim = process.env.BROADSIDE_SIM ||
+      new URL('../../build/default/apps/broadside-sim', import.meta.url).pathname;
+  const settings = mkdtempSync(join(tmpdir(), 'broadside-native-'));
+  try {
+    return execFileSync(sim, ['--autoplay', '--scene', '2', '--seed', '1', '--quiet',
+                              '--settings-dir', settings], {encoding: 'utf8'}).trim();
+  } finally {
+    rmSync(settings, {recursive: true, force: true});
+  }
+}
+
+// The main menu opens under its cover, then the story: a tap on Skip leaves the menu in view.
+async function pastTheCover(page) {
+  await until(page, () => Module.screenRect('Skip')?.reachable, 'the story\'s skip button');
+  await tap(page, 'Skip');
+  // (Playwright's own calls into the page count as gestures, so the silence before it is not
+  // seen here.)
+  await until(page, () => Module.soundRunning(), 'sound, after the first tap');
+  await until(page, () => Module.screenRect('Play')?.reachable, 'the play button');
+}
+
+// The main menu's play button, as the menu's data colours it.
+const PLAY_GREEN = [0.2, 0.65, 0.3];
+
+test('the page loads without a console error and draws the main menu, sharp at 3×', async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url);
+  await pastTheCover(page);
+  await until(page, () => document.fullscreenElement !== null, 'full screen, asked by the first tap');
+  const dump = await state(page);
+  assert.equal(dump.scene, 'TQD_MainMenu');
+  const play = await rect(page, 'Play');
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [844 * 3, 390 * 3], 'the canvas has a pixel per device pixel');
+  const whole = await measure(page);
+  assert.ok(whole.colours > 8, `the picture is not blank (${whole.colours} colours)`);
+  const button = await measure(page, {colour: PLAY_GREEN, box: play.pixels});
+  assert.ok(button.share > 0.5, `the play button is green where it belongs (${button.share})`);
+  const elsewhere = await measure(page, {colour: PLAY_GREEN, box: [0, 0, play.pixels[0], 390]});
+  assert.ok(elsewhere.share < 0.05, 'and not left of it');
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+// From the menu into stage 1 by taps, as a player goes; returns the page in play.
+async function intoStageOne(page) {
+  await pastTheCover(page);
+  await tap(page, 'Play');
+  await until(page, () => Module.dumpState().scene === 'TQD_PanelStages', 'the stage panel');
+  await until(page, () => Module.screenRect('1')?.reachable, "stage 1's button");
+  await tap(page, '1');
+  await until(page, () => Module.screenRect('Return_Button')?.reachable, 'the cannon shop');
+  await tap(page, 'Return_Button');  // SET SAIL
+  await until(page, () => Module.dumpState().timeScale === 1 &&
+                  Module.screenRect('Shot_Button')?.reachable, 'the stage running');
+}
+
+test('taps go from the menu into stage 1; one finger fires while another steers', async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=1');
+  await intoStageOne(page);
+  const before = objectNamed(await state(page), 'Vessel').position;
+  const pad = await centre(page, 'Pad');
+  const shot = await centre(page, 'Shot_Button');
+  const touch = await fingers(page);
+  const steer = {x: pad.x + 40, y: pad.y, id: 1};  // the pad held to the right
+  await touch('touchStart', [{...pad, id: 1}]);
+  await touch('touchMove', [steer]);
+  await touch('touchStart', [steer, {...shot, id: 2}]);  // a second finger, the first still down
+  await touch('touchEnd', [steer]);
+  await until(page, () => Module.dumpState().objects.some((o) => o.name === 'Ball_01' &&
+                  o.activeInScene), 'a cannonball');
+  await page.waitForTimeout(500);
+  const after = objectNamed(await state(page), 'Vessel').position;
+  await touch('touchEnd', []);
+  assert.ok(after[0] > before[0] + 0.5, `the vessel moved right (${before[0]} to ${after[0]})`);
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+test('the autoplay of stage 1 in the page plays the native game; a reload keeps what it won',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?autoplay=1&scene=2&seed=1');
+  const line = console.lines.find((l) => l.startsWith('{"scene"'));
+  assert.ok(line, 'the pilot printed its line');
+  assert.equal(line, nativeStageOne(), 'the same line as broadside-sim --autoplay --scene 2 --seed 1');
+  await until(page, () => Module.settingsSyncs() > 0, 'the settings synced');
+  await page.reload();
+  await waitForFirstFrame(page);
+  const settings = (await state(page)).settings;
+  const won = JSON.parse(line).settings;
+  assert.equal(settings.stage, won.stage);
+  assert.equal(settings.HighScoreBoard, won.HighScoreBoard);
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+test('offline: after a first visit the game starts with no network; the manifest is valid',
+     async () => {
+  const context = await browser.phone();
+  const {page} = await openGame(context, server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until(page, () => navigator.serviceWorker.controller !== null, 'the worker in control');
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const m = await (await fetch(link.href)).json();
+    for (const icon of m.icons) {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      icon.drawn = bitmap.width + 'x' + bitmap.height;
+    }
+    return m;
+  });
+  assert.ok(manifest.name && manifest.short_name);
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.ok(manifest.start_url);
+  for (const size of ['192x192', '512x512']) {
+    assert.ok(manifest.icons.some((i) => i.sizes === size && i.drawn === size), `an icon of ${size}`);
+  }
+  await context.setOffline(true);
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await state(page)).scene, 'TQD_MainMenu', 'the game started offline');
+  await context.close();
+});
+
+test('space fires as on the desktop; a hidden page pauses the stage and syncs the settings',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=2');
+  await intoStageOne(page);
+  await page.keyboard.down('Space');
+  await until(page, () => Module.dumpState().objects.some((o) => o.name === 'Ball_01' &&
+                  o.activeInScene), 'a cannonball fired by the key');
+  await page.keyboard.up('Space');
+  const syncs = await page.evaluate(() => Module.settingsSyncs());
+  // Headless Chromium shows its one tab always: the page is told it was hidden, as a phone
+  // tells it when the player goes to the home screen.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await until(page, () => Module.settingsSyncs() > 0, 'a sync');
+  assert.ok(await page.evaluate(() => Module.settingsSyncs()) > syncs);
+  await until(page, () => Module.dumpState().timeScale === 0, 'the stage paused');
+  assert.ok((await rect(page, 'Play_Button'))?.reachable,
+            'as the pause button pauses it: the play-on button shows');
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+test('in portrait a card asks to turn the phone and the game waits; turning back plays on',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url);
+  const card = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  assert.equal(await card(), 'none');
+  await page.setViewportSize({width: 390, height: 844});
+  await until(page, () => getComputedStyle(document.getElementById('turn')).display !== 'none',
+              'the card');
+  await page.waitForTimeout(100);
+  const held = await state(page);
+  await page.waitForTimeout(400);
+  assert.equal((await state(page)).frame, held.frame, 'no frame ran in portrait');
+  await page.setViewportSize({width: 844, height: 390});
+  await until(page, () => getComputedStyle(document.getElementById('turn')).display === 'none',
+              'the card gone');
+  await until(page, (f) => Module.dumpState().frame > f + 5, 'frames again', 10000, held.frame);
+  const after = await state(page);
+  // Each frame counts at most a tenth of a second: the wait itself is not counted.
+  assert.ok(after.time - held.time <= (after.frame - held.frame) * 0.1 + 1e-6,
+            'the game went on from where it waited');
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [844 * 3, 390 * 3]);
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+test('a browser that keeps no data leaves the game playable (by mouse) and says so once',
+     async () => {
+  const context = await browser.phone();
+  // As a private window that refuses IndexedDB.
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', {value: {
+      open() { throw new DOMException('storage refused', 'SecurityError'); },
+    }});
+  });
+  const {page, console} = await openGame(context, server.url);
+  await pastTheCover(page);
+  const play = await centre(page, 'Play');
+  await page.mouse.click(play.x, play.y);
+  await until(page, () => Module.dumpState().scene === 'TQD_PanelStages', 'the stage panel');
+  const said = console.lines.filter((l) => l.includes('keeps no stored data'));
+  assert.equal(said.length, 1, said.join('\n'));
+  assert.deepEqual(console.errors, []);
+  await context.close();
+});

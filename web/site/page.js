@@ -1,0 +1,60 @@
+// The page around the game: its arguments from the query, the loading line, fullscreen and the
+// landscape lock on the first tap, and the service worker that keeps the game offline.
+'use strict';
+
+(function() {
+  const status = document.getElementById('status');
+
+  // "?autoplay=1&scene=2&seed=1" becomes --autoplay=1 --scene=2 --seed=1.
+  const args = [];
+  for (const [name, value] of new URLSearchParams(location.search)) {
+    if (/^[a-z]+$/.test(name)) args.push('--' + name + '=' + value);
+  }
+
+  window.Module = {
+    arguments: args,
+    canvas: document.getElementById('canvas'),
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.warn(text); },
+    setStatus: function(text) {
+      if (text) status.textContent = text;
+    },
+    onRuntimeInitialized: function() { status.classList.add('gone'); },
+    onNoGame: function(why) {
+      status.classList.remove('gone');
+      status.textContent = 'Broadside cannot run in this browser: ' + why;
+    },
+  };
+
+  // Browsers grant fullscreen and the orientation lock only from a gesture: the first one.
+  const standalone = window.matchMedia('(display-mode: fullscreen)').matches ||
+      window.matchMedia('(display-mode: standalone)').matches;
+  const firstTap = function() {
+    for (const type of ['touchend', 'mouseup', 'keydown']) {
+      document.removeEventListener(type, firstTap, true);
+    }
+    const lock = function() {
+      if (screen.orientation && screen.orientation.lock) {
+        screen.orientation.lock('landscape').catch(function() {});
+      }
+    };
+    const root = document.documentElement;
+    if (!standalone && !document.fullscreenElement && root.requestFullscreen) {
+      root.requestFullscreen({navigationUI: 'hide'}).then(lock, function() {});
+    } else {
+      lock();
+    }
+  };
+  for (const type of ['touchend', 'mouseup', 'keydown']) {
+    document.addEventListener(type, firstTap, true);
+  }
+
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname ===
+      'localhost' || location.hostname === '127.0.0.1')) {
+    window.addEventListener('load', function() {
+      navigator.serviceWorker.register('sw.js').catch(function(e) {
+        console.warn('Broadside: no offline copy (' + e + ')');
+      });
+    });
+  }
+})();
