@@ -1,8 +1,8 @@
 # Fails when a file of the engine includes a folder above its own layer, or anything outside the
 # engine. Run as `cmake -DROOT=<source dir> -P cmake/LayerCheck.cmake`; every build runs it.
 #
-#   services, time  ->  core  ->  data  ->  physics, ui, audio  ->  adverts  ->  render  ->
-#   Engine.h (every engine type and system)  ->  platform
+#   services, time  ->  core  ->  data  ->  physics, ui, audio  ->  adverts  ->  replay, render
+#   ->  Engine.h (every engine type and system)  ->  platform
 #
 # `Engine` stands for engine/Engine.h and .cpp, the engine as a whole.
 set(below_services "")
@@ -14,7 +14,8 @@ set(below_ui data ${below_data})
 set(below_audio data ${below_data})
 set(below_adverts ui ${below_ui})
 set(below_render adverts physics ui audio ${below_adverts})
-set(below_Engine render ${below_render})
+set(below_replay adverts ${below_adverts})
+set(below_Engine render replay ${below_render})
 set(below_platform Engine ${below_Engine})
 
 if(NOT ROOT)

@@ -1,20 +1,20 @@
 #include "apps/broadside/KeyControls.h"
 
+#include <SDL_keyboard.h>
+
 #include <array>
 #include <optional>
 #include <string_view>
 
 #include "engine/core/World.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
+#include "game/weapons/ShotButtons.h"
 
 namespace bs {
 namespace {
-
-// The HUD's shot buttons, the cannons' own first: only the one of the cannon in use is active.
-constexpr std::array<std::string_view, 4> kShotButtons{
-    "Shot_Button_Cannon_01", "Shot_Button_Cannon_02", "Shot_Button_Cannon_03", "Shot_Button"};
 
 std::optional<int> directionOf(SDL_Scancode key) {
   switch (key) {
@@ -57,6 +57,9 @@ const Object* backButton(World& world) {
 void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  if (auto* recorder = world.system<ReplayRecorder>(); recorder && !repeat) {
+    recorder->key(SDL_GetScancodeName(key), true);
+  }
   if (const auto d = directionOf(key)) {
     held_.insert(static_cast<Direction>(*d));
     steer(world);
@@ -65,7 +68,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   if (repeat) return;
   switch (key) {
     case SDL_SCANCODE_SPACE:
-      for (std::string_view name : kShotButtons) {
+      for (std::string_view name : game::kShotButtonsToPress) {
         if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
           ui->press(*button, kFirePointer);
           break;
@@ -86,6 +89,8 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
 void KeyControls::keyUp(World& world, SDL_Scancode key) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  if (auto* recorder = world.system<ReplayRecorder>())
+    recorder->key(SDL_GetScancodeName(key), false);
   if (const auto d = directionOf(key)) {
     held_.erase(static_cast<Direction>(*d));
     steer(world);

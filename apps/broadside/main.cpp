@@ -3,21 +3,24 @@
 // and exits.
 #include <SDL.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "apps/broadside/FrontEnd.h"
+#include "apps/common/CommandLine.h"
+#include "apps/common/GameReplay.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/replay/Recording.h"
 #include "engine/services/Settings.h"
 #include "game/Game.h"
 
@@ -26,7 +29,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: broadside [--scene NAME] [--seed N] [--settings-dir DIR] [--fullscreen]\n"
     "       broadside --frames N --screenshot FILE.png [--size WxH] [--scenario FILE]\n"
-    "options: --size WxH  --assets DIR  --mute\n"
+    "       broadside --replay FILE [--screenshot FILE.png]\n"
+    "options: --size WxH  --quality N (0 lowest)  --assets DIR  --mute\n"
     "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n";
 
 int usage(const std::string& problem) {
@@ -34,17 +38,13 @@ int usage(const std::string& problem) {
   return 2;
 }
 
-template <class T>
-bool parse(std::string_view s, T& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 struct Options {
   std::string scene;
   std::string scenarioFile;
   std::filesystem::path screenshot;
   long frames = 0;
+  std::optional<bs::Recording> replay;
+  bool sizeGiven = false;
   bs::RunnerOptions runner;
   bs::FrontEndOptions frontEnd;
 };
@@ -63,6 +63,8 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
     return 2;
   }
   bs::World& world = *made;
+  if (o.runner.qualityLevel) world.quality().setLevel(*o.runner.qualityLevel);
+  bs::installGameSystems(world);
   const auto attachment = frontEnd.attached(world);
   const bool loaded =
       o.scene.empty() ? scenes(world).load(world, 0) : scenes(world).load(world, o.scene);
@@ -90,7 +92,10 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
   frontEnd.window().setVsync(false);
   bs::RunnerHooks hooks = bs::gameRunnerHooks();
   long framesRun = 0;
-  hooks.setUpWorld = [&](bs::World& world) { frontEnd.attach(world); };
+  hooks.setUpWorld = [&](bs::World& world) {
+    bs::installGameSystems(world);
+    frontEnd.attach(world);
+  };
   hooks.afterFrame = [&](bs::World&) {
     ++framesRun;
     frontEnd.pollEvents();
@@ -143,6 +148,39 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
   return 0;
 }
 
+// A recorded run in the window: at the pace it was played, or, with --screenshot, as fast as it
+// draws, writing the last frame. Prints the replay's line as broadside-sim does.
+int watchReplay(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd) {
+  const bool paced = o.screenshot.empty();
+  frontEnd.window().setVsync(false);
+  bs::RunnerHooks hooks = bs::gameRunnerHooks();
+  const auto setUp = hooks.setUpWorld;
+  hooks.setUpWorld = [&](bs::World& world) {
+    setUp(world);
+    frontEnd.attach(world);
+  };
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
+  hooks.afterFrame = [&](bs::World& world) {
+    if (!frontEnd.pollEvents()) world.requestQuit();
+    frontEnd.present();
+    if (!paced) return;
+    due += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(world.time().realFrameSeconds()));
+    std::this_thread::sleep_until(due);
+  };
+  bs::Runner runner(types, hooks, o.runner, std::cout, std::cerr);
+  const bs::FrontEnd::Attachment attachment{frontEnd};
+  const int status = runner.runReplay(*o.replay);
+  if (status == 2 || paced) return status;
+  frontEnd.render();
+  if (!bs::writePng(o.screenshot, frontEnd.screenshot())) {
+    std::cerr << "broadside: cannot write " << o.screenshot << '\n';
+    return 2;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +204,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--scene") {
       if (!value()) return usage("--scene needs a name");
       o.scene = v;
+    } else if (arg == "--replay") {
+      if (!value()) return usage("--replay needs a file");
+      // Refused before anything else happens: a bad file changes nothing anywhere.
+      bs::RecordingRead read = bs::readRecording(v);
+      if (!read.recording) {
+        std::cerr << "broadside: cannot replay " << read.error << '\n';
+        return 2;
+      }
+      o.replay = std::move(read.recording);
     } else if (arg == "--scenario") {
       if (!value()) return usage("--scenario needs a file");
       o.scenarioFile = v;
@@ -173,18 +220,19 @@ int main(int argc, char** argv) {
       if (!value()) return usage("--screenshot needs a file");
       o.screenshot = v;
     } else if (arg == "--frames") {
-      if (!value() || !parse(v, o.frames) || o.frames < 1) return usage("bad --frames");
+      if (!value() || !bs::parseNumber(v, o.frames) || o.frames < 1) return usage("bad --frames");
     } else if (arg == "--size") {
-      std::size_t x = 0;
-      if (!value() || (x = v.find('x')) == std::string::npos ||
-          !parse(std::string_view(v).substr(0, x), o.frontEnd.window.size.x) ||
-          !parse(std::string_view(v).substr(x + 1), o.frontEnd.window.size.y) ||
-          o.frontEnd.window.size.x < 1 || o.frontEnd.window.size.y < 1) {
+      if (!value() || !bs::parseScreenSize(v, o.frontEnd.window.size)) {
         return usage("bad --size, expected WxH such as 1280x720");
       }
+      o.sizeGiven = true;
+    } else if (arg == "--quality") {
+      int level = 0;
+      if (!value() || !bs::parseQualityLevel(v, level)) return usage("bad --quality");
+      o.runner.qualityLevel = level;
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
-      if (!value() || !parse(v, seed)) return usage("bad --seed");
+      if (!value() || !bs::parseNumber(v, seed)) return usage("bad --seed");
       o.runner.seed = seed;
     } else if (arg == "--settings-dir") {
       if (!value()) return usage("--settings-dir needs a directory");
@@ -196,12 +244,23 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + arg);
     }
   }
-  if ((o.frames > 0) != !o.screenshot.empty())
+  if (o.replay) {
+    if (o.frames > 0 || !o.scenarioFile.empty() || !o.scene.empty() || o.runner.seed)
+      return usage("--replay plays the recorded scene and seed alone");
+    // A replay keeps its settings in memory: the player's stored ones are never touched.
+    o.runner.settingsDir.clear();
+    if (!o.sizeGiven && o.replay->start.screen.x >= 1 && o.replay->start.screen.y >= 1) {
+      o.frontEnd.window.size = {static_cast<int>(o.replay->start.screen.x),
+                                static_cast<int>(o.replay->start.screen.y)};
+    }
+  } else if ((o.frames > 0) != !o.screenshot.empty()) {
     return usage("--frames and --screenshot go together");
+  }
   if (!o.scenarioFile.empty() && o.frames == 0) return usage("--scenario needs --frames");
   if (!o.scenarioFile.empty() && !o.scene.empty())
     return usage("give --scene or --scenario, not both");
-  if (o.runner.settingsDir.empty()) o.runner.settingsDir = bs::SettingsStore::defaultDirectory();
+  if (o.runner.settingsDir.empty() && !o.replay)
+    o.runner.settingsDir = bs::SettingsStore::defaultDirectory();
   // BROADSIDE_GL=core: desktop OpenGL 3.3 core rather than ES (for drivers whose ES is broken).
   if (const char* gl = std::getenv("BROADSIDE_GL"); gl && std::string_view(gl) == "core") {
     o.frontEnd.window.core = true;
@@ -216,6 +275,7 @@ int main(int argc, char** argv) {
   bs::game::resetGameStatics();
   try {
     bs::FrontEnd frontEnd(o.frontEnd);
+    if (o.replay) return watchReplay(o, types, frontEnd);
     return o.frames > 0 ? renderFrames(o, types, frontEnd) : play(o, types, frontEnd);
   } catch (const std::runtime_error& e) {
     std::cerr << "broadside: " << e.what()

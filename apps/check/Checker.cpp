@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/adverts/AdvertUnits.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
@@ -109,6 +110,14 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     }
   }
   report.files += checkSounds(assetsDir, report.errors);
+  if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {
+    ++report.files;
+    try {
+      loadAdvertUnits(units);
+    } catch (const AdvertConfigError& e) {
+      report.errors.push_back(e.what());
+    }
+  }
   AudioClips clips(assetsDir);
   for (const auto& clip : used.clips) {
     if (!clips.has(clip)) {

@@ -1,5 +1,6 @@
 #include "apps/sim/GameRunnerHooks.h"
 
+#include "apps/common/GameReplay.h"
 #include "apps/sim/EngineSteps.h"
 #include "game/stage/Score_Script.h"
 
@@ -7,6 +8,7 @@ namespace bs {
 
 RunnerHooks gameRunnerHooks() {
   RunnerHooks hooks = engineRunnerHooks();
+  hooks.setUpWorld = installGameSystems;
   hooks.extendDump = [engineDump = hooks.extendDump](World& world, Json& dump) {
     engineDump(world, dump);
     dump["score"] = game::Score_Script::Score;

@@ -6,6 +6,8 @@
 #include "apps/common/WorldSetup.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/replay/Replayer.h"
 
 namespace bs {
 namespace {
@@ -52,6 +54,9 @@ void Runner::makeWorld(std::uint64_t seed) {
     throw ScenarioError(e.what());
   }
   if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
+  UiSystem* ui = world_->system<UiSystem>();
+  if (ui && options_.screenSize) ui->setScreenSize(options_.screenSize->x, options_.screenSize->y);
+  if (options_.qualityLevel) world_->quality().setLevel(*options_.qualityLevel);
   logCursor_ = world_->log().nextSequence();
 }
 
@@ -104,6 +109,27 @@ int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDu
   if (wantDump) out_ << dump("end").dump() << '\n';
   out_.flush();
   return 0;
+}
+
+int Runner::runReplay(const Recording& recording) {
+  if (!options_.settingsDir.empty()) throw ScenarioError("a replay keeps its settings in memory");
+  makeWorld(recording.start.seed);
+  Replayer replayer(*world_, recording);
+  if (!replayer.begin()) {
+    err_ << "broadside-sim: cannot replay: " << replayer.error() << '\n';
+    return 2;
+  }
+  while (replayer.step()) {
+    if (hooks_.afterFrame) hooks_.afterFrame(*world_);
+    if (quit()) break;  // the window was closed: the player stopped watching
+  }
+  Json summary = replayer.summary();
+  if (!replayer.over()) summary["stopped"] = true;
+  out_ << summary.dump() << '\n';
+  out_.flush();
+  if (!replayer.over()) return 0;
+  if (!replayer.difference().empty()) err_ << "broadside-sim: " << replayer.difference() << '\n';
+  return replayer.matches() ? 0 : 1;
 }
 
 int Runner::runScenario(const Json& scenario) {

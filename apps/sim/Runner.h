@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/replay/Recording.h"
 
 namespace bs {
 
@@ -35,9 +37,11 @@ struct RunnerHooks {
 struct RunnerOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path settingsDir;
-  std::optional<std::uint64_t> seed;  // the scenario's seed, then the clock, when unset
-  std::optional<double> dt;           // the scenario's dt, then 1/60, when unset
-  bool echoLog = true;                // echo log lines to the error stream as they are written
+  std::optional<std::uint64_t> seed;    // the scenario's seed, then the clock, when unset
+  std::optional<double> dt;             // the scenario's dt, then 1/60, when unset
+  bool echoLog = true;                  // echo log lines to the error stream as they are written
+  std::optional<glm::vec2> screenSize;  // the screen the interface lays out for, when given
+  std::optional<int> qualityLevel;      // the quality level at start, when given
 };
 
 // Thrown for a scenario that cannot be run at all (exit status 2).
@@ -56,6 +60,10 @@ class Runner {
   int runScene(const std::string& nameOrIndex, double seconds, bool dump);
   // Runs a scenario (see README). Returns the exit status: 0, 1 for a failed step.
   int runScenario(const Json& scenario);
+  // Plays a recorded run back (the runner's settings folder must be empty: a replay keeps its
+  // settings in memory) and prints one line: its outcome, score and whether it matched the
+  // recording. Returns 0 when it matched, 1 when it differed, 2 when it cannot be played.
+  int runReplay(const Recording& recording);
 
   // For drivers of their own (the autopilot): makes a fresh world with the options' seed (or one
   // from the clock, printed to the error stream) and frame time, then runs it a frame at a time.

@@ -33,7 +33,9 @@ std::shared_ptr<const AudioClip> AudioClips::fromJson(const Json& description, s
                                                       const std::string& file) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
-  clip->samples = synthesise(parseSound(description, file));
+  const SoundDesc sound = parseSound(description, file);
+  clip->samples = synthesise(sound);
+  clip->music = sound.music;
   return clip;
 }
 

@@ -18,6 +18,7 @@ class Log;
 struct AudioClip {
   std::string name;
   std::vector<float> samples;
+  bool music = false;  // plays on the mixer's music bus, else on its effects bus
 
   double seconds() const { return static_cast<double>(samples.size()) / kAudioSampleRate; }
 };

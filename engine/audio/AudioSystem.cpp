@@ -66,7 +66,11 @@ std::size_t AudioSystem::position(VoiceId voice) const {
   return v ? v->position : 0;
 }
 
-bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
+void AudioSystem::setBusVolume(Bus bus, float volume) {
+  busVolume_[static_cast<int>(bus)] = clampVolume(volume);
+}
+
+bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames) {
   const std::vector<float>& samples = voice.clip->samples;
   std::size_t done = 0;
   while (done < frames) {
@@ -76,7 +80,8 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
     }
     const std::size_t n = std::min(frames - done, samples.size() - voice.position);
     const float* in = samples.data() + voice.position;
-    for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * voice.gain;
+    const float gain = voice.gain * level;
+    for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * gain;
     voice.position += n;
     done += n;
   }
@@ -87,7 +92,9 @@ bool AudioSystem::mix(Voice& voice, float* out, std::size_t frames) {
 void AudioSystem::render(float* out, std::size_t frames) {
   std::fill(out, out + frames, 0.0f);
   if (paused_) return;
-  std::erase_if(voices_, [&](Voice& v) { return !mix(v, out, frames); });
+  std::erase_if(voices_, [&](Voice& v) {
+    return !mix(v, busVolume(v.clip->music ? Bus::Music : Bus::Effects), out, frames);
+  });
   for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

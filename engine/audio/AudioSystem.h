@@ -53,6 +53,12 @@ class AudioSystem : public System {
   std::size_t position(VoiceId voice) const;
   std::size_t voiceCount() const { return voices_.size(); }
 
+  // Two buses with a volume each (0..1, 1 at first), which the player sets apart: music (clips
+  // whose description puts them there) and effects (every other clip).
+  enum class Bus { Effects, Music };
+  void setBusVolume(Bus bus, float volume);
+  float busVolume(Bus bus) const { return busVolume_[static_cast<int>(bus)]; }
+
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
@@ -79,12 +85,13 @@ class AudioSystem : public System {
   Voice* findVoice(VoiceId id);
   const Voice* findVoice(VoiceId id) const;
   // Mixes up to `frames` samples of the voice into `out`; false once it has ended.
-  static bool mix(Voice& voice, float* out, std::size_t frames);
+  static bool mix(Voice& voice, float level, float* out, std::size_t frames);
 
   AudioClips clips_;
   std::vector<Voice> voices_;  // oldest first
   VoiceId nextId_ = 1;
   bool paused_ = false;
+  float busVolume_[2] = {1, 1};
   bool devicePulls_ = false;
   std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
   std::vector<float> scratch_;

@@ -69,9 +69,15 @@ class SoundParser {
   explicit SoundParser(std::string file) : file_(std::move(file)) {}
 
   SoundDesc sound(const Json& j) {
-    expectKeys(j, "", {"gain", "parts"});
+    expectKeys(j, "", {"gain", "bus", "parts"});
     SoundDesc d;
     if (j.contains("gain")) d.gain = number(j["gain"], "/gain", 0, kMaxGain);
+    if (j.contains("bus")) {
+      const Json& bus = j["bus"];
+      if (!bus.is_string() || (bus != "music" && bus != "effects"))
+        fail("/bus", "expected \"music\" or \"effects\"");
+      d.music = bus == "music";
+    }
     if (!j.contains("parts")) fail("", "a sound needs \"parts\"");
     const Json& parts = j["parts"];
     if (!parts.is_array() || parts.empty()) fail("/parts", "expected a non-empty array of parts");

@@ -16,6 +16,8 @@ inline constexpr int kAudioSampleRate = 44100;
 //
 //   {
 //     "gain": 0.8,                                   optional, scales the whole clip
+//     "bus": "music",                                optional: "music" or "effects" (the
+//                                                    default), whose volume the player sets
 //     "parts": [                                     layered, summed
 //       {"wave": "square", "frequency": [660, 110], "duration": 0.3,
 //        "envelope": {"attack": 0.005, "decay": 0.1, "sustain": 0.4, "release": 0.1}},
@@ -60,6 +62,7 @@ struct SoundPart {
 
 struct SoundDesc {
   float gain = 1;
+  bool music = false;  // on the music bus, else on the effects bus
   std::vector<SoundPart> parts;
   float tunesEnd = 0;  // where the last tune ends, closing rests included
   // Seconds from the clip's start to the end of its last part or tune, so that a looping tune

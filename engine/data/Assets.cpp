@@ -1,5 +1,6 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
@@ -60,7 +61,8 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 // Turns one data file's JSON into checked descriptions.
 class Compiler {
  public:
-  Compiler(AssetLibrary& library, std::string file) : lib_(library), file_(std::move(file)) {}
+  Compiler(AssetLibrary& library, std::string file, const ComponentOrder* order)
+      : lib_(library), file_(std::move(file)), order_(order) {}
 
   std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
     expectKeys(j, "", {"name", "objects"});
@@ -137,7 +139,20 @@ class Compiler {
   void components(ObjectDesc& d, const Json& comps, const std::string& jp,
                   const std::vector<int>& owner) {
     if (!comps.is_object()) fail(jp, "expected an object of component types");
-    for (const auto& [typeName, fields] : comps.items()) {
+    std::vector<std::string> listed;
+    if (order_) {
+      const auto it = order_->find(jp);
+      if (it != order_->end() && it->second.size() == comps.size() &&
+          std::all_of(it->second.begin(), it->second.end(),
+                      [&](const std::string& name) { return comps.contains(name); })) {
+        listed = it->second;
+      }
+    }
+    if (listed.empty()) {
+      for (const auto& item : comps.items()) listed.push_back(item.key());
+    }
+    for (const std::string& typeName : listed) {
+      const Json& fields = comps.at(typeName);
       const std::string tp = at(jp, typeName);
       const TypeInfo* type = lib_.types().find(typeName);
       if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
@@ -354,6 +369,7 @@ class Compiler {
 
   AssetLibrary& lib_;
   std::string file_;
+  const ComponentOrder* order_;  // may be null
   std::vector<PendingRef> pending_;
 };
 
@@ -466,6 +482,49 @@ std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
   return ec || rel.empty() ? path.string() : rel.generic_string();
 }
 
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+void collectComponentOrder(const OrderedJson& j, const std::string& jp, ComponentOrder& out) {
+  if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i) collectComponentOrder(j[i], at(jp, i), out);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (const auto& [key, value] : j.items()) {
+    const std::string kp = at(jp, key);
+    if (key == "components" && value.is_object()) {
+      std::vector<std::string>& names = out[kp];
+      for (const auto& item : value.items()) names.push_back(item.key());
+    } else {
+      collectComponentOrder(value, kp, out);
+    }
+  }
+}
+
+}  // namespace
+
+DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string& file) {
+  try {
+    const OrderedJson ordered = OrderedJson::parse(text, nullptr, true, /*ignore_comments=*/true);
+    DataFile out{Json(ordered), {}};
+    collectComponentOrder(ordered, "", out.componentOrder);
+    return out;
+  } catch (const OrderedJson::parse_error& e) {
+    throw LoadError(file, "", std::string("bad JSON: ") + e.what());
+  }
+}
+
+DataFile AssetLibrary::readDataFile(const std::filesystem::path& path,
+                                    const std::string& displayName) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadError(displayName, "", "file not found");
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseDataFile(text.str(), displayName);
+}
+
 Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw LoadError(displayName, "", "file not found");
@@ -495,19 +554,20 @@ std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& na
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");
   }
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  const Json j = readJson(path, shown);
-  return compileTemplate(j, name, shown);
+  const DataFile file = readDataFile(path, shown);
+  return compileTemplate(file.json, name, shown, &file.componentOrder);
 }
 
 std::shared_ptr<const Prototype> AssetLibrary::compileTemplate(const Json& root,
                                                                const std::string& name,
-                                                               const std::string& file) {
+                                                               const std::string& file,
+                                                               const ComponentOrder* order) {
   loading_.push_back(name);
   struct Pop {
     std::vector<std::string>& v;
     ~Pop() { v.pop_back(); }
   } pop{loading_};
-  Compiler compiler(*this, file);
+  Compiler compiler(*this, file, order);
   auto proto = std::make_shared<const Prototype>(name, file, compiler.templateRoot(root));
   templates_[name] = proto;
   return proto;
@@ -518,13 +578,15 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  return compileScene(readJson(path, shown), name, shown);
+  const DataFile data = readDataFile(path, shown);
+  return compileScene(data.json, name, shown, &data.componentOrder);
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,
                                                             const std::string& name,
-                                                            const std::string& file) {
-  Compiler compiler(*this, file);
+                                                            const std::string& file,
+                                                            const ComponentOrder* order) {
+  Compiler compiler(*this, file, order);
   return compiler.scene(scene, name);
 }
 

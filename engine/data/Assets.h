@@ -93,6 +93,17 @@ class Prototype final : public Template {
 std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<ObjectDesc>& roots,
                                                 bool sceneScope);
 
+// The order in which each "components" object of a data file lists its types, by that object's
+// JSON path ("/objects/0/components"). Json keeps object keys sorted; an object's components are
+// created, started and updated in the order its data gives them.
+using ComponentOrder = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// A data file as read: its JSON and the order of its components.
+struct DataFile {
+  Json json;
+  ComponentOrder componentOrder;
+};
+
 // Loads and checks the data under assets/: scenes from scenes/NAME.json, templates from
 // templates/NAME.json (cached once checked).
 class AssetLibrary {
@@ -108,17 +119,24 @@ class AssetLibrary {
   std::shared_ptr<const Prototype> getTemplate(const std::string& name);
   // Checks a scene file under scenes/. Throws LoadError.
   std::shared_ptr<const SceneDesc> loadScene(const std::string& name);
-  // Checks a scene given as JSON (`file` names it in errors). Throws LoadError.
+  // Checks a scene given as JSON (`file` names it in errors). Without an order, an object's
+  // components come in the order of their type names. Throws LoadError.
   std::shared_ptr<const SceneDesc> compileScene(const Json& scene, const std::string& name,
-                                                const std::string& file);
+                                                const std::string& file,
+                                                const ComponentOrder* order = nullptr);
   // Checks a template given as JSON and registers it under `name`. Throws LoadError.
   std::shared_ptr<const Prototype> compileTemplate(const Json& root, const std::string& name,
-                                                   const std::string& file);
+                                                   const std::string& file,
+                                                   const ComponentOrder* order = nullptr);
 
   // Names that may become file names: letters, digits, '_', '-', '.', ' ', never "..".
   static bool isSafeName(std::string_view name);
   // Reads and parses a JSON file. Throws LoadError.
   static Json readJson(const std::filesystem::path& path, const std::string& displayName);
+  // The same, keeping the order of the components the file lists. Throws LoadError.
+  static DataFile readDataFile(const std::filesystem::path& path, const std::string& displayName);
+  // Parses data text (comments allowed) that `file` names in errors. Throws LoadError.
+  static DataFile parseDataFile(const std::string& text, const std::string& file);
 
  private:
   friend class Compiler;

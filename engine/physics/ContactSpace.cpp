@@ -64,6 +64,11 @@ void ContactSpace<N>::remove(std::uint32_t index) {
 }
 
 template <int N>
+void ContactSpace<N>::reuseSlotsInOrder() {
+  std::sort(free_.begin(), free_.end(), std::greater<>());
+}
+
+template <int N>
 void ContactSpace<N>::drop(std::uint32_t index) {
   leave(index);
 }

@@ -50,6 +50,11 @@ class ContactSpace {
   // The volume's object if the slot still holds that generation and the object is active.
   Object* current(std::uint32_t slot, std::uint32_t generation) const;
 
+  // From now on free slots are handed out lowest first, as in a space that never held more:
+  // after a scene change the new scene's volumes take the slots, and so meet in the order,
+  // that they would in a fresh world (which a replay of the scene starts from).
+  void reuseSlotsInOrder();
+
   std::size_t volumeCount() const { return slots_.size() - free_.size(); }
   std::size_t contactCount() const { return contacts_.size(); }
 

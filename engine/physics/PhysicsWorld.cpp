@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -25,6 +27,15 @@ void notify(const ObjectRef& target, const ObjectRef& other, bool begin) {
   }
 }
 }  // namespace
+
+void PhysicsWorld::sceneReplaced(World&) {
+  // The new scene's bodies and volumes take their records lowest first, as in a fresh world, so
+  // that they move and meet in the same order whatever scenes came before (a replay starts
+  // from a fresh world).
+  std::sort(freeMotions_.begin(), freeMotions_.end(), std::greater<>());
+  space3_.reuseSlotsInOrder();
+  space2_.reuseSlotsInOrder();
+}
 
 Body* PhysicsWorld::movingBody(Object& object) {
   for (Object* o = &object; o; o = o->parent()) {

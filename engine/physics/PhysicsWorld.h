@@ -35,6 +35,7 @@ class PhysicsWorld : public System {
   void setGravity(const glm::vec3& gravity) { gravity_ = gravity; }
 
   void physicsStep(World& world, float step) override;
+  void sceneReplaced(World& world) override;
 
   std::size_t bodyCount() const { return bodyCount_; }
   std::size_t volumeCount() const { return space3_.volumeCount() + space2_.volumeCount(); }

@@ -26,4 +26,13 @@ int Clock::advance() {
   return steps;
 }
 
+void Clock::restore(const State& s) {
+  time_ = s.time;
+  realTime_ = s.realTime;
+  accumulator_ = s.accumulator;
+  frame_ = s.frame;
+  setTimeScale(s.scale);
+  delta_ = realDelta_ = 0;
+}
+
 }  // namespace bs

@@ -31,6 +31,20 @@ class Clock {
   void beginFrame(double realSeconds);
   // Advances game time by the frame's scaled time; returns the number of physics steps due.
   int advance();
+  // The real time of the current frame at full precision (what a replay feeds back).
+  double realFrameSeconds() const { return realDelta_; }
+
+  // Everything the clock carries from frame to frame, so a replay can start where a recording
+  // did: waits count from the same times, with the same rounding.
+  struct State {
+    double time = 0;
+    double realTime = 0;
+    double accumulator = 0;
+    std::uint64_t frame = 0;
+    float scale = 1;
+  };
+  State state() const { return {time_, realTime_, accumulator_, frame_, scale_}; }
+  void restore(const State& s);
 
  private:
   double time_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <sstream>
 
 namespace bs {
 
@@ -31,6 +32,25 @@ std::uint64_t Random::seedFromClock() {
   return static_cast<std::uint64_t>(
              std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) %
          std::numeric_limits<std::uint32_t>::max();
+}
+
+std::string Random::state() const {
+  std::ostringstream out;
+  out << seed_ << ' ' << engine_;
+  return out.str();
+}
+
+bool Random::restore(const std::string& state) {
+  std::istringstream in(state);
+  std::uint64_t seed = 0;
+  std::mt19937_64 engine;
+  in >> seed >> engine;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  seed_ = seed;
+  engine_ = engine;
+  return true;
 }
 
 }  // namespace bs

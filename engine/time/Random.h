@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace bs {
 
@@ -24,6 +25,11 @@ class Random {
   int rangeInt(int minInclusive, int maxExclusive);
 
   static std::uint64_t seedFromClock();
+
+  // The generator's whole state as text, and back: a replay goes on from where a recording
+  // started. restore() returns false, changing nothing, for text that is not such a state.
+  std::string state() const;
+  bool restore(const std::string& state);
 
  private:
   std::mt19937_64 engine_;

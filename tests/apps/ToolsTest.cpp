@@ -80,6 +80,32 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
   }
 }
 
+TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
+  std::filesystem::create_directories(dir_ / "assets" / "scenes");
+  std::filesystem::create_directories(dir_ / "assets" / "config");
+  write("assets/scenes/build.json", R"({"scenes": []})");
+  const struct {
+    const char* text;
+    const char* message;  // empty: the file is good
+  } cases[] = {
+      {R"({"interstitialUnit": "unit-a", "rewardedUnit": "unit-b"})", ""},
+      {"{not json", "adverts.json: is not valid JSON"},
+      {R"({"interstitialUnit": 5})",
+       "adverts.json: /interstitialUnit: expected a non-empty string"},
+      {R"({"bannerUnit": "unit-c"})", "adverts.json: /bannerUnit: unknown key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write("assets/config/adverts.json", c.text);
+    const Result r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " +
+                         (dir_ / "assets").string());
+    EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.err;
+    if (*c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST_F(Tools, ScenarioRunsEndToEnd) {
   const json s = {
       {"dt", 0.02},
@@ -228,6 +254,57 @@ const json kHud = {
           {"active", false},
           {"components",
            {{"Rect", {{"width", 1920}, {"height", 1080}}}, {"Image", json::object()}}}}}}}}}};
+
+TEST_F(Tools, TheScreenAndTheQualityLevelAreChosenOnTheCommandLine) {
+  const std::string steps =
+      write("hud.json", json({{"seed", 1}, {"steps", {{{"scene", kHud}}, {{"dump", "d"}}}}}).dump())
+          .string();
+  const struct {
+    const char* options;
+    json fire;  // the button's screen rectangle: 300 units right of the centre, 200 square
+    int quality;
+  } cases[] = {
+      {"", {1160.0, 440.0, 200.0, 200.0}, 3},  // 1920x1080 and the default level
+      {"--size 2400x1080 --quality 0", {1400.0, 440.0, 200.0, 200.0}, 0},
+      {"--size 1920x1440 --quality 5", {1160.0, 620.0, 200.0, 200.0}, 5},  // 4:3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = sim(std::string(c.options) + " --scenario " + steps);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = r.dumps().at(0);
+    const json* fire = findObject(dump, "HUD/Fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->at("components")["Rect"]["screenRect"], c.fire);
+    EXPECT_EQ(dump["quality"], c.quality);
+  }
+  for (const char* bad : {"--size 0x720", "--size 1280", "--size 12x", "--quality 6",
+                          "--quality -1", "--quality high"}) {
+    EXPECT_EQ(sim(std::string(bad) + " --scenario " + steps).status, 2) << bad;
+  }
+}
+
+TEST_F(Tools, SailSetsOffFromTheShopWhereABareSceneWaits) {
+  const std::string sim = std::string(BROADSIDE_SIM) + " --quiet --seed 2 --settings-dir " +
+                          (dir_ / "settings").string() + " --scene 2 --seconds 3 --dump";
+  const Result bare = run(sim);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  const json waiting = bare.dumps().at(0);
+  EXPECT_EQ(waiting["timeScale"], 0) << "a bare stage waits in its shop";
+  EXPECT_TRUE(bs::test::shown(waiting, "Kit/HUD/ShopControl/Shop/Return_Button"));
+
+  const Result sailed = run(sim + " --sail");
+  ASSERT_EQ(sailed.status, 0) << sailed.err;
+  const json sailing = sailed.dumps().at(0);
+  EXPECT_EQ(sailing["timeScale"], 1);
+  EXPECT_FALSE(bs::test::shown(sailing, "Kit/HUD/ShopControl/Shop/Return_Button"));
+  EXPECT_GE(sailing["time"].get<double>(), 2.9) << "three seconds of play after setting sail";
+
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --sail").status, 2) << "--sail needs a stage";
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --autoplay --sail").status, 2);
+  const Result help = run(std::string(BROADSIDE_SIM) + " --help");
+  EXPECT_NE(help.out.find("--sail"), std::string::npos) << help.out;
+}
 
 TEST_F(Tools, PointerStepsGoThroughTheUserInterface) {
   const json s = {

@@ -13,12 +13,16 @@
 
 #include "apps/broadside/FrontEnd.h"
 #include "apps/broadside/KeyControls.h"
+#include "apps/common/GameReplay.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Looks.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/ReplayStore.h"
+#include "engine/replay/Replayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -26,6 +30,10 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/shop/Shop_Control_Script.h"
+#include "game/stage/Score_Script.h"
+#include "game/weapons/RapidFireControl.h"
+#include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
 
 // Mesa's drivers leave allocations behind when SDL unloads them at exit, and by then
@@ -357,6 +365,70 @@ TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
   EXPECT_FALSE(padObject->get<TouchPad>()->held());
 }
 
+// A stage played in the window, at frame times as uneven as a real display's, with fingers, the
+// mouse and keys, is recorded and plays back the same headless and in the window.
+TEST_F(Desktop, APlayInTheWindowIsRecordedAndReplaysTheSameHeadlessAndInTheWindow) {
+  installGameSystems(*world_);
+  load("2");
+  startStage();
+  const glm::vec2 pad = windowPoint("Pad"), fire = windowPoint("Shot_Button");
+  finger(SDL_FINGERDOWN, 1, pad);
+  for (int i = 0; i < 150; ++i) {
+    finger(SDL_FINGERMOTION, 1, pad + glm::vec2(60.0f * std::sin(i * 0.1f), 30.0f));
+    if (i % 40 == 5) key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    if (i % 40 == 9) key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    if (i % 40 == 25) mouse(SDL_MOUSEBUTTONDOWN, fire);
+    if (i % 40 == 26) mouse(SDL_MOUSEBUTTONUP, fire);
+    frontEnd_->pollEvents();
+    world_->frame(i % 3 == 0 ? 1.0 / 41 : 1.0 / 77);
+    frontEnd_->present();
+  }
+  finger(SDL_FINGERUP, 1, pad);
+  frames(2);
+  load("TQD_PanelStages");  // leaving the stage ends its run
+
+  const auto file = ReplayStore(settingsDir_).latest();
+  ASSERT_TRUE(file);
+  const RecordingRead read = readRecording(*file);
+  ASSERT_TRUE(read.recording) << read.error;
+  const Recording& run = *read.recording;
+  EXPECT_EQ(run.outcome(), "left");
+  std::set<int> pointers;
+  int frameTimes = 0, keys = 0;
+  for (const Recording::Event& e : run.events) {
+    if (e.kind == Recording::Kind::Pointer) pointers.insert(e.pointer.pointer);
+    frameTimes += e.kind == Recording::Kind::FrameTime;
+    keys += e.kind == Recording::Kind::Key;
+  }
+  EXPECT_GT(frameTimes, 100) << "every change of frame time";
+  EXPECT_EQ(keys, 8);
+  EXPECT_TRUE(pointers.count(0)) << "the mouse";
+  EXPECT_TRUE(pointers.count(1)) << "the finger";
+  EXPECT_TRUE(pointers.count(KeyControls::kFirePointer)) << "the space key's pointer";
+  ASSERT_GE(run.hashes.size(), 2u);
+
+  game::resetGameStatics();
+  WorldOptions wo;
+  wo.assetsDir = assets();
+  const std::unique_ptr<World> made = makeWorld(types_, wo);
+  World& headless = *made;
+  installGameSystems(headless);
+  Replayer replayer(headless, run);
+  ASSERT_TRUE(replayer.begin()) << replayer.error();
+  while (replayer.step()) {
+  }
+  EXPECT_TRUE(replayer.matches()) << replayer.difference();
+  EXPECT_EQ(replayer.framesPlayed(), replayer.frameCount());
+
+  const test::ToolResult r =
+      test::runTool(std::string(BROADSIDE_DESKTOP) + " --mute --size 320x180 --assets " +
+                        assets().string() + " --replay " + file->string() + " --screenshot " +
+                        (kArtefacts / "replay-window.png").string(),
+                    settingsDir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps().at(0)["matches"], true) << r.out;
+}
+
 TEST_F(Desktop, AKeyNeverTapsAPanelThatCoversItsButton) {
   load("2");
   startStage();
@@ -556,6 +628,32 @@ TEST_F(DesktopSound, ThePauseIsSilence) {
   EXPECT_EQ(loudest(samples), 0.0f);
 }
 
+// The keys on the shipped HUD, headless: no window is needed to press a key's button. With rapid
+// fire bought only its own shot button shows, and space presses that one.
+class ShippedKeys : public test::GameWorld {};
+
+TEST_F(ShippedKeys, SpaceFiresTheRapidFireCannonOnceItIsBought) {
+  ASSERT_TRUE(scenes(*world).load(*world, "2"));
+  frames(3);
+  game::Score_Script::Add(game::Shop_Control_Script::kRapidFirePrice);
+  UiSystem& ui = *world->system<UiSystem>();
+  ASSERT_TRUE(ui.click(named("Cannon_General_Button")));  // rapid fire is offered on top of it
+  frame();
+  ASSERT_TRUE(ui.click(named("CannonG_Speed_Button")));
+  frame();
+  ASSERT_TRUE(ui.click(named("Return_Button")));
+  frames(2);
+  ASSERT_NE(world->findByName(game::BombFx_Speed_Script::kShotButton), nullptr);
+  ASSERT_EQ(world->findByName("Ball_01"), nullptr);
+
+  KeyControls keys;
+  keys.keyDown(*world, SDL_SCANCODE_SPACE, false);
+  frame();
+  keys.keyUp(*world, SDL_SCANCODE_SPACE);
+  frame();
+  EXPECT_NE(world->findByName("Ball_01"), nullptr) << "space fired the rapid-fire cannon";
+}
+
 // The command line: --frames with a scenario renders a stage and writes its last frame.
 class DesktopCommand : public test::ToolTest {
  protected:
@@ -597,10 +695,65 @@ TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
   }
 }
 
+// The shipped stage on a 20:9 phone and a 4:3 tablet, kept as artefacts: the health bar keeps
+// to the top-left corner and the reload gauge over the shot button to the bottom-right one.
+TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
+  const auto scenario = write("sail.json", R"({"seed": 3, "steps": [
+    {"load": "2"}, {"frames": 3}, {"click": "Return_Button"}, {"frames": 2}]})");
+  for (const glm::ivec2 size : {glm::ivec2{2400, 1080}, glm::ivec2{2048, 1536}}) {
+    const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(name);
+    const std::filesystem::path png = kArtefacts / ("shipped-stage-" + name + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r =
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size " + name + " --settings-dir " +
+            (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+            png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, size.x);
+    ASSERT_EQ(p.height, size.y);
+    // By hue: the stage's title card still dims the HUD.
+    const auto red = [](auto* px) { return px[0] > 80 && px[0] > 2 * px[1] && px[0] > 2 * px[2]; };
+    const auto green = [](auto* px) {
+      return px[1] > 60 && px[1] > 2 * px[0] && px[1] > 2 * px[2];
+    };
+    const int w = size.x, h = size.y;
+    EXPECT_GT(count(p, {0, 0}, {w / 5, h / 8}, red), 3000) << "the health bar, top left";
+    EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
+        << "the reload gauge, bottom right";
+  }
+}
+
+// The shipped stages the pilot played headless replay to the same end in the window. (The two
+// long voyages, stages 1 and 2, are replayed headless by the tools' tests; here the boss stages.)
+TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
+  const std::filesystem::path settings = dir_ / "s";
+  const test::ToolResult played = run(std::string(BROADSIDE_SIM) + " --quiet --seed 2 --autoplay " +
+                                      "--settings-dir " + settings.string());
+  ASSERT_EQ(played.status, 0) << played.err;
+  const auto stages = played.dumps();
+  for (int stage : {3, 4, 5}) {
+    SCOPED_TRACE(stage);
+    const test::ToolResult r =
+        run(std::string(BROADSIDE_DESKTOP) + " --mute --size 320x180 --replay " +
+            (settings / "replays" / ("run-00000" + std::to_string(stage) + ".jsonl")).string() +
+            " --screenshot " +
+            (kArtefacts / ("replay-stage-" + std::to_string(stage) + ".png")).string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json line = r.dumps().at(0);
+    EXPECT_EQ(line["matches"], true) << r.out;
+    EXPECT_EQ(line["outcome"], stages.at(stage - 1)["outcome"]);
+    EXPECT_EQ(line["score"], stages.at(stage - 1)["score"]);
+  }
+}
+
 TEST_F(DesktopCommand, RejectsBadArguments) {
   for (const char* args :
        {"--frames 3", "--screenshot x.png", "--size 12 --frames 1 --screenshot x.png",
-        "--scenario s.json", "--bogus"}) {
+        "--scenario s.json", "--quality 9", "--bogus"}) {
     EXPECT_EQ(run(std::string(BROADSIDE_DESKTOP) + " " + args).status, 2) << args;
   }
 }

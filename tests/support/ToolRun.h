@@ -30,6 +30,25 @@ struct ToolResult {
   }
 };
 
+// Runs a command through the shell; its error stream goes through a file in `scratch`.
+inline ToolResult runTool(const std::string& command, const std::filesystem::path& scratch) {
+  const std::filesystem::path errFile = scratch / "stderr.txt";
+  ToolResult r;
+  FILE* pipe = ::popen((command + " 2>" + errFile.string()).c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) {
+    r.out.append(buf.data(), n);
+  }
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  r.err = text.str();
+  return r;
+}
+
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,23 +67,7 @@ class ToolTest : public ::testing::Test {
     return p;
   }
 
-  ToolResult run(const std::string& command) {
-    const std::filesystem::path errFile = dir_ / "stderr.txt";
-    ToolResult r;
-    FILE* pipe = ::popen((command + " 2>" + errFile.string()).c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) {
-      r.out.append(buf.data(), n);
-    }
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.err = text.str();
-    return r;
-  }
+  ToolResult run(const std::string& command) { return runTool(command, dir_); }
 
   std::filesystem::path dir_;
 };

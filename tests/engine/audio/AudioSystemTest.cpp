@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/data/Assets.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace bs {
@@ -130,6 +132,45 @@ TEST_F(Mixer, NothingPlaysWithoutAClip) {
   EXPECT_EQ(audio.play(audiotest::makeClip("Empty", {}), {}), 0u);
   EXPECT_FALSE(audio.isPlaying(0));
   EXPECT_EQ(audio.voiceCount(), 0u);
+}
+
+}  // namespace
+}  // namespace bs
+
+namespace bs {
+namespace {
+
+// The player's two volumes: music clips (so described in their data) follow the music bus,
+// every other clip the effects bus; each bus scales only its own voices.
+TEST(MixerBuses, MusicAndEffectsVolumesApart) {
+  AudioSystem audio{std::filesystem::path()};
+  auto music = std::make_shared<AudioClip>(*audiotest::constantClip("Tune", 0.4f, 100));
+  music->music = true;
+  const auto effect = audiotest::constantClip("Bang", 0.2f, 100);
+  audio.play(music, {.loop = true});
+  audio.play(effect, {.loop = true});
+  auto mixed = [&] {
+    std::vector<float> out(4);
+    audio.render(out.data(), out.size());
+    return out[3];
+  };
+  EXPECT_FLOAT_EQ(mixed(), 0.6f);
+  audio.setBusVolume(AudioSystem::Bus::Music, 0.25f);
+  EXPECT_FLOAT_EQ(mixed(), 0.1f + 0.2f);
+  audio.setBusVolume(AudioSystem::Bus::Effects, 0.0f);
+  EXPECT_FLOAT_EQ(mixed(), 0.1f);
+  audio.setBusVolume(AudioSystem::Bus::Effects, 7.0f);  // taken as full
+  EXPECT_FLOAT_EQ(audio.busVolume(AudioSystem::Bus::Effects), 1.0f);
+
+  // A description says which bus it is on; anything else is an error naming the key.
+  EXPECT_TRUE(AudioClips::fromJson(Json::parse(R"({"bus": "music", "parts": [
+      {"wave": "sine", "frequency": 440, "duration": 0.1}]})"),
+                                   "M", "m.json")
+                  ->music);
+  EXPECT_THROW(AudioClips::fromJson(Json::parse(R"({"bus": "loud", "parts": [
+      {"wave": "sine", "frequency": 440, "duration": 0.1}]})"),
+                                    "M", "m.json"),
+               LoadError);
 }
 
 }  // namespace

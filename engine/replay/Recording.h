@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+
+// A recorded run of one scene: what it started from, every input of every frame, a state hash
+// per second of game time, and how it ended. Played back on the same build it gives the same
+// game, frame for frame.
+//
+// On disk it is JSON lines (README, "Replays"), the format's version first:
+//   {"replay": 1}
+//   {"start": {"scene", "buildIndex", "seed", "random", "clock", "settings", "quality",
+//              "screen", "adverts", "game"}}
+//   {"f": F, "dt": S}                frame F's real time, where it differs from the frame before
+//   {"f": F, "down"|"move"|"up": [pointer, x, y]}
+//   {"f": F, "key": NAME, "down": B} for reading only: a key's effect is the pointer it moves
+//   {"f": F, "screen": [w, h]}       the screen's size from frame F on
+//   {"f": F, "t": T, "hash": "..."}  the state hash at the first frame that reached T seconds
+//   {"end": {"frame", "outcome", "score", ...}}
+struct Recording {
+  static constexpr int kVersion = 1;
+
+  struct Start {
+    std::string scene;
+    int buildIndex = -1;
+    std::uint64_t seed = 0;
+    std::string random;  // the random source's state (Random::state)
+    Clock::State clock;
+    std::map<std::string, int> settings;
+    int quality = 0;
+    glm::vec2 screen{0.0f};
+    Json adverts = Json::object();  // the advertising service's settings
+    Json game = Json::object();     // the game's own values (the running score)
+  };
+  enum class Kind { FrameTime, Pointer, Key, Screen };
+  struct Event {
+    std::uint64_t frame = 0;
+    Kind kind = Kind::FrameTime;
+    double seconds = 0;                                              // FrameTime
+    UiSystem::PointerAction action = UiSystem::PointerAction::Down;  // Pointer
+    PointerEvent pointer;                                            // Pointer
+    std::string key;                                                 // Key
+    bool down = false;                                               // Key
+    glm::vec2 screen{0.0f};                                          // Screen
+  };
+  struct Hash {
+    std::uint64_t frame = 0;
+    int second = 0;
+    std::uint64_t value = 0;
+  };
+
+  Start start;
+  std::vector<Event> events;
+  std::vector<Hash> hashes;
+  Json end;  // null while the run goes on; else {"frame", "outcome", "score", ...}
+
+  std::uint64_t endFrame() const;
+  std::string outcome() const;
+  int score() const;
+
+  std::string text() const;
+  // Writes atomically (temporary file, then rename). False on failure.
+  bool write(const std::filesystem::path& file) const;
+};
+
+// A recording read back, or why it cannot be played: a file that cannot be read, is not a
+// recording, is damaged, or is of a newer format than this build reads.
+struct RecordingRead {
+  std::optional<Recording> recording;
+  std::string error;  // names the file and, for a damaged one, the line
+};
+RecordingRead readRecording(const std::filesystem::path& file);
+RecordingRead parseRecording(const std::string& text, const std::string& name);
+
+// The state hash as the file writes it: 16 hexadecimal digits.
+std::string hashText(std::uint64_t hash);
+
+}  // namespace bs

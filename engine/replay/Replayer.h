@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/replay/Recording.h"
+
+namespace bs {
+
+class World;
+class ReplayRecorder;
+
+// Plays a recording back in a world of its own: made fresh, with the same systems as the one
+// that recorded (a ReplayRecorder among them, which hashes the replay as it goes) and with its
+// settings in memory only, so a replay never changes the player's stored settings.
+//
+// begin() puts back the state the run started from and loads its scene; each step() runs the
+// next frame with the recorded frame time and pointer events (the world's own pointers are
+// shut out meanwhile). Each state hash is compared with the recording's as it comes: the first
+// that differs ends the replay, and difference() says at which second and frame. At the
+// recording's last frame the outcome and score are compared too.
+class Replayer {
+ public:
+  Replayer(World& world, const Recording& recording);
+
+  // False, with error(), when the world keeps its settings on disk, has no recorder, or the
+  // scene cannot be loaded.
+  bool begin();
+  // Runs one frame. False once the replay is over: the recording's end reached, or a
+  // difference found.
+  bool step();
+  bool over() const { return over_; }
+  // Frames played so far, and in all.
+  std::uint64_t framesPlayed() const;
+  std::uint64_t frameCount() const;
+  // The frame time of the frame step() runs next (what a windowed player waits).
+  double nextFrameTime() const { return dt_; }
+
+  const std::string& error() const { return error_; }
+  // Empty while the replay matches the recording.
+  const std::string& difference() const { return difference_; }
+  bool matches() const { return over_ && error_.empty() && difference_.empty(); }
+  // {"replay": true, "scene", "outcome", "score", "seconds", "frames", "matches", ...}
+  Json summary() const;
+
+ private:
+  void compareHashes();
+  void compareEnd();
+
+  World& world_;
+  const Recording& recording_;
+  ReplayRecorder* recorder_ = nullptr;
+  std::size_t event_ = 0;
+  std::size_t hash_ = 0;
+  double dt_ = 1.0 / 60.0;
+  glm::vec2 screen_{0.0f};
+  bool over_ = false;
+  std::string error_;
+  std::string difference_;
+  Json replayedEnd_;
+};
+
+}  // namespace bs

@@ -1,0 +1,180 @@
+// Replays through the real binary: every stage the pilot plays is recorded in the settings
+// folder and plays back to the same outcome and score; a recording changed by one input is
+// reported where the game first differs; a file that cannot be played is refused with its
+// reason and leaves the stored settings as they were.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Result = bs::test::ToolResult;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const fs::path& p) {
+  std::vector<std::string> out;
+  std::istringstream in(readFile(p));
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class Replay : public bs::test::ToolTest {
+ protected:
+  fs::path settings() const { return dir_ / "settings"; }
+  fs::path replays() const { return settings() / "replays"; }
+
+  Result autoplay(const std::string& args) {
+    return run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " + settings().string() +
+               " --autoplay " + args);
+  }
+  Result replay(const fs::path& file, const std::string& extra = "") {
+    return run(std::string(BROADSIDE_SIM) + " --quiet " + extra + " --replay " + file.string());
+  }
+};
+
+TEST_F(Replay, EveryStageOfAPlayThroughReplaysToItsOutcomeAndScore) {
+  const Result played = autoplay("--seed 3");
+  ASSERT_EQ(played.status, 0) << played.err;
+  auto stages = played.dumps();
+  stages.pop_back();  // the summary
+  ASSERT_EQ(stages.size(), 5u) << played.out;
+
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const json& stage = stages[i];
+    SCOPED_TRACE(stage["scene"].get<std::string>());
+    const fs::path run = replays() / ("run-00000" + std::to_string(i + 1) + ".jsonl");
+    ASSERT_TRUE(fs::exists(run));
+    EXPECT_EQ(lines(run).front(), R"({"replay":1})");  // the version first
+    const Result r = replay(run);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const json line = r.dumps().at(0);
+    EXPECT_EQ(line["scene"], stage["scene"]);
+    EXPECT_EQ(line["outcome"], stage["outcome"]);
+    EXPECT_EQ(line["score"], stage["score"]);  // scores carry over: stage 2 starts from stage 1's
+    EXPECT_EQ(line["matches"], true);
+    // Each stage's best run is kept beside the numbered runs.
+    EXPECT_EQ(readFile(replays() / ("best-" + stage["scene"].get<std::string>() + ".jsonl")),
+              readFile(run));
+  }
+}
+
+TEST_F(Replay, ALostRunReplaysLostAndARunLeftMidwayReplaysToWhereItWasLeft) {
+  const auto scenario = write("give-up.json", R"({"seed": 5, "steps": [
+    {"load": "3"}, {"until": {"object": "Return_Button"}, "within": 10}, {"click": "Return_Button"},
+    {"pad": [1, 0]}, {"seconds": 3}, {"press": "Shot_Button"}, {"seconds": 2},
+    {"click": "Back_Button"}, {"frames": 3},
+    {"load": "2"}, {"until": {"object": "Return_Button"}, "within": 10}, {"click": "Return_Button"},
+    {"seconds": 2}, {"load": 1}, {"frames": 2}]})");
+  const Result r = run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " +
+                       settings().string() + " --scenario " + scenario.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const struct {
+    const char* file;
+    const char* outcome;
+  } runs[] = {{"run-000001.jsonl", "lost"}, {"run-000002.jsonl", "left"}};
+  for (const auto& expected : runs) {
+    SCOPED_TRACE(expected.file);
+    const Result back = replay(replays() / expected.file);
+    ASSERT_EQ(back.status, 0) << back.err << back.out;
+    EXPECT_EQ(back.dumps().at(0)["outcome"], expected.outcome);
+    EXPECT_EQ(back.dumps().at(0)["recorded"]["outcome"], expected.outcome);
+  }
+}
+
+TEST_F(Replay, ARecordingAlteredByOneInputIsReportedAtTheFirstSecondThatDiffers) {
+  ASSERT_EQ(autoplay("--scene 2 --seed 1").status, 0);
+  std::vector<std::string> file = lines(replays() / "run-000001.jsonl");
+  // Move one tap, half a minute into the stage, elsewhere on the screen.
+  std::uint64_t alteredFrame = 0;
+  for (std::string& line : file) {
+    json j = json::parse(line);
+    if (!j.contains("down") || j["f"].get<std::uint64_t>() < 1800) continue;
+    alteredFrame = j["f"].get<std::uint64_t>();
+    j["down"][1] = j["down"][1].get<double>() + 300;
+    line = j.dump();
+    break;
+  }
+  ASSERT_GT(alteredFrame, 0u);
+  // The moment to name: the first state hash recorded at or after the altered frame.
+  std::string expected;
+  for (const std::string& line : file) {
+    const json j = json::parse(line);
+    if (j.contains("hash") && j["f"].get<std::uint64_t>() >= alteredFrame) {
+      expected = "at " + std::to_string(j["t"].get<int>()) + " s of play (frame " +
+                 std::to_string(j["f"].get<std::uint64_t>()) + ")";
+      break;
+    }
+  }
+  std::string text;
+  for (const std::string& line : file) text += line + "\n";
+  const Result r = replay(write("altered.jsonl", text));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("differs from the recording " + expected), std::string::npos)
+      << r.err << "\nexpected " << expected;
+  EXPECT_EQ(r.dumps().at(0)["matches"], false);
+}
+
+TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
+  ASSERT_EQ(autoplay("--scene 4 --seed 2").status, 0);
+  const std::vector<std::string> good = lines(replays() / "run-000001.jsonl");
+  auto join = [](const std::vector<std::string>& ls) {
+    std::string out;
+    for (const auto& l : ls) out += l + "\n";
+    return out;
+  };
+  auto withLine = [&](std::size_t i, const std::string& line) {
+    std::vector<std::string> ls = good;
+    ls.at(i) = line;
+    return join(ls);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"empty", "", "empty, not a replay"},
+      {"not JSON", "hello\n", "line 1: bad JSON"},
+      {"no version", join({good.begin() + 1, good.end()}), "line 1: not a replay"},
+      {"newer format", withLine(0, R"({"replay": 2})"), "recorded by a newer version of the game"},
+      {"no start", join({good[0], good[2]}), "inputs before the \"start\" line"},
+      {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"), "line 2: no \"buildIndex\""},
+      {"input damaged", withLine(3, R"({"f": 12, "down": [1, "x", 3]})"),
+       "line 4: \"down\" must be [pointer, x, y]"},
+      {"cut short", good[0] + "\n" + good[1].substr(0, good[1].size() / 2) + "\n",
+       "line 2: bad JSON"},
+  };
+  const fs::path stored = settings() / "settings.json";
+  const std::string before = readFile(stored);
+  ASSERT_FALSE(before.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write("bad.jsonl", c.text);
+    const Result r = replay(file, "--settings-dir " + settings().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(file.string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(stored), before);
+  }
+  // A good replay, even with the settings folder given, keeps to memory too.
+  fs::remove_all(replays() / "best-4.jsonl");
+  const Result r = replay(replays() / "run-000001.jsonl", "--settings-dir " + settings().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(stored), before);
+  EXPECT_FALSE(fs::exists(replays() / "best-4.jsonl"));
+  EXPECT_FALSE(fs::exists(replays() / "run-000002.jsonl"));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Recordings on disk: what is written reads back the same, the folder keeps the last runs and
+// each scene's best, and the states a replay starts from (random source, clock) round-trip.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/replay/Recording.h"
+#include "engine/replay/ReplayStore.h"
+#include "engine/time/Random.h"
+
+namespace bs {
+namespace {
+
+namespace fs = std::filesystem;
+
+Recording run(const std::string& scene, const std::string& outcome, int score) {
+  Recording r;
+  r.start.scene = scene;
+  r.start.buildIndex = 2;
+  r.start.seed = 9;
+  r.start.random = Random(9).state();
+  r.start.clock.frame = 40;
+  r.start.settings = {{"stage", 1}};
+  r.end = {{"frame", 41}, {"outcome", outcome}, {"score", score}};
+  return r;
+}
+
+class RecordingFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("broadside-recording-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST(Recording, WhatIsWrittenReadsBackTheSame) {
+  Recording r = run("2", "won", 940);
+  r.start.clock = {12.5, 13.25, 0.015, 700, 1.0f};
+  r.start.screen = {2400, 1080};
+  r.start.game = {{"score", 120}};
+  using Kind = Recording::Kind;
+  using Action = UiSystem::PointerAction;
+  r.events = {{701, Kind::FrameTime, 1.0 / 60.0, Action::Down, {}, "", false, {}},
+              {701, Kind::Pointer, 0, Action::Down, {3, {37.099434f, 98.26283f}}, "", false, {}},
+              {702, Kind::Key, 0, Action::Down, {}, "Space", true, {}},
+              {703, Kind::Screen, 0, Action::Down, {}, "", false, {1280, 720}},
+              {703, Kind::Pointer, 0, Action::Up, {3, {1.0f / 3.0f, 2.0f}}, "", false, {}}};
+  r.hashes = {{702, 1, 0x0123456789abcdefull}};
+  r.end["frame"] = 703;
+
+  const RecordingRead back = parseRecording(r.text(), "run");
+  ASSERT_TRUE(back.recording) << back.error;
+  const Recording& b = *back.recording;
+  EXPECT_EQ(b.start.clock.time, 12.5);
+  EXPECT_EQ(b.start.clock.frame, 700u);
+  EXPECT_EQ(b.start.screen, glm::vec2(2400, 1080));
+  EXPECT_EQ(b.start.game, r.start.game);
+  EXPECT_EQ(b.start.settings, r.start.settings);
+  ASSERT_EQ(b.events.size(), r.events.size());
+  for (std::size_t i = 0; i < r.events.size(); ++i) {
+    EXPECT_EQ(b.events[i].frame, r.events[i].frame);
+    EXPECT_EQ(b.events[i].kind, r.events[i].kind);
+    EXPECT_EQ(b.events[i].seconds, r.events[i].seconds);
+    EXPECT_EQ(b.events[i].pointer.pointer, r.events[i].pointer.pointer);
+    EXPECT_EQ(b.events[i].pointer.position, r.events[i].pointer.position);  // to the last bit
+    EXPECT_EQ(b.events[i].action, r.events[i].action);
+    EXPECT_EQ(b.events[i].key, r.events[i].key);
+    EXPECT_EQ(b.events[i].screen, r.events[i].screen);
+  }
+  ASSERT_EQ(b.hashes.size(), 1u);
+  EXPECT_EQ(b.hashes[0].value, 0x0123456789abcdefull);
+  EXPECT_EQ(b.outcome(), "won");
+  EXPECT_EQ(b.score(), 940);
+  EXPECT_EQ(b.endFrame(), 703u);
+}
+
+TEST(Recording, TheStatesAReplayStartsFromRoundTrip) {
+  Random a(5);
+  for (int i = 0; i < 100; ++i) a.value();
+  Random b(0);
+  ASSERT_TRUE(b.restore(a.state()));
+  EXPECT_EQ(b.seed(), 5u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.value(), b.value());
+  EXPECT_FALSE(b.restore("5 1 2 3"));  // too short a state
+  EXPECT_FALSE(b.restore(a.state() + " 7"));
+  EXPECT_EQ(a.value(), b.value()) << "a refused state changes nothing";
+
+  Clock c;
+  c.beginFrame(0.3);
+  c.advance();
+  Clock d;
+  d.restore(c.state());
+  for (int i = 0; i < 5; ++i) {
+    c.beginFrame(0.017);
+    d.beginFrame(0.017);
+    EXPECT_EQ(c.advance(), d.advance());
+    EXPECT_EQ(c.time(), d.time());
+    EXPECT_EQ(c.frameCount(), d.frameCount());
+  }
+}
+
+TEST_F(RecordingFolder, KeepsTheLastRunsAndEachScenesBest) {
+  ReplayStore store(dir_);
+  // Fourteen runs of scene "2": a won 500 early, later only lost or lower ones, and one of "3".
+  std::vector<fs::path> saved;
+  saved.push_back(*store.save(run("2", "won", 500)));
+  for (int i = 0; i < 12; ++i)
+    saved.push_back(*store.save(run("2", i % 2 ? "lost" : "won", 100 + i)));
+  saved.push_back(*store.save(run("3", "lost", 50)));
+
+  const auto kept = store.runs();
+  ASSERT_EQ(kept.size(), ReplayStore::kRecentRuns);
+  EXPECT_EQ(kept.front(), saved[saved.size() - ReplayStore::kRecentRuns]);
+  EXPECT_EQ(kept.back(), saved.back());
+  EXPECT_EQ(store.latest(), saved.back());
+  EXPECT_FALSE(fs::exists(saved.front())) << "the oldest runs go";
+
+  ASSERT_TRUE(store.best("2"));
+  EXPECT_EQ(readRecording(*store.best("2")).recording->score(), 500) << "a won best stays";
+  ASSERT_TRUE(store.best("3"));
+  EXPECT_EQ(readRecording(*store.best("3")).recording->outcome(), "lost") << "a first run is best";
+  EXPECT_FALSE(store.best("4"));
+
+  // A won run beats any lost one; then the higher score; a tie keeps the older.
+  const struct {
+    const char* outcome;
+    int score;
+    bool beats;
+  } cases[] = {{"won", 10, false}, {"won", 501, true}, {"won", 500, false}, {"lost", 9000, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplayStore::beats(run("2", c.outcome, c.score), run("2", "won", 500)), c.beats)
+        << c.outcome << " " << c.score;
+  }
+  EXPECT_TRUE(ReplayStore::beats(run("2", "won", 0), run("2", "lost", 900)));
+}
+
+}  // namespace
+}  // namespace bs
