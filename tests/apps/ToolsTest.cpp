@@ -71,6 +71,13 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
                        "has no field \"Speed\""),
             std::string::npos)
       << r.err;
+  for (const char* looks :
+       {"models/Bent.json: /parts/1/lathe/1/1: expected a number",
+        "scenes/Looks.json: the Shape on \"Boat\" names model \"Galleon\", which is not in "
+        "broken_assets/models",
+        "scenes/Looks.json: the Shape on \"Blob\" has kind \"blob\""}) {
+    EXPECT_NE(r.err.find(looks), std::string::npos) << looks << "\n" << r.err;
+  }
 }
 
 TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
