@@ -30,7 +30,7 @@ class Shape : public Component {
   template <class R>
   static void reflect(R& r) {
     r.field("kind", &Shape::kind_)
-        .field("size", &Shape::size_).nonNegative()
+        .field("size", &Shape::size_)
         .field("color", &Shape::color_)
         .field("emissive", &Shape::emissive_)
         .field("fade", &Shape::fade_)
