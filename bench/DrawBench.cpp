@@ -16,6 +16,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
+#include "engine/render/Models.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 
@@ -83,6 +84,22 @@ void BM_HitTest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+
+// Every shipped model read and built, as at load (the goal: all of them within 5 ms).
+void BM_BuildModels(benchmark::State& state) {
+  std::size_t triangles = 0, models = 0;
+  for (auto _ : state) {
+    std::vector<std::string> errors;
+    const ModelLibrary lib = ModelLibrary::load(BROADSIDE_ASSETS_DIR, errors);
+    models = lib.models().size();
+    triangles = 0;
+    for (const Model& m : lib.models()) triangles += m.mesh.indices.size() / 3;
+  }
+  state.counters["models"] = static_cast<double>(models);
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_BuildModels)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Simulate)
     ->DenseRange(0, 5)
     ->ArgName("level")

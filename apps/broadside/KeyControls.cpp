@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/World.h"
@@ -15,6 +16,16 @@
 
 namespace bs {
 namespace {
+// A key's name for a recording's key lines (read by people, not replayed). The web build has
+// SDL's scancode numbers but not its library, so it names keys by number.
+std::string keyName(SDL_Scancode key) {
+#ifdef __EMSCRIPTEN__
+  return "scancode " + std::to_string(static_cast<int>(key));
+#else
+  return SDL_GetScancodeName(key);
+#endif
+}
+
 
 std::optional<int> directionOf(SDL_Scancode key) {
   switch (key) {
@@ -58,7 +69,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
   if (auto* recorder = world.system<ReplayRecorder>(); recorder && !repeat) {
-    recorder->key(SDL_GetScancodeName(key), true);
+    recorder->key(keyName(key), true);
   }
   if (const auto d = directionOf(key)) {
     held_.insert(static_cast<Direction>(*d));
@@ -90,7 +101,7 @@ void KeyControls::keyUp(World& world, SDL_Scancode key) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
   if (auto* recorder = world.system<ReplayRecorder>())
-    recorder->key(SDL_GetScancodeName(key), false);
+    recorder->key(keyName(key), false);
   if (const auto d = directionOf(key)) {
     held_.erase(static_cast<Direction>(*d));
     steer(world);

@@ -105,33 +105,18 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
   // However the run ends, the front end lets go of the runner's world before the world goes.
   const bs::FrontEnd::Attachment attachment{frontEnd};
   int status = 0;
-  double dt = o.runner.dt.value_or(1.0 / 60.0);
   try {
     if (o.scenarioFile.empty()) {
+      const double dt = o.runner.dt.value_or(1.0 / 60.0);
       status = runner.runScene(o.scene.empty() ? "0" : o.scene, static_cast<double>(o.frames) * dt,
                                false);
     } else {
-      std::ifstream in(o.scenarioFile, std::ios::binary);
-      if (!in) {
-        std::cerr << "broadside: cannot read " << o.scenarioFile << '\n';
-        return 2;
-      }
-      std::stringstream text;
-      text << in.rdbuf();
-      const bs::Json scenario = bs::Json::parse(text.str(), nullptr, true, true);
-      if (!o.runner.dt && scenario.is_object() && scenario.contains("dt") &&
-          scenario["dt"].is_number()) {
-        dt = scenario["dt"].get<double>();
-      }
-      status = runner.runScenario(scenario);
+      status = runner.runScenario(bs::readScenario(o.scenarioFile));
       while (status == 0 && framesRun < o.frames && !runner.world().quitRequested()) {
-        runner.world().frame(dt);
+        runner.world().frame(runner.frameTime());
         hooks.afterFrame(runner.world());
       }
     }
-  } catch (const bs::Json::parse_error& e) {
-    std::cerr << "broadside: " << o.scenarioFile << ": bad JSON: " << e.what() << '\n';
-    return 2;
   } catch (const bs::ScenarioError& e) {
     std::cerr << "broadside: " << e.what() << '\n';
     return 2;

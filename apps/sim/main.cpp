@@ -1,4 +1,5 @@
 // broadside-sim: runs scenes and scenario files headless and prints JSON dumps.
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -20,6 +21,8 @@ constexpr const char* kUsage =
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
     "       broadside-sim --replay FILE\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
+    "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
+    "         --hash (a hash of the state at every whole second of game time)\n"
     "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
     "         --quality N (the quality level at start, 0 lowest)\n"
     "--scene runs the scene as it comes for S seconds (10): a stage waits in its cannon shop\n"
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
       dump = true;
     } else if (arg == "--autoplay") {
       autoplay = true;
+    } else if (arg == "--hash") {
+      options.hashEverySecond = true;
     } else if (arg == "--sail") {
       sail = true;
     } else if (arg == "--quiet") {
@@ -72,8 +77,12 @@ int main(int argc, char** argv) {
       if (!value(v) || !bs::parseNumber(v, seconds) || seconds < 0) return usage("bad --seconds");
     } else if (arg == "--dt") {
       double dt = 0;
-      if (!value(v) || !bs::parseNumber(v, dt) || !(dt > 0 && dt <= 1)) return usage("bad --dt");
+      if (!value(v) || !bs::parseNumber(v, dt) || !(dt > 0 && dt <= bs::kMaxFrameTime)) {
+        return usage("bad --dt");
+      }
       options.dt = dt;
+    } else if (arg == "--max-frames") {
+      if (!value(v) || !bs::parseNumber(v, options.maxFrames)) return usage("bad --max-frames");
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
       if (!value(v) || !bs::parseNumber(v, seed)) return usage("bad --seed");
@@ -137,25 +146,7 @@ int main(int argc, char** argv) {
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
     if (sail) return bs::runSailing(runner, scene, seconds, dump, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
-    std::stringstream text;
-    if (scenarioFile == "-") {
-      text << std::cin.rdbuf();
-    } else {
-      std::ifstream in(scenarioFile, std::ios::binary);
-      if (!in) {
-        std::cerr << "broadside-sim: cannot read " << scenarioFile << '\n';
-        return 2;
-      }
-      text << in.rdbuf();
-    }
-    bs::Json scenario;
-    try {
-      scenario = bs::Json::parse(text.str(), nullptr, true, true);
-    } catch (const bs::Json::parse_error& e) {
-      std::cerr << "broadside-sim: " << scenarioFile << ": bad JSON: " << e.what() << '\n';
-      return 2;
-    }
-    return runner.runScenario(scenario);
+    return runner.runScenario(bs::readScenario(scenarioFile));
   } catch (const bs::ScenarioError& e) {
     std::cerr << "broadside-sim: " << e.what() << '\n';
     return 2;

@@ -94,6 +94,17 @@ bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames)
   return voice.loop || voice.position < samples.size();
 }
 
+bool AudioSystem::skip(Voice& voice, std::uint64_t frames) {
+  const std::uint64_t length = voice.clip->samples.size();
+  const std::uint64_t at = voice.position + frames;
+  if (voice.loop) {
+    voice.position = length == 0 ? 0 : static_cast<std::size_t>(at % length);
+    return true;
+  }
+  voice.position = static_cast<std::size_t>(std::min(at, length));
+  return voice.position < length;
+}
+
 void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
                          std::size_t frames) {
   if (out) std::fill(out, out + frames, 0.0f);
@@ -129,14 +140,19 @@ void AudioSystem::lateUpdate(World& world) {
   };
   if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
   const std::int64_t due = sampleAt(clock.realTime());
-  const auto frames = static_cast<std::size_t>(std::max<std::int64_t>(0, due - rendered_));
+  const std::int64_t frames = std::max<std::int64_t>(0, due - rendered_);
+  const auto mixed = static_cast<std::size_t>(std::min<std::int64_t>(frames, kMaxRenderedPerFrame));
+  if (frames > static_cast<std::int64_t>(mixed) && !paused_) {
+    std::erase_if(voices_,
+                  [&](Voice& v) { return !skip(v, static_cast<std::uint64_t>(frames) - mixed); });
+  }
   rendered_ = std::max(rendered_, due);
   lastVoices_ = voices_;
   lastPaused_ = paused_;
   std::copy(std::begin(busVolume_), std::end(busVolume_), std::begin(lastBuses_));
-  scratch_.resize(frames);
+  scratch_.resize(mixed);
   scratchMixed_ = false;
-  mixAll(voices_, paused_, busVolume_, nullptr, frames);
+  mixAll(voices_, paused_, busVolume_, nullptr, mixed);
 }
 
 }  // namespace bs

@@ -80,18 +80,39 @@ class Prototype final : public Template {
   const std::string& name() const override { return name_; }
   const std::string& file() const { return file_; }
   const ObjectDesc& root() const { return root_; }
+  // Levels of the tree (1 for a lone object) and its object count.
+  int height() const { return height_; }
+  std::size_t objectCount() const { return objectCount_; }
   std::unique_ptr<Object> build(World& world) const override;
 
  private:
   std::string name_;
   std::string file_;
   ObjectDesc root_;
+  int height_ = 1;
+  std::size_t objectCount_ = 1;
 };
 
 // Builds objects from checked descriptions: creates every object and component with its plain
 // fields, then resolves the references once the whole tree exists.
 std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<ObjectDesc>& roots,
                                                 bool sceneScope);
+
+// How deep a data file's JSON may nest: far beyond any real file, shallow enough that code that
+// walks a value recursively (copies, dumps) stays well inside the stack.
+inline constexpr int kMaxJsonDepth = 256;
+// How deep an object tree may be, template copies included, and how many objects one scene or
+// template may make: a stage needs a handful of levels and a few thousand objects.
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr std::size_t kMaxObjects = 200'000;
+
+// How a data file is named in messages: its path from the assets folder's parent
+// ("assets/scenes/2.json").
+std::string shownRelative(const std::filesystem::path& path,
+                          const std::filesystem::path& assetsDir);
+
+// The depth of a JSON value: 0 for a number or string, 1 for an array of them, ...
+int jsonDepth(const Json& value);
 
 // The order in which each "components" object of a data file lists its types, by that object's
 // JSON path ("/objects/0/components"). Json keeps object keys sorted; an object's components are
@@ -132,11 +153,16 @@ class AssetLibrary {
 
   // Names that may become file names: letters, digits, '_', '-', '.', ' ', never "..".
   static bool isSafeName(std::string_view name);
-  // Reads and parses a JSON file. Throws LoadError.
+  // Reads and parses a JSON file; a link to a file outside the link's folder is refused. Throws
+  // LoadError.
   static Json readJson(const std::filesystem::path& path, const std::string& displayName);
-  // The same in two steps: the file's text, then its JSON. Each throws LoadError.
+  // A data file's text, checked as readJson checks it. Throws LoadError.
   static std::string readText(const std::filesystem::path& path, const std::string& displayName);
+  // Parses JSON text (comments allowed) as every data file is read: a number out of range, a key
+  // given twice in one object or nesting deeper than kMaxJsonDepth is an error naming the file
+  // and where. Throws LoadError.
   static Json parseJson(const std::string& text, const std::string& displayName);
+
   // The same, keeping the order of the components the file lists. Throws LoadError.
   static DataFile readDataFile(const std::filesystem::path& path, const std::string& displayName);
   // Parses data text (comments allowed) that `file` names in errors. Throws LoadError.

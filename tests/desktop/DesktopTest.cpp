@@ -220,7 +220,7 @@ TEST_F(Desktop, TheMainMenuRendersAndATapOnPlayOpensTheStagePanel) {
   const Picture menu = shot("main-menu");
   ASSERT_EQ(menu.width, kScreen.x);
   ASSERT_EQ(menu.height, kScreen.y);
-  EXPECT_TRUE(isColour(menu.at(5, 5), {0.2f, 0.3f, 0.5f})) << "the camera's background";
+  EXPECT_TRUE(isColour(menu.at(5, 5), {0.2f, 0.3f, 0.5f})) << "the camera's sky";
   EXPECT_GT(anywhere(menu, {0.55f, 0.3f, 0.12f}), 500) << "the ship, lit";
   const auto [playMin, playMax] = pictureRect("Play");
   EXPECT_GT(count(menu, playMin, playMax,
@@ -299,7 +299,8 @@ TEST_F(Desktop, AStageInPlayShowsTheSceneAndTheHudWhereTheyBelong) {
   EXPECT_GT(anywhere(stage, {0.55f, 0.3f, 0.12f}), 2000) << "the vessel";
   EXPECT_GT(anywhere(stage, {0.2f, 0.8f, 0.2f}), 500) << "Monster_01";
   EXPECT_GT(anywhere(stage, {0.05f, 0.35f, 0.5f}), 100000) << "the sea";
-  EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 1);
+  // One a batch, one for the user interface, one for the sky and one for the sea.
+  EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 3);
 }
 
 TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
