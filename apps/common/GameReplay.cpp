@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -38,11 +39,19 @@ ReplayHooks gameReplayHooks() {
     game::Score_Script::Score = game.value("score", 0);
   };
   hooks.hashExtra = [](const World&) { return std::to_string(game::Score_Script::Score); };
-  hooks.ending = [](const World& world) -> std::optional<Json> {
+  // A stage ends when one of its end panels shows, which changes the scene's tree: the panels
+  // are looked for again only once the tree has changed since they were last not there.
+  hooks.ending = [notYet = std::pair<const World*, std::uint64_t>(nullptr, 0)](
+                     const World& world) mutable -> std::optional<Json> {
+    const std::pair<const World*, std::uint64_t> now(&world, world.structureRevision());
+    if (now == notYet) return std::nullopt;
     const char* outcome = world.findByName(kCompletedPanel)  ? "won"
                           : world.findByName(kGameOverPanel) ? "lost"
                                                              : nullptr;
-    if (!outcome) return std::nullopt;
+    if (!outcome) {
+      notYet = now;
+      return std::nullopt;
+    }
     return Json{{"outcome", outcome},
                 {"score", game::Score_Script::Score},
                 {"stage", world.buildIndex() - 1},

@@ -10,8 +10,9 @@
 #include "apps/common/WorldSetup.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/replay/Replayer.h"
+#include "engine/replay/StateHash.h"
+#include "engine/ui/UiSystem.h"
 
 namespace bs {
 namespace {
@@ -119,17 +120,12 @@ void Runner::printHash() {
   const auto second = static_cast<long>(std::floor(world_->time().time() + 1e-9));
   if (second <= hashedSecond_) return;
   hashedSecond_ = second;
-  // The dump without what is not state (its label) or not the world's (the log's cursor).
-  const std::uint64_t cursor = logCursor_;
-  Json state = dump("");
-  logCursor_ = cursor;
-  state.erase("label");
-  state.erase("log");
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the dump's text
-  for (const unsigned char ch : state.dump()) hash = (hash ^ ch) * 1099511628211ull;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  out_ << Json{{"second", second}, {"hash", hex}}.dump() << '\n';
+  // What the front end adds to a dump (the score, the adverts) is a few values: their text joins
+  // the hash of the world.
+  Json extra = Json::object();
+  if (hooks_.extendDump) hooks_.extendDump(*world_, extra);
+  const std::uint64_t hash = stateHash(*world_, extra.dump(), StateHashScope::Whole);
+  out_ << Json{{"second", second}, {"hash", hashText(hash)}}.dump() << '\n';
 }
 
 bool Runner::quit() const { return world_->quitRequested(); }

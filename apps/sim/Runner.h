@@ -67,7 +67,8 @@ struct RunnerOptions {
   std::optional<double> dt;                     // the scenario's dt, then 1/60, when unset
   std::uint64_t maxFrames = kDefaultMaxFrames;  // a scenario fails a step that would run more
   // Print {"second": N, "hash": "..."} each time game time passes a whole second: a hash of the
-  // state a dump shows, for telling whether two builds play alike.
+  // state a dump shows (stateHash over the whole world), for telling whether two builds play
+  // alike.
   bool hashEverySecond = false;
   bool echoLog = true;                  // echo log lines to the error stream as they are written
   std::optional<glm::vec2> screenSize;  // the screen the interface lays out for, when given

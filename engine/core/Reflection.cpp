@@ -185,6 +185,25 @@ Json FieldTraits<TemplateRef>::get(const TemplateRef& v) {
   return v ? Json(v->name()) : Json(nullptr);
 }
 
+void FieldTraits<Bindings>::hash(const Bindings& v, ValueHash& h) {
+  h.integer(static_cast<std::int64_t>(v.size()));
+  for (const Binding& b : v) {
+    h.object(b.object.get());
+    h.text(b.type ? std::string_view(b.type->name()) : std::string_view());
+    h.text(b.op ? std::string_view(b.op->name) : std::string_view());
+    h.integer(static_cast<std::int64_t>(b.arg.index()));
+    if (const auto* i = std::get_if<int>(&b.arg)) h.integer(*i);
+    if (const auto* f = std::get_if<float>(&b.arg)) h.number(*f);
+    if (const auto* s = std::get_if<std::string>(&b.arg)) h.text(*s);
+    if (b.op && b.op->arg == ArgKind::Object) h.object(b.argObject.get());
+  }
+}
+
+void FieldTraits<TemplateRef>::hash(const TemplateRef& v, ValueHash& h) {
+  h.boolean(v != nullptr);
+  if (v) h.text(v->name());
+}
+
 }  // namespace reflect_detail
 
 void Binding::invoke() const {

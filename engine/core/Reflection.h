@@ -15,6 +15,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
+#include "engine/core/ValueHash.h"
 
 namespace bs {
 
@@ -69,10 +70,12 @@ using Bindings = std::vector<Binding>;
 struct FieldInfo {
   std::string name;
   FieldKind kind;
-  std::string typeName;  // as --types prints it: "float", "object", "Text", "template", ...
-  bool settable = true;  // false: state that dumps show but data cannot set
+  std::string typeName;      // as --types prints it: "float", "object", "Text", "template", ...
+  bool settable = true;      // false: state that dumps show but data cannot set
   bool nonNegative = false;  // a size: every number in it is 0 or more
   std::function<Json(const Component&)> get;
+  // Feeds what `get` shows to a state hash, as the values lie in memory (no JSON made).
+  std::function<void(const Component&, ValueHash&)> hash;
   std::function<void(Component&, const Json&)> setValue;     // plain kinds, value checked
   std::function<bool(Component&, Object*)> setReference;     // Object and Component kinds
   std::function<bool(const Component&)> accepts;             // Component kind
@@ -133,42 +136,58 @@ template <>
 struct FieldTraits<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
   static Json get(const bool& v) { return v; }
+  static void hash(const bool& v, ValueHash& h) { h.boolean(v); }
   static void set(bool& v, const Json& j) { v = j.get<bool>(); }
 };
 template <>
 struct FieldTraits<int> {
   static constexpr FieldKind kind = FieldKind::Int;
   static Json get(const int& v) { return v; }
+  static void hash(const int& v, ValueHash& h) { h.integer(v); }
   static void set(int& v, const Json& j) { v = j.get<int>(); }
 };
 template <>
 struct FieldTraits<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static Json get(const float& v);
+  static void hash(const float& v, ValueHash& h) { h.number(v); }
   static void set(float& v, const Json& j) { v = j.get<float>(); }
 };
 template <>
 struct FieldTraits<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
   static Json get(const std::string& v) { return v; }
+  static void hash(const std::string& v, ValueHash& h) { h.text(v); }
   static void set(std::string& v, const Json& j) { v = j.get<std::string>(); }
 };
 template <>
 struct FieldTraits<glm::vec3> {
   static constexpr FieldKind kind = FieldKind::Vec3;
   static Json get(const glm::vec3& v);
+  static void hash(const glm::vec3& v, ValueHash& h) {
+    h.number(v.x);
+    h.number(v.y);
+    h.number(v.z);
+  }
   static void set(glm::vec3& v, const Json& j);
 };
 template <>
 struct FieldTraits<Color> {
   static constexpr FieldKind kind = FieldKind::Color;
   static Json get(const Color& v);
+  static void hash(const Color& v, ValueHash& h) {
+    h.number(v.r);
+    h.number(v.g);
+    h.number(v.b);
+    h.number(v.a);
+  }
   static void set(Color& v, const Json& j);
 };
 template <>
 struct FieldTraits<ObjectRef> {
   static constexpr FieldKind kind = FieldKind::Object;
   static Json get(const ObjectRef& v);
+  static void hash(const ObjectRef& v, ValueHash& h) { h.object(v.get()); }
 };
 template <class C>
 struct FieldTraits<ComponentRef<C>> {
@@ -178,11 +197,13 @@ template <>
 struct FieldTraits<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::Template;
   static Json get(const TemplateRef& v);
+  static void hash(const TemplateRef& v, ValueHash& h);
 };
 template <>
 struct FieldTraits<Bindings> {
   static constexpr FieldKind kind = FieldKind::Bindings;
   static Json get(const Bindings& v);
+  static void hash(const Bindings& v, ValueHash& h);
 };
 template <class T>
 struct IsComponentRef : std::false_type {};
@@ -242,6 +263,7 @@ class TypeBuilder {
       f.get = [cself](const Component& c) {
         return reflect_detail::objectPathOrNull(cself(c).object());
       };
+      f.hash = [cself](const Component& c, ValueHash& h) { h.object(cself(c).object()); };
       f.setReference = [self](Component& c, Object* o) {
         if (!o) {
           self(c).reset();
@@ -255,18 +277,22 @@ class TypeBuilder {
       f.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
     } else if constexpr (std::is_same_v<M, ObjectRef>) {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
+      f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setReference = [self](Component& c, Object* o) {
         self(c) = ObjectRef(o);
         return true;
       };
     } else if constexpr (std::is_same_v<M, TemplateRef>) {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
+      f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setTemplate = [self](Component& c, TemplateRef t) { self(c) = std::move(t); };
     } else if constexpr (std::is_same_v<M, Bindings>) {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
+      f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setBindings = [self](Component& c, Bindings b) { self(c) = std::move(b); };
     } else {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
+      f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setValue = [self](Component& c, const Json& j) { Traits::set(self(c), j); };
     }
     members_.fields.push_back(std::move(f));
@@ -291,6 +317,9 @@ class TypeBuilder {
     f.kind = Traits::kind;
     f.typeName = kindTypeName<Value>();
     f.get = [get](const Component& c) { return Traits::get((static_cast<const T&>(c).*get)()); };
+    f.hash = [get](const Component& c, ValueHash& h) {
+      Traits::hash((static_cast<const T&>(c).*get)(), h);
+    };
     f.setValue = [set](Component& c, const Json& j) {
       Value v{};
       Traits::set(v, j);
@@ -309,7 +338,20 @@ class TypeBuilder {
     f.typeName = std::move(typeName);
     f.settable = false;
     f.get = [get](const Component& c) { return Json(get(static_cast<const T&>(c))); };
+    f.hash = [get](const Component& c, ValueHash& h) {
+      h.json(Json(get(static_cast<const T&>(c))));
+    };
     members_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // The same, with `hash(component, ValueHash&)` feeding the state to a state hash without
+  // making its JSON: for state that is dear to format and hashed often.
+  template <class Get, class Hash>
+  TypeBuilder& state(std::string name, std::string typeName, Get get, Hash hash) {
+    state(std::move(name), std::move(typeName), std::move(get));
+    members_.fields.back().hash = [hash](const Component& c, ValueHash& h) {
+      hash(static_cast<const T&>(c), h);
+    };
     return *this;
   }
 

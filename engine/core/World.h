@@ -52,7 +52,9 @@ class World {
   Random& random() { return random_; }
   Log& log() { return log_; }
   SettingsStore& settings() { return settings_; }
+  const SettingsStore& settings() const { return settings_; }
   QualitySettings& quality() { return quality_; }
+  const QualitySettings& quality() const { return quality_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
   const std::filesystem::path& assetsDir() const { return assetsDir_; }

@@ -256,10 +256,11 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
         const Json& v = j["replay"];
         if (!v.is_number_integer() || v.get<std::int64_t>() < 1)
           throw Bad("\"replay\" must be a version number");
-        if (v.get<std::int64_t>() > Recording::kVersion) {
-          result.error = name + ": recorded by a newer version of the game (replay format " +
-                         v.dump() + "; this build plays format " +
-                         std::to_string(Recording::kVersion) + ")";
+        if (v.get<std::int64_t>() != Recording::kVersion) {
+          const bool newer = v.get<std::int64_t>() > Recording::kVersion;
+          result.error = name + ": recorded by " + (newer ? "a newer" : "an older") +
+                         " version of the game (replay format " + v.dump() +
+                         "; this build plays format " + std::to_string(Recording::kVersion) + ")";
           return result;
         }
         versioned = true;

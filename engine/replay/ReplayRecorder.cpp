@@ -105,17 +105,18 @@ void ReplayRecorder::key(const std::string& name, bool down) {
 
 void ReplayRecorder::lateUpdate(World& world) {
   if (!recording_) return;
-  const std::string extra = hooks_.hashExtra ? hooks_.hashExtra(world) : std::string();
+  const auto hash = [&] {
+    return stateHash(world, hooks_.hashExtra ? hooks_.hashExtra(world) : std::string());
+  };
   const double played = world.time().time() - recording_->start.clock.time;
   if (played + kTimeSlack >= nextHashSecond_) {
-    recording_->hashes.push_back(
-        {world.time().frameCount(), nextHashSecond_, stateHash(world, extra)});
+    recording_->hashes.push_back({world.time().frameCount(), nextHashSecond_, hash()});
     nextHashSecond_ = static_cast<int>(std::floor(played + kTimeSlack)) + 1;
   }
   if (!hooks_.ending) return;
   if (std::optional<Json> ending = hooks_.ending(world)) {
     // The last word: the state as the run ends, for a replay to match.
-    ending->emplace("hash", hashText(stateHash(world, extra)));
+    ending->emplace("hash", hashText(hash()));
     finish(std::move(*ending));
   }
 }

@@ -7,11 +7,18 @@ namespace bs {
 
 class World;
 
-// A hash of the state of the game in play: the time scale, the game time, and every object of
-// the scene (objects kept across loads are left out, since a replay starts without the menus'
-// keepers) with its name, tag, active flag, position and every behaviour's reflected fields, in
-// scene order. Two runs that hash alike at a second of game time are, as far as anything
-// reflected shows, the same game. `extra` is the game's own state (the running score).
-std::uint64_t stateHash(const World& world, std::string_view extra = {});
+// What a state hash covers. Play: the game in play, as a replay checks it (objects kept across
+// loads are left out, since a replay starts without the menus' keepers). Whole: everything the
+// runner's dump shows of the world: also the kept objects, the stored settings, the scene, the
+// frame and the quality level.
+enum class StateHashScope { Play, Whole };
+
+// A hash of the state of the game: the time scale, the game time, and every object of the scene
+// with its name, tag, active flag, position, facing and every behaviour's reflected fields, in
+// scene order, hashed as the values lie in memory (nothing is formatted). Two runs that hash
+// alike at a second of game time are, as far as anything reflected shows, the same game.
+// `extra` is the game's own state (the running score).
+std::uint64_t stateHash(const World& world, std::string_view extra = {},
+                        StateHashScope scope = StateHashScope::Play);
 
 }  // namespace bs

@@ -21,4 +21,11 @@ Json Rect::dumpRect(const ScreenRect& rect) {
       {F::get(rect.min.x), F::get(rect.min.y), F::get(rect.width()), F::get(rect.height())});
 }
 
+void Rect::hashRect(const ScreenRect& rect, ValueHash& h) {
+  h.number(rect.min.x);
+  h.number(rect.min.y);
+  h.number(rect.width());
+  h.number(rect.height());
+}
+
 }  // namespace bs

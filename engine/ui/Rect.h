@@ -36,7 +36,9 @@ class Rect : public Component {
         .field("width", &Rect::width_)
         .field("height", &Rect::height_)
         .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
-        .state("screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); });
+        .state(
+            "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
+            [](const Rect& rect, ValueHash& h) { hashRect(rect.screenRect(), h); });
   }
 
   glm::vec2 anchorMin() const { return {anchorMin_.x, anchorMin_.y}; }
@@ -69,6 +71,8 @@ class Rect : public Component {
 
   // [x, y, width, height], as dumps show a rectangle.
   static Json dumpRect(const ScreenRect& rect);
+  // The same values for a state hash.
+  static void hashRect(const ScreenRect& rect, ValueHash& h);
 
  private:
   glm::vec3 anchorMin_{0.5f, 0.5f, 0.0f};
