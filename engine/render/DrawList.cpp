@@ -294,29 +294,38 @@ void DrawListBuilder::addShadow(glm::vec3 at, float radius) {
   ++list_.shapeCount;
 }
 
+// Round edges of the interface are cut into pieces about this many pixels long.
+constexpr float kUiChord = 5.0f;
+
 // How the button an element lies on moves what is drawn on it: a raised button's face and what
 // is on it sit half its depth up while it is free and half its depth down while it is held.
 struct DrawListBuilder::OnButton {
   const Button* button = nullptr;
   float depth = 0;  // pixels
   bool held = false;
+  float scale = 1;  // of the canvas it is drawn in
   float lift() const { return held ? -0.5f * depth : 0.5f * depth; }
 };
 
 namespace {
+// The nearest button at or above an element's object, and the scale of its canvas.
 DrawListBuilder::OnButton onButton(const Object& o) {
+  DrawListBuilder::OnButton on;
   for (const Object* at = &o; at; at = at->parent()) {
-    if (const Button* b = at->get<Button>()) {
-      DrawListBuilder::OnButton on{b};
-      const Image* image = at->get<Image>();
-      const Canvas* canvas = placementOf(*at).canvas;
-      if (image && image->depth() > 0 && canvas) on.depth = image->depth() * canvas->scale();
-      on.held = b->pressed() && b->interactable();
-      return on;
+    if (const Canvas* canvas = at->get<Canvas>()) {
+      on.scale = canvas->scale();
+      break;
     }
-    if (at->get<Canvas>()) break;
+    if (on.button) continue;
+    if (const Button* b = at->get<Button>()) {
+      on.button = b;
+      const Image* image = at->get<Image>();
+      on.depth = image ? image->depth() : 0;
+      on.held = b->pressed() && b->interactable();
+    }
   }
-  return {};
+  on.depth *= on.scale;
+  return on;
 }
 
 ScreenRect lifted(ScreenRect r, float dy) {
@@ -370,9 +379,7 @@ void DrawListBuilder::addImage(const Image& image, ScreenRect r, const OnButton&
   glm::vec4 color = vec(image.color());
   color.w *= image.fadeLeft(now);
   if (on.button && &on.button->object() == &image.object()) color = buttonLook(*on.button, color);
-  const Canvas* canvas = image.canvas();
-  const float scale = canvas ? canvas->scale() : 1.0f;
-  const float corner = image.corner() * scale, ring = image.ring() * scale;
+  const float corner = image.corner() * on.scale, ring = image.ring() * on.scale;
   if (on.button && &on.button->object() == &image.object() && on.depth > 0) {
     // The lip below the face, and the face up on it or pressed down onto it.
     const float d = std::min(on.depth, 0.5f * r.height());
@@ -409,7 +416,7 @@ void DrawListBuilder::addImage(const Image& image, ScreenRect r, const OnButton&
         const float sweep = 2 * std::numbers::pi_v<float> * amount;
         flat_.clear();
         flat::arc(r.center(), outer, std::max(outer - ring, 0.0f), start,
-                  start + (image.fillClockwise() ? -sweep : sweep), flat_);
+                  start + (image.fillClockwise() ? -sweep : sweep), kUiChord, flat_);
         addFlatTriangles(color);
       } else {
         addRadial(r.min, r.max, amount, start, image.fillClockwise(), color);
@@ -429,18 +436,18 @@ void DrawListBuilder::addFlat(const ScreenRect& r, float corner, float ring, glm
   flat_.clear();
   const float half = 0.5f * std::min(r.width(), r.height());
   if (ring <= 0) {
-    flat::roundedBox(r.min, r.max, corner, flat_);
+    flat::roundedBox(r.min, r.max, corner, kUiChord, flat_);
   } else if (corner >= half && std::abs(r.width() - r.height()) < 1.0f) {
     // A round ring: the band inside the circle's edge.
     flat::arc(r.center(), half, std::max(half - ring, 0.0f), 0, 2 * std::numbers::pi_v<float>,
-              flat_);
+              kUiChord, flat_);
   } else {
     // A frame of four bands (square corners).
     const float t = std::min(ring, half);
-    flat::roundedBox(r.min, {r.max.x, r.min.y + t}, 0, flat_);
-    flat::roundedBox({r.min.x, r.max.y - t}, r.max, 0, flat_);
-    flat::roundedBox({r.min.x, r.min.y + t}, {r.min.x + t, r.max.y - t}, 0, flat_);
-    flat::roundedBox({r.max.x - t, r.min.y + t}, {r.max.x, r.max.y - t}, 0, flat_);
+    flat::roundedBox(r.min, {r.max.x, r.min.y + t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.max.y - t}, r.max, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.min.y + t}, {r.min.x + t, r.max.y - t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.max.x - t, r.min.y + t}, {r.max.x, r.max.y - t}, 0, kUiChord, flat_);
   }
   addFlatTriangles(color);
 }

@@ -16,12 +16,13 @@ constexpr float kTurn = 2 * std::numbers::pi_v<float>;
 constexpr int kSegmentsPerTurn = 48;
 }  // namespace
 
-void arc(glm::vec2 centre, float outer, float inner, float from, float to,
+void arc(glm::vec2 centre, float outer, float inner, float from, float to, float chord,
          std::vector<glm::vec2>& out) {
   if (outer <= 0 || inner >= outer) return;
   const float sweep = std::clamp(to - from, -kTurn, kTurn);
-  const int n =
-      std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / kTurn * kSegmentsPerTurn)));
+  const float most = std::ceil(std::abs(sweep) / kTurn * kSegmentsPerTurn);
+  const float fine = std::ceil(std::abs(sweep) * outer / std::max(chord, 1e-6f));
+  const int n = std::max(2, static_cast<int>(std::min(most, fine)));
   const auto at = [&](float radius, int i) {
     const float a = from + sweep * static_cast<float>(i) / static_cast<float>(n);
     return centre + radius * glm::vec2(std::cos(a), std::sin(a));
@@ -37,7 +38,8 @@ void arc(glm::vec2 centre, float outer, float inner, float from, float to,
   }
 }
 
-void roundedBox(glm::vec2 min, glm::vec2 max, float radius, std::vector<glm::vec2>& out) {
+void roundedBox(glm::vec2 min, glm::vec2 max, float radius, float chord,
+                std::vector<glm::vec2>& out) {
   if (max.x <= min.x || max.y <= min.y) return;
   const float r = std::clamp(radius, 0.0f, 0.5f * std::min(max.x - min.x, max.y - min.y));
   const auto box = [&](glm::vec2 a, glm::vec2 b) {
@@ -49,10 +51,10 @@ void roundedBox(glm::vec2 min, glm::vec2 max, float radius, std::vector<glm::vec
   box({min.x, min.y + r}, {min.x + r, max.y - r});
   box({max.x - r, min.y + r}, {max.x, max.y - r});
   const float quarter = kTurn / 4;
-  arc({max.x - r, max.y - r}, r, 0, 0, quarter, out);
-  arc({min.x + r, max.y - r}, r, 0, quarter, 2 * quarter, out);
-  arc({min.x + r, min.y + r}, r, 0, 2 * quarter, 3 * quarter, out);
-  arc({max.x - r, min.y + r}, r, 0, 3 * quarter, kTurn, out);
+  arc({max.x - r, max.y - r}, r, 0, 0, quarter, chord, out);
+  arc({min.x + r, max.y - r}, r, 0, quarter, 2 * quarter, chord, out);
+  arc({min.x + r, min.y + r}, r, 0, 2 * quarter, 3 * quarter, chord, out);
+  arc({max.x - r, min.y + r}, r, 0, 3 * quarter, kTurn, chord, out);
 }
 }  // namespace flat
 
@@ -61,6 +63,7 @@ namespace {
 constexpr const char* kIconsFolder = "icons";
 constexpr std::size_t kMaxTriangles = 4096;
 constexpr float kEdge = 1.0001f;  // the box, with room for rounding
+constexpr float kChord = 0.08f;   // of a box 2 wide: a few pixels at the sizes icons are drawn
 
 struct IconReader : DataReader {
   glm::vec2 inside(glm::vec2 p, const std::string& path,
@@ -119,7 +122,7 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
       corner = r.number(j["corner"], memberPath(path, "corner"));
       if (corner < 0) r.fail(memberPath(path, "corner"), "a radius is not negative");
     }
-    flat::roundedBox(min, max, corner, tris);
+    flat::roundedBox(min, max, corner, kChord, tris);
   } else if (kind == "circle") {
     const glm::vec2 centre = r.point(j[kind], at);
     const float radius = r.positive(j, "radius", path);
@@ -134,7 +137,7 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
     const float from = j.contains("from") ? r.number(j["from"], memberPath(path, "from")) : 0.0f;
     const float to = j.contains("to") ? r.number(j["to"], memberPath(path, "to")) : from + 360.0f;
     if (from == to) r.fail(memberPath(path, "to"), "the arc sweeps no angle");
-    flat::arc(centre, radius, inner, glm::radians(from), glm::radians(to), tris);
+    flat::arc(centre, radius, inner, glm::radians(from), glm::radians(to), kChord, tris);
   } else {
     const std::vector<glm::vec2> pts = r.insidePoints(j[kind], at, 2);
     const float width = r.positive(j, "width", path);
@@ -151,7 +154,8 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
       const glm::vec2 d = glm::normalize(b - a), n(-d.y * half, d.x * half);
       tris.insert(tris.end(), {a - n, b - n, b + n, a - n, b + n, a + n});
     }
-    for (const glm::vec2 p : pts) flat::arc(p, half, 0, 0, 2 * std::numbers::pi_v<float>, tris);
+    for (const glm::vec2 p : pts)
+      flat::arc(p, half, 0, 0, 2 * std::numbers::pi_v<float>, kChord, tris);
   }
   icon.points.insert(icon.points.end(), tris.begin(), tris.end());
   icon.colors.insert(icon.colors.end(), tris.size(), color);

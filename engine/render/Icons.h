@@ -62,12 +62,15 @@ class IconLibrary {
 int checkIcons(const std::filesystem::path& assetsDir, std::vector<std::string>& errors);
 
 // Flat shapes as triangles (three points each), shared by icons and the interface's panels.
+// Round edges are cut into straight pieces about `chord` long (at most 48 to a full turn), so a
+// small round costs a few triangles and a large one stays smooth.
 namespace flat {
 // A rectangle with corners rounded by `radius` (at most half the shorter side).
-void roundedBox(glm::vec2 min, glm::vec2 max, float radius, std::vector<glm::vec2>& out);
+void roundedBox(glm::vec2 min, glm::vec2 max, float radius, float chord,
+                std::vector<glm::vec2>& out);
 // The band between radii `inner` and `outer` (0: a disc) from angle `from` to `to` (radians,
 // anticlockwise from +x; `to` may be below `from` for a clockwise sweep).
-void arc(glm::vec2 centre, float outer, float inner, float from, float to,
+void arc(glm::vec2 centre, float outer, float inner, float from, float to, float chord,
          std::vector<glm::vec2>& out);
 }  // namespace flat
 
