@@ -663,6 +663,19 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
   const auto [overPoints, overOwn] = panelShowsItself(over, "ReturnPlayPanel");
   EXPECT_GT(overPoints, 5000);
   EXPECT_EQ(overOwn, overPoints) << "the game-over panel hides the stage behind it";
+
+  // The stage-completed panel, shown over a stage in play as its ending shows it.
+  load("2");
+  frames(30);
+  tap("Return_Button");
+  frames(30);
+  Object* completed = world_->findPath("Kit/HUD/GameCompletedPanel");
+  ASSERT_NE(completed, nullptr);
+  completed->setActive(true);
+  const Picture done = menu("stage-completed");
+  const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
+  EXPECT_GT(donePoints, 5000);
+  EXPECT_EQ(doneOwn, donePoints) << "the stage-completed panel hides the stage behind it";
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
