@@ -183,13 +183,13 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
       // Components made from data know their registered type: a pointer compare, not a cast.
       const TypeInfo* type = c->type();
       if (!type || type == shapeType) {
-        if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+        if (auto* shape = c->as<Shape>()) addShape(*shape, m, walk);
       }
       if (!type || type == emitterType) {
-        if (auto* emitter = dynamic_cast<const Emitter*>(c.get())) addBurst(*emitter, walk);
+        if (auto* emitter = c->as<Emitter>()) addBurst(*emitter, walk);
       }
       if (!type || type == trailType) {
-        if (auto* trail = dynamic_cast<const Trail*>(c.get())) addTrail(*trail, m, walk);
+        if (auto* trail = c->as<Trail>()) addTrail(*trail, m, walk);
       }
     }
     const auto& children = o->children();
@@ -336,23 +336,24 @@ ScreenRect lifted(ScreenRect r, float dy) {
 void DrawListBuilder::buildUi(World& world) {
   const UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
-  for (const UiElement* e : ui->drawList()) {
-    ScreenRect r = e->screenRect();
+  for (const UiSystem::Drawn& drawn : ui->placedDrawList()) {
+    const UiElement* e = drawn.element;
+    ScreenRect r = drawn.pixels;
     const OnButton on = onButton(e->object());
-    if (const auto* image = dynamic_cast<const Image*>(e)) {
+    if (const auto* image = e->as<Image>()) {
       addImage(*image, r, on, world.time().realTime());
       continue;
     }
     r = lifted(r, on.lift());
-    if (const auto* shown = dynamic_cast<const UiModel*>(e)) {
+    if (const auto* shown = e->as<UiModel>()) {
       addUiModel(*shown, r, world);
-    } else if (const auto* icon = dynamic_cast<const Icon*>(e)) {
+    } else if (const auto* icon = e->as<Icon>()) {
       if (!icon->onlyWhenDisabled() || (on.button && !on.button->interactable())) {
         addIcon(*icon, r, world);
       }
-    } else if (const auto* text = dynamic_cast<const Text*>(e)) {
-      addText(*text, on.lift());
-    } else if (const auto* slider = dynamic_cast<const Slider*>(e)) {
+    } else if (const auto* text = e->as<Text>()) {
+      addText(*text, r, on.scale);
+    } else if (const auto* slider = e->as<Slider>()) {
       const float round = 0.5f * r.height();
       addFlat(r, round, 0, {0.06f, 0.07f, 0.1f, 0.85f});
       const float x = r.min.x + r.width() * slider->normalizedValue();
@@ -366,7 +367,7 @@ void DrawListBuilder::buildUi(World& world) {
         addFlat({{x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}}, half, 0,
                 {1, 1, 1, 1});
       }
-    } else if (const auto* pad = dynamic_cast<const TouchPad*>(e)) {
+    } else if (const auto* pad = e->as<TouchPad>()) {
       const float radius = pad->radius();
       addDisc(pad->center(), radius, {1, 1, 1, 0.22f});
       addDisc(pad->center() + pad->vector() * radius * 0.55f, radius * 0.42f,
@@ -601,11 +602,9 @@ void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
   }
 }
 
-void DrawListBuilder::addText(const Text& text, float lift) {
+void DrawListBuilder::addText(const Text& text, const ScreenRect& r, float scale) {
   if (!font_ || text.text().empty()) return;
-  const Placement p = placementOf(text.object());
-  const ScreenRect r = lifted(p.pixels(), lift);
-  const float k = text.size() * p.scale / Font::kBakedSize;
+  const float k = text.size() * scale / Font::kBakedSize;
   const float lineHeight = (font_->ascent() + font_->descent()) * k;
   std::vector<std::string_view> lines;
   const std::string_view all = text.text();

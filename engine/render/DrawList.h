@@ -125,7 +125,8 @@ class DrawListBuilder {
   void addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle, bool clockwise,
                  glm::vec4 color);
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
-  void addText(const class Text& text, float lift);
+  // `r`: where it is drawn, in pixels; `scale`: its canvas's.
+  void addText(const class Text& text, const ScreenRect& r, float scale);
   // Each frame's UI elements by kind; see OnButton in the source.
  public:
   struct OnButton;
