@@ -13,7 +13,11 @@ namespace {
 using nlohmann::json;
 using Result = bs::test::ToolResult;
 
-constexpr const char* kStages[] = {"2", "3", "4", "5", "6"};
+struct Stage {
+  const char* scene;
+  bool boss;  // won by bringing down its boss
+};
+constexpr Stage kStages[] = {{"2", false}, {"3", false}, {"4", true}, {"5", true}, {"6", true}};
 constexpr int kSeeds[] = {1, 2};
 constexpr double kShortestBossFight = 30.0;
 
@@ -39,22 +43,23 @@ class Difficulty : public bs::test::ToolTest {
 };
 
 TEST_F(Difficulty, PassiveLosesThePilotWinsAndBossesHoldOut) {
-  for (const char* scene : kStages) {
+  for (const Stage& stage : kStages) {
     for (int seed : kSeeds) {
-      SCOPED_TRACE(std::string("scene ") + scene + " seed " + std::to_string(seed));
-      auto passive = play(scene, seed, "--passive");
-      auto pilot = play(scene, seed, "");
+      SCOPED_TRACE(std::string("scene ") + stage.scene + " seed " + std::to_string(seed));
+      auto passive = play(stage.scene, seed, "--passive");
+      auto pilot = play(stage.scene, seed, "");
       const json idle = line(passive.get());
       const json played = line(pilot.get());
       EXPECT_EQ(idle["outcome"], "lost") << idle.dump();
       EXPECT_EQ(idle["shots"], 0);
       EXPECT_EQ(played["outcome"], "won") << played.dump();
+      if (!stage.boss) continue;
 
-      const json best = line(play(scene, seed, "--cannon Cannon_03").get());
+      // The knives, bought with the shop's rewarded adverts: the fight counts from setting sail.
+      const json best = line(play(stage.scene, seed, "--cannon Cannon_03").get());
       EXPECT_EQ(best["cannon"], "Cannon_03") << best.dump();
-      if (best["how"] == "boss destroyed") {
-        EXPECT_GE(best["seconds"].get<double>(), kShortestBossFight) << best.dump();
-      }
+      EXPECT_EQ(best["how"], "boss destroyed") << best.dump();
+      EXPECT_GE(best["seconds"].get<double>(), kShortestBossFight) << best.dump();
     }
   }
 }
