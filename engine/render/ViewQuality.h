@@ -24,6 +24,7 @@ class ViewQuality {
     }
     QualityPreset preset = quality.current();
     preset.multisampling = samples_;
+    preset.effectDensity = quality.effectDensity();  // under the player's reduced-motion cap
     return preset;
   }
 

@@ -1,6 +1,7 @@
 #include "engine/services/Quality.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +50,14 @@ void QualitySettings::setLodLimit(int limit) {
 
 void QualitySettings::setTargetFrameRate(int framesPerSecond) {
   targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : -1;
+}
+
+void QualitySettings::setEffectShareLimit(float limit) {
+  effectShareLimit_ = std::isfinite(limit) ? std::clamp(limit, 0.0f, 1.0f) : 1.0f;
+}
+
+float QualitySettings::effectDensity() const {
+  return std::min(current().effectDensity, effectShareLimit_);
 }
 
 }  // namespace bs

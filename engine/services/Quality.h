@@ -44,6 +44,12 @@ class QualitySettings {
   // Changes the current level's limit (negative is taken as 0); counts as a cheap change.
   void setLodLimit(int limit);
 
+  // A cap on the share of effects drawn at every level (1: none), for players who want less
+  // motion on screen; effectDensity() is the current level's share under it.
+  void setEffectShareLimit(float limit);
+  float effectShareLimit() const { return effectShareLimit_; }
+  float effectDensity() const;
+
   bool lastChangeWasExpensive() const { return lastChangeWasExpensive_; }
   std::uint64_t changes() const { return changes_; }
 
@@ -57,6 +63,7 @@ class QualitySettings {
   bool lastChangeWasExpensive_ = false;
   std::uint64_t changes_ = 0;
   int targetFrameRate_ = -1;
+  float effectShareLimit_ = 1.0f;
 };
 
 }  // namespace bs
