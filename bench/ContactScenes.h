@@ -50,16 +50,28 @@ inline Scene makeScene(int count, Layout layout) {
                                          : glm::vec3(20, 10, 100);
   std::mt19937 rng(2024);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  // Three draws, the last component first: the order in which arguments are evaluated is the
+  // compiler's to choose, so each draw is named to give every compiler the same scene.
+  const auto draw3 = [&](float scale, float offset) {
+    const float z = unit(rng) * scale + offset;
+    const float y = unit(rng) * scale + offset;
+    const float x = unit(rng) * scale + offset;
+    return glm::vec3(x, y, z);
+  };
   for (int i = 0; i < count; ++i) {
     Target t;
-    t.position = glm::vec3(unit(rng), unit(rng), unit(rng)) * scene.extent;
+    t.position = draw3(1, 0) * scene.extent;
     // Streaming towards the player at 2 to 10 units/s, drifting a little sideways.
-    t.velocity = glm::vec3(unit(rng) * 2 - 1, unit(rng) - 0.5f, -(2 + 8 * unit(rng))) * shrink;
-    t.turn = glm::angleAxis(unit(rng) * 6.2832f,
-                            glm::normalize(glm::vec3(unit(rng) - 0.5f, 1, unit(rng) - 0.5f)));
+    const float forward = -(2 + 8 * unit(rng));
+    const float up = unit(rng) - 0.5f;
+    const float side = unit(rng) * 2 - 1;
+    t.velocity = glm::vec3(side, up, forward) * shrink;
+    const float axisZ = unit(rng) - 0.5f;
+    const float axisX = unit(rng) - 0.5f;
+    const float angle = unit(rng) * 6.2832f;
+    t.turn = glm::angleAxis(angle, glm::normalize(glm::vec3(axisX, 1, axisZ)));
     t.sphere = i % 3 == 0;
-    t.size = t.sphere ? glm::vec3(0.6f + 1.0f * unit(rng))
-                      : glm::vec3(0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng));
+    t.size = t.sphere ? glm::vec3(0.6f + 1.0f * unit(rng)) : draw3(1, 0.4f);
     t.size *= shrink;
     scene.targets.push_back(t);
   }

@@ -15,6 +15,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
+#include "engine/render/Models.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 
@@ -63,6 +64,21 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(list->shapeCount);
   state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
 }
+
+// Every shipped model read and built, as at load (the goal: all of them within 5 ms).
+void BM_BuildModels(benchmark::State& state) {
+  std::size_t triangles = 0, models = 0;
+  for (auto _ : state) {
+    std::vector<std::string> errors;
+    const ModelLibrary lib = ModelLibrary::load(BROADSIDE_ASSETS_DIR, errors);
+    models = lib.models().size();
+    triangles = 0;
+    for (const Model& m : lib.models()) triangles += m.mesh.indices.size() / 3;
+  }
+  state.counters["models"] = static_cast<double>(models);
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_BuildModels)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Simulate)
     ->DenseRange(0, 5)

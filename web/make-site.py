@@ -59,9 +59,14 @@ class Look:
             if camera and "background" in camera:
                 self.sky = camera["background"]
         self.ball = shape_colour(read_data(templates / "Cannonball.json"))
-        for name in ("hull", "mast", "sail", "sea", "ball"):
+        # Objects drawn by a model carry their colours in the model's parts: those keep the
+        # colours the game's look had before models.
+        fallback = {"hull": [0.45, 0.28, 0.16, 1], "mast": [0.35, 0.22, 0.12, 1],
+                    "sail": [0.95, 0.93, 0.85, 1], "sea": [0.10, 0.35, 0.55, 1],
+                    "ball": [0.15, 0.15, 0.15, 1]}
+        for name, colour in fallback.items():
             if not getattr(self, name):
-                raise SystemExit(f"make-site: the game's data has no colour for the {name}")
+                setattr(self, name, colour)
 
     def theme(self):
         return "#" + "".join(f"{round(min(max(c, 0), 1) * 255):02x}" for c in self.sea[:3])

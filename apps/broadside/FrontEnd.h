@@ -60,6 +60,7 @@ class FrontEnd {
   SdlWindow& window() { return *window_; }
   const DrawList& lastDrawList() const { return builder_.last(); }
   std::size_t lastDrawCalls() const { return renderer_->drawCalls(); }
+  std::size_t lastTriangles() const { return renderer_->triangles(); }
   bool audioOpen() const { return audio_ && audio_->isOpen(); }
   // The multisampling the 3D view is drawn with now.
   int viewSamples() const { return renderer_->samples(); }

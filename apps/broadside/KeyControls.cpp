@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/World.h"
@@ -11,13 +12,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
+#include "game/weapons/ShotButtons.h"
 
 namespace bs {
 namespace {
+// A key's name for a recording's key lines (read by people, not replayed). The web build has
+// SDL's scancode numbers but not its library, so it names keys by number.
+std::string keyName(SDL_Scancode key) {
+#ifdef __EMSCRIPTEN__
+  return "scancode " + std::to_string(static_cast<int>(key));
+#else
+  return SDL_GetScancodeName(key);
+#endif
+}
 
-// The HUD's shot buttons, the cannons' own first: only the one of the cannon in use is active.
-constexpr std::array<std::string_view, 4> kShotButtons{
-    "Shot_Button_Cannon_01", "Shot_Button_Cannon_02", "Shot_Button_Cannon_03", "Shot_Button"};
 
 std::optional<int> directionOf(SDL_Scancode key) {
   switch (key) {
@@ -61,7 +69,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
   if (auto* recorder = world.system<ReplayRecorder>(); recorder && !repeat) {
-    recorder->key(SDL_GetScancodeName(key), true);
+    recorder->key(keyName(key), true);
   }
   if (const auto d = directionOf(key)) {
     held_.insert(static_cast<Direction>(*d));
@@ -71,7 +79,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   if (repeat) return;
   switch (key) {
     case SDL_SCANCODE_SPACE:
-      for (std::string_view name : kShotButtons) {
+      for (std::string_view name : game::kShotButtonsToPress) {
         if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
           ui->press(*button, kFirePointer);
           break;
@@ -93,7 +101,7 @@ void KeyControls::keyUp(World& world, SDL_Scancode key) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
   if (auto* recorder = world.system<ReplayRecorder>())
-    recorder->key(SDL_GetScancodeName(key), false);
+    recorder->key(keyName(key), false);
   if (const auto d = directionOf(key)) {
     held_.erase(static_cast<Direction>(*d));
     steer(world);

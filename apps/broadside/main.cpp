@@ -3,7 +3,6 @@
 // and exits.
 #include <SDL.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "apps/broadside/FrontEnd.h"
+#include "apps/common/CommandLine.h"
 #include "apps/common/GameReplay.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
@@ -30,18 +30,12 @@ constexpr const char* kUsage =
     "usage: broadside [--scene NAME] [--seed N] [--settings-dir DIR] [--fullscreen]\n"
     "       broadside --frames N --screenshot FILE.png [--size WxH] [--scenario FILE]\n"
     "       broadside --replay FILE [--screenshot FILE.png]\n"
-    "options: --size WxH  --assets DIR  --mute\n"
+    "options: --size WxH  --quality N (0 lowest)  --assets DIR  --mute\n"
     "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside: " << problem << '\n' << kUsage;
   return 2;
-}
-
-template <class T>
-bool parse(std::string_view s, T& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 struct Options {
@@ -69,6 +63,7 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
     return 2;
   }
   bs::World& world = *made;
+  if (o.runner.qualityLevel) world.quality().setLevel(*o.runner.qualityLevel);
   bs::installGameSystems(world);
   const auto attachment = frontEnd.attached(world);
   const bool loaded =
@@ -110,33 +105,18 @@ int renderFrames(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& 
   // However the run ends, the front end lets go of the runner's world before the world goes.
   const bs::FrontEnd::Attachment attachment{frontEnd};
   int status = 0;
-  double dt = o.runner.dt.value_or(1.0 / 60.0);
   try {
     if (o.scenarioFile.empty()) {
+      const double dt = o.runner.dt.value_or(1.0 / 60.0);
       status = runner.runScene(o.scene.empty() ? "0" : o.scene, static_cast<double>(o.frames) * dt,
                                false);
     } else {
-      std::ifstream in(o.scenarioFile, std::ios::binary);
-      if (!in) {
-        std::cerr << "broadside: cannot read " << o.scenarioFile << '\n';
-        return 2;
-      }
-      std::stringstream text;
-      text << in.rdbuf();
-      const bs::Json scenario = bs::Json::parse(text.str(), nullptr, true, true);
-      if (!o.runner.dt && scenario.is_object() && scenario.contains("dt") &&
-          scenario["dt"].is_number()) {
-        dt = scenario["dt"].get<double>();
-      }
-      status = runner.runScenario(scenario);
+      status = runner.runScenario(bs::readScenario(o.scenarioFile));
       while (status == 0 && framesRun < o.frames && !runner.world().quitRequested()) {
-        runner.world().frame(dt);
+        runner.world().frame(runner.frameTime());
         hooks.afterFrame(runner.world());
       }
     }
-  } catch (const bs::Json::parse_error& e) {
-    std::cerr << "broadside: " << o.scenarioFile << ": bad JSON: " << e.what() << '\n';
-    return 2;
   } catch (const bs::ScenarioError& e) {
     std::cerr << "broadside: " << e.what() << '\n';
     return 2;
@@ -225,19 +205,19 @@ int main(int argc, char** argv) {
       if (!value()) return usage("--screenshot needs a file");
       o.screenshot = v;
     } else if (arg == "--frames") {
-      if (!value() || !parse(v, o.frames) || o.frames < 1) return usage("bad --frames");
+      if (!value() || !bs::parseNumber(v, o.frames) || o.frames < 1) return usage("bad --frames");
     } else if (arg == "--size") {
-      std::size_t x = 0;
-      if (!value() || (x = v.find('x')) == std::string::npos ||
-          !parse(std::string_view(v).substr(0, x), o.frontEnd.window.size.x) ||
-          !parse(std::string_view(v).substr(x + 1), o.frontEnd.window.size.y) ||
-          o.frontEnd.window.size.x < 1 || o.frontEnd.window.size.y < 1) {
+      if (!value() || !bs::parseScreenSize(v, o.frontEnd.window.size)) {
         return usage("bad --size, expected WxH such as 1280x720");
       }
       o.sizeGiven = true;
+    } else if (arg == "--quality") {
+      int level = 0;
+      if (!value() || !bs::parseQualityLevel(v, level)) return usage("bad --quality");
+      o.runner.qualityLevel = level;
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
-      if (!value() || !parse(v, seed)) return usage("bad --seed");
+      if (!value() || !bs::parseNumber(v, seed)) return usage("bad --seed");
       o.runner.seed = seed;
     } else if (arg == "--settings-dir") {
       if (!value()) return usage("--settings-dir needs a directory");

@@ -3,22 +3,37 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/adverts/AdvertUnits.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/render/Looks.h"
+#include "engine/render/Models.h"
 
 namespace bs {
 namespace {
 
-// What the checked data uses: component types, and the clips its audio sources name.
+// What the checked data uses: component types, the clips its audio sources name, and the looks
+// its shapes name (with where: file and object).
 struct Uses {
   std::set<std::string> types;
   std::set<std::string> clips;
+  std::set<std::pair<std::string, std::string>> models, kinds;
+  std::string file;
 };
 
 void collect(const ObjectDesc& d, Uses& uses) {
   for (const auto& c : d.components) {
     uses.types.insert(c.type->name());
+    if (c.type->name() == "Shape") {
+      for (const auto& v : c.values) {
+        if (!v.value.is_string()) continue;
+        const std::string where = uses.file + ": the Shape on \"" + d.name + "\"";
+        if (v.field->name == "model" && !v.value.get<std::string>().empty())
+          uses.models.insert({v.value.get<std::string>(), where});
+        if (v.field->name == "kind") uses.kinds.insert({v.value.get<std::string>(), where});
+      }
+    }
     if (c.type->name() != "AudioSource") continue;
     for (const auto& v : c.values) {
       if (v.field->name == "clip" && v.value.is_string() && !v.value.get<std::string>().empty()) {
@@ -34,7 +49,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+    // Not only regular files: a folder or a dangling link named like data is reported too.
+    if (entry.path().extension() == ".json") {
       files.push_back(entry.path());
     }
   }
@@ -58,7 +74,16 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     }
   };
 
-  attempt([&] { scenes.readBuildList(); });
+  attempt([&] {
+    // The game starts from the build list: data without one, or with an empty one, is no game.
+    const std::string shown = (assetsDir.filename() / "scenes" / "build.json").generic_string();
+    std::error_code ec;
+    if (!std::filesystem::exists(assetsDir / "scenes" / "build.json", ec)) {
+      throw LoadError(shown, "", "file not found: the build list names the scenes in build order");
+    }
+    scenes.readBuildList();
+    if (scenes.buildList().empty()) throw LoadError(shown, "/scenes", "the build list is empty");
+  });
   const auto display = [&](const std::filesystem::path& p) {
     return (assetsDir.filename() / p.parent_path().filename() / p.filename()).generic_string();
   };
@@ -68,6 +93,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
       if (!AssetLibrary::isSafeName(name)) {
         throw LoadError(display(path), "", "a template's file name must be a plain name");
       }
+      used.file = display(path);
       collect(assets.getTemplate(name)->root(), used);
     });
   }
@@ -81,6 +107,7 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
         throw LoadError(display(path), "", "a scene's file name must be a plain name");
       }
       const auto scene = assets.loadScene(name);
+      used.file = display(path);
       for (const auto& root : scene->roots) collect(root, used);
     });
   }
@@ -93,11 +120,36 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     }
   }
   report.files += checkSounds(assetsDir, report.errors);
+  if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {
+    ++report.files;
+    try {
+      loadAdvertUnits(units);
+    } catch (const AdvertConfigError& e) {
+      report.errors.push_back(e.what());
+    }
+  }
   AudioClips clips(assetsDir);
   for (const auto& clip : used.clips) {
     if (!clips.has(clip)) {
       report.errors.push_back("an audio source plays \"" + clip + "\", which is not in " +
                               (assetsDir.filename() / "sounds").generic_string());
+    }
+  }
+  report.files += checkModels(assetsDir, report.errors);
+  {
+    std::vector<std::string> ignored;  // reported above
+    const ModelLibrary models = ModelLibrary::load(assetsDir, ignored);
+    for (const auto& [model, where] : used.models) {
+      if (models.find(model) < 0) {
+        report.errors.push_back(where + " names model \"" + model + "\", which is not in " +
+                                (assetsDir.filename() / "models").generic_string());
+      }
+    }
+    for (const auto& [kind, where] : used.kinds) {
+      if (!Shape::isKind(kind)) {
+        report.errors.push_back(where + " has kind \"" + kind +
+                                "\" (box, sphere, cylinder, cone or plane)");
+      }
     }
   }
   for (const auto& type : types.all()) {

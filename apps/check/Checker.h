@@ -18,8 +18,10 @@ struct CheckReport {
 };
 
 // Validates the shipped data: the build list, every scene and template under `assetsDir`
-// (every type and field registered, every reference resolved), and that every behaviour type
-// the game registers is used by at least one scene or template.
+// (every type and field registered, every reference resolved), the sounds and the clips audio
+// sources name, the advert units' config file, every model file, that every Shape names a
+// primitive kind and a model that exist, and that every behaviour type the game registers is
+// used by at least one scene or template.
 CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir);
 
 }  // namespace bs

@@ -19,6 +19,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AD_Manager.h"
+#include "game/shop/Shop_Control_Script.h"
+#include "game/stage/Score_Script.h"
+#include "game/weapons/ShotButtons.h"
 
 namespace bs {
 namespace {
@@ -37,12 +41,11 @@ constexpr double kPatience = 30.0;
 // Game seconds a stage may last before the pilot gives up on it.
 constexpr double kStageLimit = 300.0;
 // The reward of the rewarded advert and the prices of the shop's cannons, as the shop shows.
-constexpr int kAdvertReward = 2000;
-constexpr int kCannon12Price = 2500;
-constexpr int kCannon3Price = 5000;
+constexpr int kAdvertReward = static_cast<int>(game::AD_Manager::kReward);
+constexpr int kCannon12Price = game::Shop_Control_Script::kCannon12Price;
+constexpr int kCannon3Price = game::Shop_Control_Script::kCannon3Price;
 
-// The cannons to buy, best first, with their shop buttons; and the shot buttons, one of which
-// shows while the cannon in use is loaded.
+// The cannons to buy, best first, with their shop buttons.
 struct Cannon {
   const char* name;
   const char* buyButton;
@@ -50,9 +53,9 @@ struct Cannon {
 constexpr Cannon kCannons[] = {{"Cannon_03", "Cannon_03_Button"},
                                {"Cannon_02", "Cannon_02_Button"},
                                {"Cannon_01", "Cannon_01_Button"}};
-constexpr const char* kShotButtons[] = {"Shot_Button_Cannon_03", "Shot_Button_Cannon_02",
-                                        "Shot_Button_Cannon_01", "Shot_Button_Speed",
-                                        "Shot_Button"};
+
+// The shop's SET SAIL button.
+constexpr const char* kSetSail = "Return_Button";
 
 // The witch's behaviour: a stage lost with health left was lost to her escape.
 constexpr const char* kWitchType = "WichHeart_Script";
@@ -70,6 +73,7 @@ class Autoplay {
 
   int playScene(const std::string& scene);
   int playFromMenu();
+  int sail(const std::string& scene, double seconds, bool wantDump);
 
  private:
   struct StageResult {
@@ -156,7 +160,7 @@ bool Autoplay::tap(std::string_view name) {
 bool Autoplay::advertShowing() const { return shown(AdvertOverlay::kRootName) != nullptr; }
 
 int Autoplay::score() const {
-  const Object* label = shown("MenuScoreText");
+  const Object* label = shown(game::Score_Script::kScoreLabel);
   const Text* text = label ? label->get<Text>() : nullptr;
   if (!text) return 0;
   int value = 0;
@@ -218,11 +222,11 @@ Autoplay::StageResult Autoplay::stuck(const std::string& why) {
 Autoplay::StageResult Autoplay::playStage() {
   const std::string scene = world().sceneName();
   const int stage = world().buildIndex() - 1;
-  if (!runUntil([&] { return reachable("Return_Button"); }, kPatience)) {
+  if (!runUntil([&] { return reachable(kSetSail); }, kPatience)) {
     return stuck("the shop did not open");
   }
   const std::string cannon = shop();
-  if (!tap("Return_Button")) return stuck("the shop's set-sail button cannot be tapped");
+  if (!tap(kSetSail)) return stuck("the shop's set-sail button cannot be tapped");
   frame();
 
   autoplay::Sighting sighting;
@@ -263,14 +267,14 @@ Autoplay::StageResult Autoplay::playStage() {
     if (!sight.balls.empty()) gun.ballSpeed = glm::length(sight.balls.back().velocity);
 
     Object* shotButton = nullptr;
-    for (const char* name : kShotButtons) {
+    for (std::string_view name : game::kShotButtonsToPress) {
       if (reachable(name)) {
         shotButton = shown(name);
         break;
       }
     }
     gun.loaded = shotButton != nullptr;
-    if (const Object* gauge = shown("Green_Image"); gauge && gauge->get<Image>()) {
+    if (const Object* gauge = shown(game::FireControl::kGauge); gauge && gauge->get<Image>()) {
       gun.reloadLeft = std::max(0.0f, 1.0f - gauge->get<Image>()->fillAmount());
     }
     const Command command = pilot.decide(sight, gun);
@@ -341,6 +345,26 @@ int Autoplay::playScene(const std::string& scene) {
   return finish(playStage());
 }
 
+int Autoplay::sail(const std::string& scene, double seconds, bool wantDump) {
+  runner_.openWorld();
+  if (!runner_.requestScene(scene)) return 2;
+  frame();
+  if (!inStage()) {
+    err_ << "broadside-sim: \"" << scene << "\" is no stage: it has no vessel\n";
+    return 2;
+  }
+  if (!runUntil([&] { return reachable(kSetSail); }, kPatience) || !tap(kSetSail)) {
+    err_ << "broadside-sim: the shop's set-sail button never came\n";
+    return 1;
+  }
+  const long frames =
+      seconds > 0 ? std::lround(std::ceil(seconds / runner_.frameTime() - 1e-9)) : 0;
+  for (long i = 0; i < frames && !world().quitRequested(); ++i) runner_.runFrame();
+  if (wantDump) out_ << runner_.dump("end").dump() << '\n';
+  out_.flush();
+  return 0;
+}
+
 int Autoplay::playFromMenu() {
   runner_.openWorld();
   if (!runner_.requestScene(kMainMenu)) return 2;
@@ -404,6 +428,11 @@ int Autoplay::playFromMenu() {
 }
 
 }  // namespace
+
+int runSailing(Runner& runner, const std::string& scene, double seconds, bool dump,
+               std::ostream& out, std::ostream& err) {
+  return Autoplay(runner, out, err).sail(scene, seconds, dump);
+}
 
 int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err) {
   Autoplay pilot(runner, out, err);

@@ -37,4 +37,11 @@ class Runner;
 // lost; 1 when the pilot got stuck; 2 when the scene is no stage or cannot be loaded.
 int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err);
 
+// broadside-sim --scene STAGE --sail: loads the stage, waits for its cannon shop and taps SET
+// SAIL with the cannon the shop gives free (the general cannon), as a player would; then runs
+// `seconds` of play and prints the dump if asked. The exit status as runAutoplay's: 1 when the
+// shop never offers its set-sail button.
+int runSailing(Runner& runner, const std::string& scene, double seconds, bool dump,
+               std::ostream& out, std::ostream& err);
+
 }  // namespace bs

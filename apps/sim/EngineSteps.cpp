@@ -14,8 +14,9 @@ std::string pointerStep(World& world, const std::string& kind, const Json& v) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return "this world has no user interface";
   if (kind == "pad") {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-      throw ScenarioError("\"pad\" takes [x, y]");
+    if (!v.is_array() || v.size() != 2 || !checkFieldValue(FieldKind::Float, v[0]).empty() ||
+        !checkFieldValue(FieldKind::Float, v[1]).empty()) {
+      throw StepError("takes [x, y]");
     }
     Object* pad = nullptr;
     world.visit([&](Object& o) {
@@ -32,7 +33,7 @@ std::string pointerStep(World& world, const std::string& kind, const Json& v) {
     }
     return "";
   }
-  if (!v.is_string()) throw ScenarioError("\"" + kind + "\" takes an object name");
+  if (!v.is_string()) throw StepError("takes an object name");
   Object* element = Runner::resolve(world, v.get<std::string>());
   if (!element || !element->activeInScene()) {
     return "no active object named \"" + v.get<std::string>() + "\"";
@@ -55,14 +56,24 @@ std::string advertStep(World& world, const std::string& kind, const Json& v) {
   if (!adverts) return "this world has no advertising service";
   if (kind == "adverts") {
     if (!v.is_object() || !v.contains("fill") || !v["fill"].is_boolean()) {
-      throw ScenarioError("\"adverts\" takes {\"fill\": true or false}");
+      throw StepError("takes {\"fill\": true or false}");
     }
     adverts->setFill(v["fill"].get<bool>());
     return "";
   }
   if (v == "close") return adverts->closeOpen() ? "" : "no advert is open";
   if (v == "watch") return adverts->watchOpen() ? "" : "no rewarded advert is open";
-  throw ScenarioError("\"advert\" takes \"close\" or \"watch\"");
+  throw StepError("takes \"close\" or \"watch\"");
+}
+
+// A step that acts and then runs the one frame that puts its effect in place.
+ScenarioStep withFrame(const char* name,
+                       std::string (*act)(World&, const std::string&, const Json&)) {
+  return {name, [name, act](Runner& runner, const Json& v, const Json&) {
+            std::string error = act(runner.world(), name, v);
+            if (error.empty()) runner.runFrame();
+            return error;
+          }};
 }
 
 }  // namespace
@@ -73,18 +84,14 @@ RunnerHooks engineRunnerHooks() {
     if (auto* audio = world.system<AudioSystem>()) dump["audioPaused"] = audio->paused();
     if (auto* adverts = world.system<LocalAdvertService>()) dump["adverts"] = adverts->dump();
   };
-  hooks.extraStep = [](World& world, const std::string& kind, const Json& v, StepOutcome& outcome) {
-    if (kind == "click" || kind == "press" || kind == "release" || kind == "pad") {
-      outcome.error = pointerStep(world, kind, v);
-      outcome.runFrame = true;
-      return true;
-    }
-    if (kind == "advert" || kind == "adverts") {
-      outcome.error = advertStep(world, kind, v);
-      outcome.runFrame = kind == "advert";  // the advert's events reach the game in a frame
-      return true;
-    }
-    return false;
+  hooks.steps = {
+      withFrame("click", pointerStep),
+      withFrame("press", pointerStep),
+      withFrame("release", pointerStep),
+      withFrame("pad", pointerStep),
+      withFrame("advert", advertStep),  // the advert's events reach the game in a frame
+      {"adverts", [](Runner& runner, const Json& v,
+                     const Json&) { return advertStep(runner.world(), "adverts", v); }},
   };
   return hooks;
 }

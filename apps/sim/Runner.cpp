@@ -1,11 +1,16 @@
 #include "apps/sim/Runner.h"
 
 #include <cmath>
-#include <ostream>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
 
 #include "apps/common/WorldSetup.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/replay/Replayer.h"
 
 namespace bs {
@@ -18,23 +23,63 @@ Json number(double v) {
 
 Json vec(const glm::vec3& v) { return reflect_detail::FieldTraits<glm::vec3>::get(v); }
 
-long framesFor(double seconds, double dt) {
-  if (seconds <= 0) return 0;
-  return static_cast<long>(std::ceil(seconds / dt - 1e-9));
-}
-
 std::string stepName(const Json& step) {
   return step.is_object() && !step.empty() ? step.begin().key() : "?";
 }
 
-glm::vec3 readVec3(const Json& v, const char* what) {
-  if (!checkFieldValue(FieldKind::Vec3, v).empty()) {
-    throw ScenarioError(std::string(what) + " must be [x, y, z]");
+double checkedFrameTime(double dt, const char* what) {
+  if (!(dt > 0 && dt <= kMaxFrameTime)) {
+    std::ostringstream message;
+    message << what << " must be a number above 0 and at most " << kMaxFrameTime << " s";
+    throw ScenarioError(message.str());
   }
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  return dt;
 }
 
 }  // namespace
+
+namespace step_members {
+
+const Json& optional(const Json& v, const char* name) {
+  static const Json none;
+  if (!v.is_object()) return none;
+  const auto it = v.find(name);
+  return it == v.end() ? none : *it;
+}
+
+std::string text(const Json& v, const char* name) {
+  const Json& m = optional(v, name);
+  if (!m.is_string()) throw StepError("\"" + std::string(name) + "\" must be a string");
+  return m.get<std::string>();
+}
+
+glm::vec3 vec3(const Json& v, const char* name) {
+  const Json& m = optional(v, name);
+  if (!checkFieldValue(FieldKind::Vec3, m).empty()) {
+    throw StepError("\"" + std::string(name) + "\" must be [x, y, z]");
+  }
+  return {m[0].get<float>(), m[1].get<float>(), m[2].get<float>()};
+}
+
+}  // namespace step_members
+
+Json readScenario(const std::string& file) {
+  std::stringstream text;
+  if (file == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ScenarioError(file + ": is a directory");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScenarioError("cannot read " + file);
+    text << in.rdbuf();
+  }
+  try {
+    return AssetLibrary::parseJson(text.str(), file == "-" ? "standard input" : file);
+  } catch (const LoadError& e) {
+    throw ScenarioError(e.what());
+  }
+}
 
 Runner::Runner(const TypeRegistry& types, RunnerHooks hooks, RunnerOptions options,
                std::ostream& out, std::ostream& err)
@@ -53,14 +98,38 @@ void Runner::makeWorld(std::uint64_t seed) {
     throw ScenarioError(e.what());
   }
   if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
-  logCursor_ = world_->log().nextSequence();
+  UiSystem* ui = world_->system<UiSystem>();
+  if (ui && options_.screenSize) ui->setScreenSize(options_.screenSize->x, options_.screenSize->y);
+  if (options_.qualityLevel) world_->quality().setLevel(*options_.qualityLevel);
+  hashedSecond_ = 0;
+  // The first dump's log starts with the world: what making it warned about (an unreadable
+  // settings file) belongs there.
+  logCursor_ = 0;
 }
 
 void Runner::runFrames(long frames) {
   for (long i = 0; i < frames && !quit(); ++i) {
     world_->frame(dt_);
     if (hooks_.afterFrame) hooks_.afterFrame(*world_);
+    if (options_.hashEverySecond) printHash();
   }
+}
+
+void Runner::printHash() {
+  const auto second = static_cast<long>(std::floor(world_->time().time() + 1e-9));
+  if (second <= hashedSecond_) return;
+  hashedSecond_ = second;
+  // The dump without what is not state (its label) or not the world's (the log's cursor).
+  const std::uint64_t cursor = logCursor_;
+  Json state = dump("");
+  logCursor_ = cursor;
+  state.erase("label");
+  state.erase("log");
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the dump's text
+  for (const unsigned char ch : state.dump()) hash = (hash ^ ch) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  out_ << Json{{"second", second}, {"hash", hex}}.dump() << '\n';
 }
 
 bool Runner::quit() const { return world_->quitRequested(); }
@@ -83,9 +152,9 @@ Object* Runner::resolve(World& world, std::string_view name) {
 }
 
 void Runner::openWorld() {
+  dt_ = checkedFrameTime(options_.dt.value_or(1.0 / 60.0), "--dt");
   makeWorld(options_.seed ? *options_.seed : Random::seedFromClock());
   if (!options_.seed) err_ << "seed: " << world_->random().seed() << '\n';
-  dt_ = options_.dt.value_or(1.0 / 60.0);
 }
 
 bool Runner::requestScene(const std::string& nameOrIndex) {
@@ -100,8 +169,14 @@ bool Runner::requestScene(const std::string& nameOrIndex) {
 
 int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDump) {
   openWorld();
+  const std::optional<long> frames = framesFor(seconds);
+  if (!frames || static_cast<std::uint64_t>(*frames) > options_.maxFrames) {
+    err_ << "broadside-sim: " << frameLimitError(frames.value_or(std::numeric_limits<long>::max()))
+         << '\n';
+    return 2;
+  }
   if (!requestScene(nameOrIndex)) return 2;
-  runFrames(std::max(1L, framesFor(seconds, dt_)));
+  runFrames(std::max(1L, *frames));
   if (wantDump) out_ << dump("end").dump() << '\n';
   out_.flush();
   return 0;
@@ -142,14 +217,13 @@ int Runner::runScenario(const Json& scenario) {
     seed = Random::seedFromClock();
     err_ << "seed: " << seed << '\n';
   }
-  dt_ = 1.0 / 60.0;
   if (options_.dt) {
-    dt_ = *options_.dt;
+    dt_ = checkedFrameTime(*options_.dt, "--dt");
   } else if (scenario.contains("dt")) {
-    if (!scenario["dt"].is_number() || scenario["dt"].get<double>() <= 0) {
-      throw ScenarioError("\"dt\" must be a number above 0");
-    }
-    dt_ = scenario["dt"].get<double>();
+    if (!scenario["dt"].is_number()) throw ScenarioError("\"dt\" must be a number");
+    dt_ = checkedFrameTime(scenario["dt"].get<double>(), "\"dt\"");
+  } else {
+    dt_ = 1.0 / 60.0;
   }
   makeWorld(seed);
   if (scenario.contains("settings")) {
@@ -163,6 +237,7 @@ int Runner::runScenario(const Json& scenario) {
     }
     world_->settings().flush();
   }
+  firstFrame_ = world_->time().frameCount();
   const Json& steps = scenario["steps"];
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (quit()) {
@@ -181,82 +256,116 @@ int Runner::runScenario(const Json& scenario) {
   return 0;
 }
 
-std::string Runner::step(const Json& s) {
-  if (!s.is_object() || s.empty())
-    throw ScenarioError("a step is an object such as {\"frames\": 1}");
-  const std::string kind = s.begin().key();
-  const Json& v = s.begin().value();
-  World& w = *world_;
-  auto needObject = [&](const Json& name, bool mustBeActive) -> Object* {
-    if (!name.is_string()) throw ScenarioError("step \"" + kind + "\" needs an object name");
-    Object* o = resolve(w, name.get<std::string>());
-    if (o && mustBeActive && !o->activeInScene()) return nullptr;
-    return o;
-  };
-  auto notFound = [](const Json& name, const char* what = "no object named") {
-    return std::string(what) + " \"" + name.get<std::string>() + "\"";
-  };
+// The runner's own steps: the object model's. A front end adds its own through its hooks.
+struct CoreSteps {
+  static std::string notFound(const std::string& name, const char* what = "no object named") {
+    return std::string(what) + " \"" + name + "\"";
+  }
 
-  if (kind == "load") {
+  static std::string load(Runner& r, const Json& v, const Json&) {
+    World& w = r.world();
     bool ok = false;
     if (v.is_string()) {
       ok = scenes(w).load(w, v.get<std::string>());
+    } else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 1'000'000) {
+      ok = scenes(w).load(w, static_cast<int>(v.get<std::uint64_t>()));
     } else if (v.is_number_integer()) {
-      ok = scenes(w).load(w, v.get<int>());
+      return "no scene at build index " + v.dump();
     } else {
-      throw ScenarioError("\"load\" takes a scene name or build index");
+      throw StepError("takes a scene name or build index");
     }
     if (!ok) return "scene " + v.dump() + " cannot be loaded (see the log)";
-    runFrames(1);
-  } else if (kind == "scene") {
+    r.runFrames(1);
+    return "";
+  }
+
+  static std::string scene(Runner& r, const Json& v, const Json&) {
+    World& w = r.world();
     if (!scenes(w).loadInline(w, v, "scenario scene")) return "the inline scene cannot be loaded";
-    runFrames(1);
-  } else if (kind == "frames") {
-    if (!v.is_number_integer() || v.get<long>() < 0)
-      throw ScenarioError("\"frames\" takes a count");
-    runFrames(v.get<long>());
-  } else if (kind == "seconds") {
-    if (!v.is_number() || v.get<double>() < 0) throw ScenarioError("\"seconds\" takes a duration");
-    runFrames(framesFor(v.get<double>(), dt_));
-  } else if (kind == "until") {
-    // Waits for an object to be active (or inactive) or for a scene to be the running one.
-    const bool byScene = v.is_object() && v.contains("scene") && v["scene"].is_string();
-    if (!v.is_object() || (!byScene && !v.contains("object")))
-      throw ScenarioError("\"until\" needs an object or a scene");
-    const bool wantActive = v.value("active", true);
-    const double within = s.value("within", 10.0);
+    r.runFrames(1);
+    return "";
+  }
+
+  static std::string frames(Runner& r, const Json& v, const Json&) {
+    if (!v.is_number_integer() || v.is_number_float() ||
+        (!v.is_number_unsigned() && v.get<std::int64_t>() < 0)) {
+      throw StepError("takes a count of frames");
+    }
+    const std::uint64_t n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+      return r.frameLimitError(std::numeric_limits<long>::max());
+    }
+    return r.runStepFrames(static_cast<long>(n));
+  }
+
+  static std::string seconds(Runner& r, const Json& v, const Json&) {
+    if (!v.is_number() || !(v.get<double>() >= 0)) throw StepError("takes a duration in seconds");
+    const std::optional<long> n = r.framesFor(v.get<double>());
+    if (!n) return r.frameLimitError(std::numeric_limits<long>::max());
+    return r.runStepFrames(*n);
+  }
+
+  // Waits for an object to be active (or inactive) or for a scene to be the running one.
+  static std::string until(Runner& r, const Json& v, const Json& s) {
+    using namespace step_members;
+    if (!v.is_object()) throw StepError("takes {\"object\": NAME} or {\"scene\": NAME}");
+    const bool byScene = v.contains("scene");
+    const std::string target = byScene ? text(v, "scene") : text(v, "object");
+    const Json& active = optional(v, "active");
+    if (!active.is_null() && !active.is_boolean())
+      throw StepError("\"active\" must be true or false");
+    const bool wantActive = active.is_null() || active.get<bool>();
+    const Json& withinValue = optional(s, "within");
+    if (!withinValue.is_null() && (!withinValue.is_number() || !(withinValue.get<double>() >= 0))) {
+      throw StepError("\"within\" must be a number of seconds");
+    }
+    const double within = withinValue.is_null() ? 10.0 : withinValue.get<double>();
+    const std::optional<long> limit = r.framesFor(within);
+    if (!limit) return "\"within\": " + r.frameLimitError(std::numeric_limits<long>::max());
+    World& w = r.world();
     auto reached = [&] {
-      if (byScene) return w.sceneName() == v["scene"].get<std::string>();
-      Object* o = resolve(w, v["object"].get<std::string>());
+      if (byScene) return w.sceneName() == target;
+      Object* o = Runner::resolve(w, target);
       return o && o->activeInScene() == wantActive;
     };
-    const long limit = framesFor(within, dt_);
-    long frames = 0;
-    while (!reached()) {
-      if (frames >= limit || quit()) {
-        const std::string what =
-            byScene ? "scene " + v["scene"].dump() + " not running"
-                    : notFound(v["object"],
-                               wantActive ? "no active object named" : "no inactive object named");
+    for (long frames = 0; !reached(); ++frames) {
+      if (frames >= *limit || w.quitRequested()) {
+        const std::string what = byScene
+                                     ? "scene \"" + target + "\" not running"
+                                     : notFound(target, wantActive ? "no active object named"
+                                                                   : "no inactive object named");
         return what + " within " + std::to_string(within) + " s";
       }
-      runFrames(1);
-      ++frames;
+      if (std::string error = r.runStepFrames(1); !error.empty()) return error;
     }
-  } else if (kind == "call") {
-    if (!v.is_object()) throw ScenarioError("\"call\" takes {object, type, op, arg}");
-    Object* o = needObject(v.value("object", Json()), false);
-    if (!o) return notFound(v["object"]);
-    const std::string type = v.value("type", "");
-    Component* c = o->getByTypeName(type);
-    if (!c) return "\"" + o->path() + "\" has no \"" + type + "\"";
-    const OpInfo* op = c->type()->operation(v.value("op", ""));
-    if (!op) return "\"" + type + "\" has no operation " + v.value("op", Json("")).dump();
+    return "";
+  }
+
+  // The component of type "type" on the object "object".
+  static std::string component(Runner& r, const Json& v, Component*& out) {
+    using namespace step_members;
+    const std::string name = text(v, "object");
+    const std::string type = text(v, "type");
+    Object* o = Runner::resolve(r.world(), name);
+    if (!o) return notFound(name);
+    out = o->getByTypeName(type);
+    if (!out) return "\"" + o->path() + "\" has no \"" + type + "\"";
+    return "";
+  }
+
+  static std::string call(Runner& r, const Json& v, const Json&) {
+    using namespace step_members;
+    if (!v.is_object()) throw StepError("takes {object, type, op, arg}");
+    Component* c = nullptr;
+    if (std::string error = component(r, v, c); !error.empty()) return error;
+    const std::string opName = text(v, "op");
+    const OpInfo* op = c->type()->operation(opName);
+    if (!op) return "\"" + c->type()->name() + "\" has no operation \"" + opName + "\"";
     OpArg arg;
-    const Json a = v.value("arg", Json());
+    const Json& a = optional(v, "arg");
     if (op->arg == ArgKind::Object) {
-      Object* target = a.is_string() ? resolve(w, a.get<std::string>()) : nullptr;
-      if (a.is_string() && !target) return notFound(a);
+      Object* target = a.is_string() ? Runner::resolve(r.world(), a.get<std::string>()) : nullptr;
+      if (a.is_string() && !target) return notFound(a.get<std::string>());
       arg = target;
     } else if (!jsonToArg(op->arg, a, arg)) {
       const char* want = argKindName(op->arg);
@@ -264,18 +373,21 @@ std::string Runner::step(const Json& s) {
              (want ? std::string("a ") + want : "no argument");
     }
     op->invoke(*c, arg);
-  } else if (kind == "set") {
-    if (!v.is_object()) throw ScenarioError("\"set\" takes {object, type, field, value}");
-    Object* o = needObject(v.value("object", Json()), false);
-    if (!o) return notFound(v["object"]);
-    const std::string type = v.value("type", "");
-    Component* c = o->getByTypeName(type);
-    if (!c) return "\"" + o->path() + "\" has no \"" + type + "\"";
-    const FieldInfo* f = c->type()->field(v.value("field", ""));
-    if (!f || !f->settable)
-      return "\"" + type + "\" has no settable field " + v.value("field", Json("")).dump();
-    const Json value = v.value("value", Json());
-    if (const std::string why = checkFieldValue(f->kind, value); !why.empty()) {
+    return "";
+  }
+
+  static std::string set(Runner& r, const Json& v, const Json&) {
+    using namespace step_members;
+    if (!v.is_object()) throw StepError("takes {object, type, field, value}");
+    Component* c = nullptr;
+    if (std::string error = component(r, v, c); !error.empty()) return error;
+    const std::string fieldName = text(v, "field");
+    const FieldInfo* f = c->type()->field(fieldName);
+    if (!f || !f->settable) {
+      return "\"" + c->type()->name() + "\" has no settable field \"" + fieldName + "\"";
+    }
+    const Json& value = optional(v, "value");
+    if (const std::string why = checkFieldValue(*f, value); !why.empty()) {
       return "field \"" + f->name + "\": " + why;
     }
     if (f->setValue) {
@@ -285,52 +397,117 @@ std::string Runner::step(const Json& s) {
         f->setTemplate(*c, nullptr);
       } else {
         try {
-          f->setTemplate(*c, assets(w).getTemplate(value.get<std::string>()));
+          f->setTemplate(*c, assets(r.world()).getTemplate(value.get<std::string>()));
         } catch (const LoadError& e) {
           return e.what();
         }
       }
     } else if (f->setReference) {
-      Object* target = value.is_string() ? resolve(w, value.get<std::string>()) : nullptr;
-      if (value.is_string() && !target) return notFound(value);
+      Object* target =
+          value.is_string() ? Runner::resolve(r.world(), value.get<std::string>()) : nullptr;
+      if (value.is_string() && !target) return notFound(value.get<std::string>());
       if (!f->setReference(*c, target))
         return "\"" + target->path() + "\" has no component for \"" + f->name + "\"";
     }
-  } else if (kind == "spawn") {
-    if (!v.is_object() || !v.contains("template"))
-      throw ScenarioError("\"spawn\" needs a template");
-    const glm::vec3 at =
-        v.contains("position") ? readVec3(v["position"], "position") : glm::vec3(0);
+    return "";
+  }
+
+  static std::string spawn(Runner& r, const Json& v, const Json&) {
+    using namespace step_members;
+    if (!v.is_object()) throw StepError("takes {template, position, name}");
+    const std::string templateName = text(v, "template");
+    const glm::vec3 at = optional(v, "position").is_null() ? glm::vec3(0) : vec3(v, "position");
+    const Json& name = optional(v, "name");
+    if (!name.is_null() && (!name.is_string() || name.get<std::string>().empty())) {
+      throw StepError("\"name\" must be a non-empty string");
+    }
     TemplateRef t;
     try {
-      t = assets(w).getTemplate(v["template"].get<std::string>());
+      t = assets(r.world()).getTemplate(templateName);
     } catch (const LoadError& e) {
       return e.what();
     }
-    Object& copy = w.instantiate(*t, at);
-    if (v.contains("name") && v["name"].is_string()) copy.setName(v["name"].get<std::string>());
-  } else if (kind == "move") {
-    if (!v.is_object()) throw ScenarioError("\"move\" takes {object, position}");
-    Object* o = needObject(v.value("object", Json()), false);
-    if (!o) return notFound(v["object"]);
-    o->setPosition(readVec3(v.value("position", Json()), "position"));
-  } else if (kind == "dump") {
-    out_ << dump(v.is_string() ? v.get<std::string>() : v.dump()).dump() << '\n';
-  } else {
-    StepOutcome outcome;
-    if (hooks_.extraStep && hooks_.extraStep(w, kind, v, outcome)) {
-      if (outcome.error.empty() && outcome.runFrame) runFrames(1);
-      return outcome.error;
-    }
-    if (kind == "click" || kind == "press" || kind == "release" || kind == "pad" ||
-        kind == "advert" || kind == "adverts") {
-      return "the \"" + kind +
-             "\" step is not available yet: this build has no user interface or advertising "
-             "service";
-    }
-    throw ScenarioError("unknown step \"" + kind + "\"");
+    Object& copy = r.world().instantiate(*t, at);
+    if (name.is_string()) copy.setName(name.get<std::string>());
+    return "";
   }
+
+  static std::string move(Runner& r, const Json& v, const Json&) {
+    using namespace step_members;
+    if (!v.is_object()) throw StepError("takes {object, position}");
+    const std::string name = text(v, "object");
+    const glm::vec3 to = vec3(v, "position");
+    Object* o = Runner::resolve(r.world(), name);
+    if (!o) return notFound(name);
+    o->setPosition(to);
+    return "";
+  }
+
+  static std::string dump(Runner& r, const Json& v, const Json&) {
+    if (!v.is_string() && jsonDepth(v) > kMaxLabelDepth) {
+      throw StepError("a label nests at most " + std::to_string(kMaxLabelDepth) + " levels");
+    }
+    r.out_ << r.dump(v.is_string() ? v.get<std::string>() : v.dump()).dump() << '\n';
+    return "";
+  }
+
+  // A label that is not a string is shown as its JSON text: a shallow one.
+  static constexpr int kMaxLabelDepth = 16;
+};
+
+const std::vector<ScenarioStep>& coreSteps() {
+  static const std::vector<ScenarioStep> steps = {
+      {"load", CoreSteps::load},       {"scene", CoreSteps::scene}, {"frames", CoreSteps::frames},
+      {"seconds", CoreSteps::seconds}, {"until", CoreSteps::until}, {"call", CoreSteps::call},
+      {"set", CoreSteps::set},         {"spawn", CoreSteps::spawn}, {"move", CoreSteps::move},
+      {"dump", CoreSteps::dump},
+  };
+  return steps;
+}
+
+const ScenarioStep* Runner::findStep(const std::string& name) const {
+  for (const auto* table : {&coreSteps(), &hooks_.steps}) {
+    for (const ScenarioStep& s : *table) {
+      if (s.name == name) return &s;
+    }
+  }
+  return nullptr;
+}
+
+std::string Runner::step(const Json& s) {
+  if (!s.is_object() || s.empty())
+    throw ScenarioError("a step is an object such as {\"frames\": 1}");
+  const std::string kind = s.begin().key();
+  const ScenarioStep* handler = findStep(kind);
+  if (!handler) throw ScenarioError("unknown step \"" + kind + "\"");
+  try {
+    return handler->run(*this, s.begin().value(), s);
+  } catch (const StepError& e) {
+    return e.what();
+  }
+}
+
+std::string Runner::frameLimitError(long frames) const {
+  return "the scenario would run past its limit of " + std::to_string(options_.maxFrames) +
+         " frames (" + std::to_string(frames) + " more asked for; --max-frames raises the limit)";
+}
+
+std::string Runner::runStepFrames(long frames) {
+  const std::uint64_t run = world_->time().frameCount() - firstFrame_;
+  if (frames < 0 || run > options_.maxFrames ||
+      static_cast<std::uint64_t>(frames) > options_.maxFrames - run) {
+    return frameLimitError(frames);
+  }
+  runFrames(frames);
   return "";
+}
+
+std::optional<long> Runner::framesFor(double seconds) const {
+  if (!(seconds > 0)) return 0L;
+  const double frames = std::ceil(seconds / dt_ - 1e-9);
+  // Well inside what a long holds, and far more than any frame limit.
+  if (!(frames < 1e15)) return std::nullopt;
+  return static_cast<long>(frames);
 }
 
 Json Runner::dump(const std::string& label) {

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/TriggerVolume.h"
+#include "game/weapons/Cannonballs.h"
 
 namespace bs::autoplay {
 namespace {
@@ -17,28 +18,30 @@ struct Known {
   int value;
 };
 
+using T = game::Cannonball::HitTag;
+
 // What a player learns about each kind of thing on the water, by its tag.
 constexpr std::array kKnown{
-    Known{"Monster_01", Role::Target, 10},
-    Known{"Monster_01Right", Role::Target, 10},
-    Known{"Monster_02", Role::Target, 100},
-    Known{"Monster03_Left_Tag", Role::Target, 100},
-    Known{"MonsterRock_Tag", Role::Hazard, 100},
-    Known{"Monster_04", Role::Hazard, 100},
-    Known{"Monster_05", Role::Hazard, 100},
-    Known{"Monster_06", Role::Hazard, 100},
-    Known{"Monster_11", Role::Target, 100},
-    Known{"GhostShipCannon_01", Role::Target, 500},
-    Known{"GhostShipCannon_02", Role::Target, 500},
-    Known{"GhostShip2_Cannon_Tag", Role::Target, 100},
-    Known{"Castle_Tower_01_Tag", Role::Target, 100},
-    Known{"EnemyBall1", Role::Hazard, 0},
-    Known{"Bird01_Template", Role::Bird, -50},
-    Known{"Bird_02", Role::Bird, -50},
-    Known{"Bird03_Tag", Role::Bird, -50},
-    Known{"Bird_04", Role::Bird, -50},
+    Known{T::Monster01, Role::Target, 10},
+    Known{T::Monster01Right, Role::Target, 10},
+    Known{T::Monster02, Role::Target, 100},
+    Known{T::Monster03Left, Role::Target, 100},
+    Known{T::MonsterRock, Role::Hazard, 100},
+    Known{T::Monster04, Role::Hazard, 100},
+    Known{T::Monster05, Role::Hazard, 100},
+    Known{T::Monster06, Role::Hazard, 100},
+    Known{T::Monster11, Role::Target, 100},
+    Known{T::GhostShipCannon01, Role::Target, 500},
+    Known{T::GhostShipCannon02, Role::Target, 500},
+    Known{T::GhostShip2Cannon, Role::Target, 100},
+    Known{T::CastleTower, Role::Target, 100},
+    Known{T::EnemyBall, Role::Hazard, 0},
+    Known{T::Bird01, Role::Bird, -50},
+    Known{T::Bird02, Role::Bird, -50},
+    Known{T::Bird03, Role::Bird, -50},
+    Known{T::Bird04, Role::Bird, -50},
     Known{"Gold_01_Tag", Role::Pickup, 10},
-    Known{"HeartPlus_Tag", Role::Spared, 0},
+    Known{T::HeartPlus, Role::Spared, 0},
 };
 
 // Behaviours whose object is a stage's boss, or a big ship worth wearing down.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "apps/common/CommandLine.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
@@ -15,25 +16,21 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump]\n"
+    "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump] [--sail]\n"
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
     "       broadside-sim --replay FILE\n"
-    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n";
+    "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
+    "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
+    "         --hash (a hash of the state at every whole second of game time)\n"
+    "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
+    "         --quality N (the quality level at start, 0 lowest)\n"
+    "--scene runs the scene as it comes for S seconds (10): a stage waits in its cannon shop\n"
+    "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
   return 2;
-}
-
-bool parseDouble(const std::string& s, double& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parseSeed(const std::string& s, std::uint64_t& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 }  // namespace
@@ -44,9 +41,11 @@ int main(int argc, char** argv) {
   double seconds = 10;
   bool dump = false;
   bool autoplay = false;
+  bool sail = false;
   std::string replayFile;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
+  options.screenSize = glm::vec2(1920.0f, 1080.0f);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -62,6 +61,10 @@ int main(int argc, char** argv) {
       dump = true;
     } else if (arg == "--autoplay") {
       autoplay = true;
+    } else if (arg == "--hash") {
+      options.hashEverySecond = true;
+    } else if (arg == "--sail") {
+      sail = true;
     } else if (arg == "--quiet") {
       options.echoLog = false;
     } else if (arg == "--scene") {
@@ -71,15 +74,29 @@ int main(int argc, char** argv) {
     } else if (arg == "--replay") {
       if (!value(replayFile)) return usage("--replay needs a file");
     } else if (arg == "--seconds") {
-      if (!value(v) || !parseDouble(v, seconds) || seconds < 0) return usage("bad --seconds");
+      if (!value(v) || !bs::parseNumber(v, seconds) || seconds < 0) return usage("bad --seconds");
     } else if (arg == "--dt") {
       double dt = 0;
-      if (!value(v) || !parseDouble(v, dt) || !(dt > 0 && dt <= 1)) return usage("bad --dt");
+      if (!value(v) || !bs::parseNumber(v, dt) || !(dt > 0 && dt <= bs::kMaxFrameTime)) {
+        return usage("bad --dt");
+      }
       options.dt = dt;
+    } else if (arg == "--max-frames") {
+      if (!value(v) || !bs::parseNumber(v, options.maxFrames)) return usage("bad --max-frames");
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
-      if (!value(v) || !parseSeed(v, seed)) return usage("bad --seed");
+      if (!value(v) || !bs::parseNumber(v, seed)) return usage("bad --seed");
       options.seed = seed;
+    } else if (arg == "--size") {
+      glm::ivec2 size;
+      if (!value(v) || !bs::parseScreenSize(v, size)) {
+        return usage("bad --size, expected WxH such as 2400x1080");
+      }
+      options.screenSize = glm::vec2(size);
+    } else if (arg == "--quality") {
+      int level = 0;
+      if (!value(v) || !bs::parseQualityLevel(v, level)) return usage("bad --quality");
+      options.qualityLevel = level;
     } else if (arg == "--settings-dir") {
       if (!value(v)) return usage("--settings-dir needs a directory");
       options.settingsDir = v;
@@ -90,6 +107,7 @@ int main(int argc, char** argv) {
       return usage("unknown argument " + arg);
     }
   }
+  if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
   if (!replayFile.empty()) {
     if (autoplay || !scene.empty() || !scenarioFile.empty() || options.seed || options.dt)
       return usage("--replay plays the recorded scene, seed and frame times alone");
@@ -126,26 +144,9 @@ int main(int argc, char** argv) {
   try {
     if (recording) return runner.runReplay(*recording);
     if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
+    if (sail) return bs::runSailing(runner, scene, seconds, dump, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
-    std::stringstream text;
-    if (scenarioFile == "-") {
-      text << std::cin.rdbuf();
-    } else {
-      std::ifstream in(scenarioFile, std::ios::binary);
-      if (!in) {
-        std::cerr << "broadside-sim: cannot read " << scenarioFile << '\n';
-        return 2;
-      }
-      text << in.rdbuf();
-    }
-    bs::Json scenario;
-    try {
-      scenario = bs::Json::parse(text.str(), nullptr, true, true);
-    } catch (const bs::Json::parse_error& e) {
-      std::cerr << "broadside-sim: " << scenarioFile << ": bad JSON: " << e.what() << '\n';
-      return 2;
-    }
-    return runner.runScenario(scenario);
+    return runner.runScenario(bs::readScenario(scenarioFile));
   } catch (const bs::ScenarioError& e) {
     std::cerr << "broadside-sim: " << e.what() << '\n';
     return 2;

@@ -19,6 +19,9 @@ struct AdvertConfigError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The config file the game reads its units from, under the assets folder.
+inline constexpr const char* kAdvertUnitsFile = "config/adverts.json";
+
 inline constexpr const char* kInterstitialUnitVariable = "BROADSIDE_INTERSTITIAL_UNIT";
 inline constexpr const char* kRewardedUnitVariable = "BROADSIDE_REWARDED_UNIT";
 

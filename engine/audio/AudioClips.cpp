@@ -12,10 +12,7 @@ constexpr const char* kSoundsFolder = "sounds";
 constexpr const char* kSoundExtension = ".json";
 
 std::string shownPath(const std::filesystem::path& assetsDir, const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto base = assetsDir.parent_path();
-  const auto rel = std::filesystem::relative(file, base.empty() ? "." : base, ec);
-  return ec || rel.empty() ? file.generic_string() : rel.generic_string();
+  return shownRelative(file, assetsDir);
 }
 }  // namespace
 

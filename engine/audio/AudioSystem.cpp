@@ -89,6 +89,17 @@ bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames)
   return voice.loop || voice.position < samples.size();
 }
 
+bool AudioSystem::skip(Voice& voice, std::uint64_t frames) {
+  const std::uint64_t length = voice.clip->samples.size();
+  const std::uint64_t at = voice.position + frames;
+  if (voice.loop) {
+    voice.position = length == 0 ? 0 : static_cast<std::size_t>(at % length);
+    return true;
+  }
+  voice.position = static_cast<std::size_t>(std::min(at, length));
+  return voice.position < length;
+}
+
 void AudioSystem::render(float* out, std::size_t frames) {
   std::fill(out, out + frames, 0.0f);
   if (paused_) return;
@@ -108,7 +119,13 @@ void AudioSystem::lateUpdate(World& world) {
   };
   if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
   const std::int64_t due = sampleAt(clock.realTime());
-  scratch_.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, due - rendered_)));
+  const std::int64_t frames = std::max<std::int64_t>(0, due - rendered_);
+  const auto mixed = std::min<std::int64_t>(frames, kMaxRenderedPerFrame);
+  if (frames > mixed && !paused_) {
+    std::erase_if(voices_,
+                  [&](Voice& v) { return !skip(v, static_cast<std::uint64_t>(frames - mixed)); });
+  }
+  scratch_.resize(static_cast<std::size_t>(mixed));
   rendered_ = std::max(rendered_, due);
   render(scratch_.data(), scratch_.size());
 }

@@ -67,6 +67,9 @@ class AudioSystem : public System {
   void render(float* out, std::size_t frames);
 
   void setDevicePulls(bool pulls) { devicePulls_ = pulls; }
+  // What a headless frame renders at most: one second. A longer frame (a runner's frame time
+  // from a file) moves the voices on by the rest without mixing it.
+  static constexpr std::size_t kMaxRenderedPerFrame = kAudioSampleRate;
   // What the last headless frame rendered.
   const std::vector<float>& lastFrame() const { return scratch_; }
 
@@ -86,6 +89,8 @@ class AudioSystem : public System {
   const Voice* findVoice(VoiceId id) const;
   // Mixes up to `frames` samples of the voice into `out`; false once it has ended.
   static bool mix(Voice& voice, float level, float* out, std::size_t frames);
+  // Moves a voice on by `frames` samples without mixing it; false once it has ended.
+  static bool skip(Voice& voice, std::uint64_t frames);
 
   AudioClips clips_;
   std::vector<Voice> voices_;  // oldest first

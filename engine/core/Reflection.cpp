@@ -35,17 +35,17 @@ const char* categoryName(TypeCategory category) {
   }
   return "behaviour";
 }
-bool isNumberArray(const Json& v, std::size_t min, std::size_t max) {
-  if (!v.is_array() || v.size() < min || v.size() > max) return false;
-  for (const auto& e : v) {
-    if (!e.is_number()) return false;
-  }
-  return true;
-}
-
 bool fitsFloat(const Json& v) {
   return v.is_number() && std::isfinite(v.get<double>()) &&
          std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+bool isNumberArray(const Json& v, std::size_t min, std::size_t max) {
+  if (!v.is_array() || v.size() < min || v.size() > max) return false;
+  for (const auto& e : v) {
+    if (!fitsFloat(e)) return false;
+  }
+  return true;
 }
 
 bool fitsInt(const Json& v) {
@@ -94,6 +94,19 @@ std::string checkFieldValue(FieldKind kind, const Json& value) {
       return "";
   }
   return "unknown field kind";
+}
+
+std::string checkFieldValue(const FieldInfo& field, const Json& value) {
+  std::string why = checkFieldValue(field.kind, value);
+  if (why.empty() && field.nonNegative) {
+    const auto negative = [](const Json& v) { return v.is_number() && v.get<double>() < 0; };
+    bool any = negative(value);
+    if (value.is_array()) {
+      for (const auto& e : value) any = any || negative(e);
+    }
+    if (any) why = "a size cannot be negative";
+  }
+  return why;
 }
 
 bool jsonToArg(ArgKind kind, const Json& value, OpArg& out) {

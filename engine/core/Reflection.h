@@ -71,6 +71,7 @@ struct FieldInfo {
   FieldKind kind;
   std::string typeName;  // as --types prints it: "float", "object", "Text", "template", ...
   bool settable = true;  // false: state that dumps show but data cannot set
+  bool nonNegative = false;  // a size: every number in it is 0 or more
   std::function<Json(const Component&)> get;
   std::function<void(Component&, const Json&)> setValue;     // plain kinds, value checked
   std::function<bool(Component&, Object*)> setReference;     // Object and Component kinds
@@ -82,6 +83,8 @@ struct FieldInfo {
 const char* argKindName(ArgKind kind);  // "int", "float", "string", "object"; null for None
 // Why `value` cannot be stored in a field of that kind, or empty when it can.
 std::string checkFieldValue(FieldKind kind, const Json& value);
+// The same for one field, with its own bounds (a size cannot be negative).
+std::string checkFieldValue(const FieldInfo& field, const Json& value);
 // Converts a JSON value to an operation's argument; false if it does not fit. Object arguments
 // are resolved by the caller.
 bool jsonToArg(ArgKind kind, const Json& value, OpArg& out);
@@ -267,6 +270,12 @@ class TypeBuilder {
       f.setValue = [self](Component& c, const Json& j) { Traits::set(self(c), j); };
     }
     members_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Marks the field declared last as a size: data cannot make it negative.
+  TypeBuilder& nonNegative() {
+    members_.fields.back().nonNegative = true;
     return *this;
   }
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Reflection.h"
 
@@ -16,6 +17,7 @@ World::World(const TypeRegistry& types, WorldOptions options)
       random_(options.seed),
       settings_(options.settingsDir, log_),
       assetsDir_(std::move(options.assetsDir)) {
+  setWallClock({});
   settings_.load();
   scheduler_.setFailureHandler([this](const std::string& message) { log_.error(message); });
 }
@@ -26,6 +28,17 @@ World::~World() {
   roots_.clear();
   ownedSystems_.clear();
   settings_.flush();
+}
+
+void World::setWallClock(std::function<double()> clock) {
+  if (!clock) {
+    clock = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  wallClock_ = std::move(clock);
+  lastWall_ = wallClock_();
 }
 
 void World::frame(double realSeconds) {
@@ -42,7 +55,9 @@ void World::frame(double realSeconds) {
   scheduler_.run(clock_.time(), clock_.frameCount());
   for (System* s : systems_) s->lateUpdate(*this);
   endOfFrame();
-  settings_.tick(clock_.unscaledDeltaTime());
+  const double wall = wallClock_();
+  settings_.tick(wall - lastWall_);
+  lastWall_ = wall;
 }
 
 void World::rebuildOrder() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -74,6 +75,11 @@ class World {
     auto it = systemsByType_.find(std::type_index(typeid(S)));
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
   }
+
+  // The clock the stored settings' write limit counts (seconds from any fixed start): wall
+  // time, not frame time, which a headless run makes up as fast as it can. The machine's steady
+  // clock unless a test sets another.
+  void setWallClock(std::function<double()> clock);
 
   // Runs one frame of `realSeconds` (the frame time at time scale 1).
   void frame(double realSeconds);
@@ -173,6 +179,8 @@ class World {
   Log log_;
   Clock clock_;
   Random random_;
+  std::function<double()> wallClock_;
+  double lastWall_ = 0;
   SettingsStore settings_;
   QualitySettings quality_;
   Vibration vibration_;

@@ -1,7 +1,9 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/detail/input/json_sax.hpp>
 #include <set>
 #include <sstream>
 
@@ -55,12 +57,114 @@ std::vector<std::string_view> splitPath(std::string_view path) {
   return parts;
 }
 
+// Builds the document as nlohmann's own parser does, and on the way refuses what that parser lets
+// through or reports badly: nesting past kMaxJsonDepth, a key given twice in one object (the
+// later would silently win), and a number out of range (an error without a place).
+class CheckedSax {
+ public:
+  CheckedSax(Json& result, const std::string& file) : dom_(result), file_(file) {}
+
+  bool null() { return value() && dom_.null(); }
+  bool boolean(bool v) { return value() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return value() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return value() && dom_.number_float(v, s);
+  }
+  bool string(Json::string_t& v) { return value() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return value() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
+  bool end_object() { return close() && dom_.end_object(); }
+  bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
+  bool end_array() { return close() && dom_.end_array(); }
+  bool key(Json::string_t& k) {
+    Level& level = levels_.back();
+    if (!level.keys.insert(k).second) {
+      throw LoadError(file_, where(), "bad JSON: the key \"" + k + "\" is given twice");
+    }
+    level.key = k;
+    return dom_.key(k);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    if (e.id == 406) throw LoadError(file_, where(true), std::string("bad JSON: ") + e.what());
+    throw LoadError(file_, "", std::string("bad JSON: ") + e.what());
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    std::size_t count = 0;  // values seen in an array
+    std::string key;        // the last key of an object
+    std::set<std::string, std::less<>> keys;
+  };
+
+  // A value starts: in an array it takes the next index.
+  bool value() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
+    return true;
+  }
+  bool open(bool array) {
+    value();
+    if (levels_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      throw LoadError(file_, where(),
+                      "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    levels_.push_back({array, 0, {}, {}});
+    return true;
+  }
+  bool close() {
+    levels_.pop_back();
+    return true;
+  }
+  // The JSON path of the value being read; `next` when that value has not started yet (the
+  // lexer failed on it).
+  std::string where(bool next = false) const {
+    std::string path;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      const bool innermost = i + 1 == levels_.size();
+      const std::size_t index = next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1);
+      path = l.array ? at(path, index) : at(path, l.key);
+    }
+    return path;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  const std::string& file_;
+  std::vector<Level> levels_;
+};
+
 }  // namespace
+
+std::string shownRelative(const std::filesystem::path& path,
+                          const std::filesystem::path& assetsDir) {
+  // Lexically, so that a link shows as itself rather than as what it points at.
+  auto dir = assetsDir.lexically_normal();
+  if (!dir.has_filename()) dir = dir.parent_path();  // "assets/" is "assets"
+  const auto base = dir.parent_path();
+  const auto rel = path.lexically_normal().lexically_relative(base.empty() ? "." : base);
+  return rel.empty() ? path.generic_string() : rel.generic_string();
+}
+
+int jsonDepth(const Json& value) {
+  int deepest = 0;
+  std::vector<std::pair<const Json*, int>> todo{{&value, 0}};
+  while (!todo.empty()) {
+    const auto [v, depth] = todo.back();
+    todo.pop_back();
+    if (!v->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const Json& child : *v) todo.emplace_back(&child, depth + 1);
+  }
+  return deepest;
+}
 
 // Turns one data file's JSON into checked descriptions.
 class Compiler {
  public:
-  Compiler(AssetLibrary& library, std::string file) : lib_(library), file_(std::move(file)) {}
+  Compiler(AssetLibrary& library, std::string file, const ComponentOrder* order)
+      : lib_(library), file_(std::move(file)), order_(order) {}
 
   std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
     expectKeys(j, "", {"name", "objects"});
@@ -71,7 +175,8 @@ class Compiler {
     const Json& objects = j.at("objects");
     if (!objects.is_array()) fail("/objects", "expected an array of objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
-      scene->roots.push_back(object(objects[i], at("/objects", i), {static_cast<int>(i)}, false));
+      scene->roots.push_back(
+          object(objects[i], at("/objects", i), {static_cast<int>(i)}, false, 1));
     }
     resolve(scene->roots, true);
     return scene;
@@ -82,7 +187,7 @@ class Compiler {
       fail("/name", "a template's copies are named after the template; leave the name out");
     }
     std::vector<ObjectDesc> roots;
-    roots.push_back(object(j, "", {}, true));
+    roots.push_back(object(j, "", {}, true, 1));
     resolve(roots, false);
     return std::move(roots.front());
   }
@@ -100,6 +205,15 @@ class Compiler {
 
   [[noreturn]] void fail(const std::string& jsonPath, const std::string& message) const {
     throw LoadError(file_, jsonPath, message);
+  }
+
+  // Counts the objects the file makes, template copies included, so that nested copies cannot
+  // multiply past what any stage needs.
+  void count(std::size_t objects, const std::string& jp) {
+    objects_ += objects;
+    if (objects_ > kMaxObjects) {
+      fail(jp, "makes more than " + std::to_string(kMaxObjects) + " objects");
+    }
   }
 
   void expectKeys(const Json& j, const std::string& jp, std::initializer_list<const char*> keys) {
@@ -137,7 +251,20 @@ class Compiler {
   void components(ObjectDesc& d, const Json& comps, const std::string& jp,
                   const std::vector<int>& owner) {
     if (!comps.is_object()) fail(jp, "expected an object of component types");
-    for (const auto& [typeName, fields] : comps.items()) {
+    std::vector<std::string> listed;
+    if (order_) {
+      const auto it = order_->find(jp);
+      if (it != order_->end() && it->second.size() == comps.size() &&
+          std::all_of(it->second.begin(), it->second.end(),
+                      [&](const std::string& name) { return comps.contains(name); })) {
+        listed = it->second;
+      }
+    }
+    if (listed.empty()) {
+      for (const auto& item : comps.items()) listed.push_back(item.key());
+    }
+    for (const std::string& typeName : listed) {
+      const Json& fields = comps.at(typeName);
       const std::string tp = at(jp, typeName);
       const TypeInfo* type = lib_.types().find(typeName);
       if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
@@ -156,7 +283,7 @@ class Compiler {
     const FieldInfo* f = comp.type->field(name);
     if (!f) fail(jp, "\"" + comp.type->name() + "\" has no field \"" + name + "\"");
     if (!f->settable) fail(jp, "\"" + name + "\" is state that the data cannot set");
-    const std::string why = checkFieldValue(f->kind, value);
+    const std::string why = checkFieldValue(*f, value);
     if (!why.empty()) fail(jp, why);
     FieldValue v;
     v.field = f;
@@ -225,9 +352,13 @@ class Compiler {
     return lib_.getTemplate(name);
   }
 
-  ObjectDesc object(const Json& j, const std::string& jp, std::vector<int> owner,
-                    bool templateRoot) {
+  // `level` counts from 1 at the roots; a copy of a template takes its levels from there.
+  ObjectDesc object(const Json& j, const std::string& jp, std::vector<int> owner, bool templateRoot,
+                    int level) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
+    if (level > kMaxObjectDepth) {
+      fail(jp, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
     ObjectDesc d;
     if (j.contains("template")) {
       expectKeys(j, jp,
@@ -235,6 +366,12 @@ class Compiler {
                   "components", "children", "overrides"});
       if (!j["template"].is_string()) fail(at(jp, "template"), "expected a template name");
       auto proto = templateNamed(j["template"].get<std::string>(), at(jp, "template"));
+      if (level - 1 + proto->height() > kMaxObjectDepth) {
+        fail(at(jp, "template"), "the copy of \"" + proto->name() +
+                                     "\" nests objects deeper than " +
+                                     std::to_string(kMaxObjectDepth) + " levels");
+      }
+      count(proto->objectCount(), jp);
       d = proto->root();
       d.name = proto->name();
     } else {
@@ -242,6 +379,7 @@ class Compiler {
           j, jp,
           {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
       if (!templateRoot && !j.contains("name")) fail(jp, "an object needs a \"name\"");
+      count(1, jp);
     }
     if (j.contains("name")) {
       if (!j["name"].is_string() || j["name"].get<std::string>().empty())
@@ -256,7 +394,8 @@ class Compiler {
       for (std::size_t i = 0; i < children.size(); ++i) {
         std::vector<int> childOwner = owner;
         childOwner.push_back(static_cast<int>(d.children.size()));
-        d.children.push_back(object(children[i], at(at(jp, "children"), i), childOwner, false));
+        d.children.push_back(
+            object(children[i], at(at(jp, "children"), i), childOwner, false, level + 1));
       }
     }
     return d;
@@ -354,11 +493,26 @@ class Compiler {
 
   AssetLibrary& lib_;
   std::string file_;
+  const ComponentOrder* order_;  // may be null
   std::vector<PendingRef> pending_;
+  std::size_t objects_ = 0;
 };
 
+namespace {
+// Levels and objects of a checked tree (its depth is bounded, so recursion is safe).
+void measure(const ObjectDesc& d, int level, int& height, std::size_t& objects) {
+  height = std::max(height, level);
+  ++objects;
+  for (const ObjectDesc& child : d.children) measure(child, level + 1, height, objects);
+}
+}  // namespace
+
 Prototype::Prototype(std::string name, std::string file, ObjectDesc root)
-    : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+    : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {
+  height_ = 0;
+  objectCount_ = 0;
+  measure(root_, 1, height_, objectCount_);
+}
 
 namespace {
 struct RefFix {
@@ -460,22 +614,85 @@ bool AssetLibrary::isSafeName(std::string_view name) {
 }
 
 std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
+  return shownRelative(path, dir_);
+}
+
+Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
+  Json result;
+  CheckedSax sax(result, displayName);
+  Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                  /*ignore_comments=*/true);
+  return result;
+}
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+void collectComponentOrder(const OrderedJson& j, const std::string& jp, ComponentOrder& out) {
+  if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i) collectComponentOrder(j[i], at(jp, i), out);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (const auto& [key, value] : j.items()) {
+    const std::string kp = at(jp, key);
+    if (key == "components" && value.is_object()) {
+      std::vector<std::string>& names = out[kp];
+      for (const auto& item : value.items()) names.push_back(item.key());
+    } else {
+      collectComponentOrder(value, kp, out);
+    }
+  }
+}
+
+}  // namespace
+
+DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string& file) {
+  // Checked first as every JSON is; then read again in order, which can no longer fail.
+  DataFile out{parseJson(text, file), {}};
+  const OrderedJson ordered = OrderedJson::parse(text, nullptr, true, /*ignore_comments=*/true);
+  collectComponentOrder(ordered, "", out.componentOrder);
+  return out;
+}
+
+namespace {
+// A data file's text. A folder or a link to a file outside the link's folder is refused.
+std::string readDataText(const std::filesystem::path& path, const std::string& displayName) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const auto base = dir_.parent_path();
-  auto rel = std::filesystem::relative(path, base.empty() ? "." : base, ec);
-  return ec || rel.empty() ? path.string() : rel.generic_string();
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) throw LoadError(displayName, "", "file not found");
+  if (status.type() == fs::file_type::directory) {
+    throw LoadError(displayName, "", "a folder, not a file");
+  }
+  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    // A data file may be a link to another in its folder, never to any file of the system.
+    std::error_code folderError;
+    const fs::path real = fs::canonical(path, ec);
+    const fs::path folder =
+        fs::canonical(path.parent_path().empty() ? "." : path.parent_path(), folderError);
+    const auto ends = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    if (ec || folderError || ends.first != folder.end()) {
+      throw LoadError(displayName, "", "a link to a file outside its folder");
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadError(displayName, "", "cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw LoadError(displayName, "", "cannot be read");
+  return text.str();
+}
+}  // namespace
+
+DataFile AssetLibrary::readDataFile(const std::filesystem::path& path,
+                                    const std::string& displayName) {
+  return parseDataFile(readDataText(path, displayName), displayName);
 }
 
 Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(displayName, "", "file not found");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(displayName, "", std::string("bad JSON: ") + e.what());
-  }
+  return parseJson(readDataText(path, displayName), displayName);
 }
 
 bool AssetLibrary::hasTemplate(const std::string& name) const {
@@ -495,19 +712,20 @@ std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& na
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");
   }
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  const Json j = readJson(path, shown);
-  return compileTemplate(j, name, shown);
+  const DataFile file = readDataFile(path, shown);
+  return compileTemplate(file.json, name, shown, &file.componentOrder);
 }
 
 std::shared_ptr<const Prototype> AssetLibrary::compileTemplate(const Json& root,
                                                                const std::string& name,
-                                                               const std::string& file) {
+                                                               const std::string& file,
+                                                               const ComponentOrder* order) {
   loading_.push_back(name);
   struct Pop {
     std::vector<std::string>& v;
     ~Pop() { v.pop_back(); }
   } pop{loading_};
-  Compiler compiler(*this, file);
+  Compiler compiler(*this, file, order);
   auto proto = std::make_shared<const Prototype>(name, file, compiler.templateRoot(root));
   templates_[name] = proto;
   return proto;
@@ -518,13 +736,15 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  return compileScene(readJson(path, shown), name, shown);
+  const DataFile data = readDataFile(path, shown);
+  return compileScene(data.json, name, shown, &data.componentOrder);
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,
                                                             const std::string& name,
-                                                            const std::string& file) {
-  Compiler compiler(*this, file);
+                                                            const std::string& file,
+                                                            const ComponentOrder* order) {
+  Compiler compiler(*this, file, order);
   return compiler.scene(scene, name);
 }
 

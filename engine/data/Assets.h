@@ -80,18 +80,50 @@ class Prototype final : public Template {
   const std::string& name() const override { return name_; }
   const std::string& file() const { return file_; }
   const ObjectDesc& root() const { return root_; }
+  // Levels of the tree (1 for a lone object) and its object count.
+  int height() const { return height_; }
+  std::size_t objectCount() const { return objectCount_; }
   std::unique_ptr<Object> build(World& world) const override;
 
  private:
   std::string name_;
   std::string file_;
   ObjectDesc root_;
+  int height_ = 1;
+  std::size_t objectCount_ = 1;
 };
 
 // Builds objects from checked descriptions: creates every object and component with its plain
 // fields, then resolves the references once the whole tree exists.
 std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<ObjectDesc>& roots,
                                                 bool sceneScope);
+
+// How deep a data file's JSON may nest: far beyond any real file, shallow enough that code that
+// walks a value recursively (copies, dumps) stays well inside the stack.
+inline constexpr int kMaxJsonDepth = 256;
+// How deep an object tree may be, template copies included, and how many objects one scene or
+// template may make: a stage needs a handful of levels and a few thousand objects.
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr std::size_t kMaxObjects = 200'000;
+
+// How a data file is named in messages: its path from the assets folder's parent
+// ("assets/scenes/2.json").
+std::string shownRelative(const std::filesystem::path& path,
+                          const std::filesystem::path& assetsDir);
+
+// The depth of a JSON value: 0 for a number or string, 1 for an array of them, ...
+int jsonDepth(const Json& value);
+
+// The order in which each "components" object of a data file lists its types, by that object's
+// JSON path ("/objects/0/components"). Json keeps object keys sorted; an object's components are
+// created, started and updated in the order its data gives them.
+using ComponentOrder = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// A data file as read: its JSON and the order of its components.
+struct DataFile {
+  Json json;
+  ComponentOrder componentOrder;
+};
 
 // Loads and checks the data under assets/: scenes from scenes/NAME.json, templates from
 // templates/NAME.json (cached once checked).
@@ -108,17 +140,30 @@ class AssetLibrary {
   std::shared_ptr<const Prototype> getTemplate(const std::string& name);
   // Checks a scene file under scenes/. Throws LoadError.
   std::shared_ptr<const SceneDesc> loadScene(const std::string& name);
-  // Checks a scene given as JSON (`file` names it in errors). Throws LoadError.
+  // Checks a scene given as JSON (`file` names it in errors). Without an order, an object's
+  // components come in the order of their type names. Throws LoadError.
   std::shared_ptr<const SceneDesc> compileScene(const Json& scene, const std::string& name,
-                                                const std::string& file);
+                                                const std::string& file,
+                                                const ComponentOrder* order = nullptr);
   // Checks a template given as JSON and registers it under `name`. Throws LoadError.
   std::shared_ptr<const Prototype> compileTemplate(const Json& root, const std::string& name,
-                                                   const std::string& file);
+                                                   const std::string& file,
+                                                   const ComponentOrder* order = nullptr);
 
   // Names that may become file names: letters, digits, '_', '-', '.', ' ', never "..".
   static bool isSafeName(std::string_view name);
-  // Reads and parses a JSON file. Throws LoadError.
+  // Reads and parses a JSON file; a link to a file outside the link's folder is refused. Throws
+  // LoadError.
   static Json readJson(const std::filesystem::path& path, const std::string& displayName);
+  // Parses JSON text (comments allowed) as every data file is read: a number out of range, a key
+  // given twice in one object or nesting deeper than kMaxJsonDepth is an error naming the file
+  // and where. Throws LoadError.
+  static Json parseJson(const std::string& text, const std::string& displayName);
+
+  // The same, keeping the order of the components the file lists. Throws LoadError.
+  static DataFile readDataFile(const std::filesystem::path& path, const std::string& displayName);
+  // Parses data text (comments allowed) that `file` names in errors. Throws LoadError.
+  static DataFile parseDataFile(const std::string& text, const std::string& file);
 
  private:
   friend class Compiler;

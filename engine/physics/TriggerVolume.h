@@ -82,7 +82,7 @@ class BoxVolume : public TriggerVolume {
   template <class R>
   static void reflect(R& r) {
     TriggerVolume::reflect(r);
-    r.field("center", &BoxVolume::center).field("size", &BoxVolume::size);
+    r.field("center", &BoxVolume::center).field("size", &BoxVolume::size).nonNegative();
   }
   BoxVolume() : TriggerVolume(Build::Box) {}
   physics::Form form() const final { return {physics::Form::Kind::Box, center, size}; }
@@ -97,7 +97,7 @@ class SphereVolume : public TriggerVolume {
   template <class R>
   static void reflect(R& r) {
     TriggerVolume::reflect(r);
-    r.field("center", &SphereVolume::center).field("radius", &SphereVolume::radius);
+    r.field("center", &SphereVolume::center).field("radius", &SphereVolume::radius).nonNegative();
   }
   SphereVolume() : TriggerVolume(Build::Sphere) {}
   physics::Form form() const final {
@@ -115,7 +115,7 @@ class BoxVolume2D : public TriggerVolume2D {
   template <class R>
   static void reflect(R& r) {
     TriggerVolume2D::reflect(r);
-    r.field("center", &BoxVolume2D::center).field("size", &BoxVolume2D::size);
+    r.field("center", &BoxVolume2D::center).field("size", &BoxVolume2D::size).nonNegative();
   }
   BoxVolume2D() : TriggerVolume2D(Build::Box2D) {}
   physics::Form form() const final {
@@ -133,7 +133,7 @@ class CircleVolume2D : public TriggerVolume2D {
   template <class R>
   static void reflect(R& r) {
     TriggerVolume2D::reflect(r);
-    r.field("center", &CircleVolume2D::center).field("radius", &CircleVolume2D::radius);
+    r.field("center", &CircleVolume2D::center).field("radius", &CircleVolume2D::radius).nonNegative();
   }
   CircleVolume2D() : TriggerVolume2D(Build::Circle2D) {}
   physics::Form form() const final {

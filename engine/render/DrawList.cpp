@@ -10,6 +10,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
+#include "engine/render/Models.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -48,6 +50,22 @@ glm::vec4 buttonLook(const Object& o, glm::vec4 color) {
   return color;
 }
 
+// The look's own motion (spin, swing, bob) at game time `now`, in the object's space. The phase
+// is the whole thing's (its root object's), so that a bird's two wings beat together.
+glm::mat4 motionOf(const Shape& shape, double now) {
+  const float t = static_cast<float>(now);
+  const Object* root = &shape.object();
+  while (root->parent()) root = root->parent();
+  const float phase = 2 * std::numbers::pi_v<float> * shareOf(root);
+  const float wave = std::sin(2 * std::numbers::pi_v<float> * shape.rate() * t + phase);
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, shape.bob() * wave, 0));
+  const glm::vec3 turn = glm::radians(shape.spin() * t + shape.swing() * wave);
+  m *= glm::mat4_cast(glm::angleAxis(turn.y, glm::vec3(0, 1, 0)) *
+                      glm::angleAxis(turn.x, glm::vec3(1, 0, 0)) *
+                      glm::angleAxis(turn.z, glm::vec3(0, 0, 1)));
+  return m;
+}
+
 }  // namespace
 
 struct DrawListBuilder::Walk {
@@ -55,11 +73,45 @@ struct DrawListBuilder::Walk {
   glm::vec3 eye;
   int lodLimit;
   float effectDensity;
+  World& world;
 };
+
+DrawListBuilder::DrawListBuilder(const Font* font) : font_(font) {}
+DrawListBuilder::~DrawListBuilder() = default;
+
+ShapeBatch& DrawListBuilder::slot(std::size_t mesh, bool emissive, bool transparent) {
+  const std::size_t index = mesh * 4 + (emissive ? 2 : 0) + (transparent ? 1 : 0);
+  if (index >= slots_.size()) slots_.resize(index + 1);
+  ShapeBatch& batch = slots_[index];
+  batch.emissive = emissive;
+  batch.transparent = transparent;
+  return batch;
+}
+
+int DrawListBuilder::modelOf(const Shape& shape, Walk& walk) {
+  Shape::ModelSlot& resolved = shape.modelSlot();
+  if (resolved.library != models_.get()) {
+    resolved.library = models_.get();
+    resolved.index = models_ ? models_->find(shape.model()) : -1;
+    if (resolved.index < 0) {
+      walk.world.log().warning("Shape on \"" + shape.object().name() + "\": no model \"" +
+                               shape.model() + "\", drawn as its kind");
+    }
+  }
+  return resolved.index;
+}
 
 const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                                        const QualityPreset& quality) {
   for (ShapeBatch& b : slots_) b.instances.clear();
+  if (world.assetsDir() != modelsDir_) {
+    modelsDir_ = world.assetsDir();
+    models_ = modelsDir_.empty() ? nullptr : ModelLibrary::shared(modelsDir_);
+    if (models_) {
+      for (const std::string& e : models_->errors()) world.log().error("models: " + e);
+    }
+  }
+  list_.models = models_.get();
   list_.batches.clear();
   list_.ui.clear();
   list_.shapeCount = 0;
@@ -74,7 +126,10 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     list_.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView()), aspect,
                                              camera->nearPlane(), camera->farPlane());
     list_.background = camera->background();
+    list_.zenith = camera->zenith();
     list_.farPlane = camera->farPlane();
+    list_.lightDirection = camera->light();
+    list_.sunDirection = camera->sun();
   } else {
     const Camera fallback;
     list_.cameraPosition = {0, 4, -10};
@@ -82,13 +137,33 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     list_.projection = glm::perspectiveLH_NO(glm::radians(fallback.fieldOfView()), aspect,
                                              fallback.nearPlane(), fallback.farPlane());
     list_.background = fallback.background();
+    list_.zenith = fallback.zenith();
     list_.farPlane = fallback.farPlane();
+    list_.lightDirection = fallback.light();
+    list_.sunDirection = fallback.sun();
   }
-  list_.lightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.55f));
+  list_.lightDirection = glm::length(list_.lightDirection) > 1e-6f
+                             ? glm::normalize(list_.lightDirection)
+                             : glm::vec3(0, 1, 0);
+  list_.sunDirection = glm::length(list_.sunDirection) > 1e-6f ? glm::normalize(list_.sunDirection)
+                                                               : glm::vec3(0, 0, 1);
+  list_.time = world.time().time();
+  list_.sea = {};
+  if (const Sea* sea = world.findFirst<Sea>()) {
+    list_.sea = {true,
+                 sea->object().position().y + sea->surface(),
+                 sea->color(),
+                 sea->deep(),
+                 sea->waveHeight(),
+                 std::clamp(quality.lodLimit, 0, kLodLevels - 1)};
+  }
 
   Walk walk{world.time().time(), list_.cameraPosition, std::max(quality.lodLimit, 0),
-            std::clamp(quality.effectDensity, 0.0f, 1.0f)};
+            std::clamp(quality.effectDensity, 0.0f, 1.0f), world};
   const TypeInfo* shapeType = world.types().find("Shape");
+  const TypeInfo* emitterType = world.types().find("Emitter");
+  const TypeInfo* trailType = world.types().find("Trail");
+  list_.particleCount = 0;
   // Depth first in scene order, each object's matrix composed with its parent's on the way.
   stack_.clear();
   for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) {
@@ -101,8 +176,16 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     const glm::mat4 m = parent * localMatrix(*o);
     for (const auto& c : o->components()) {
       // Components made from data know their registered type: a pointer compare, not a cast.
-      if (c->type() && c->type() != shapeType) continue;
-      if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+      const TypeInfo* type = c->type();
+      if (!type || type == shapeType) {
+        if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+      }
+      if (!type || type == emitterType) {
+        if (auto* emitter = dynamic_cast<const Emitter*>(c.get())) addBurst(*emitter, walk);
+      }
+      if (!type || type == trailType) {
+        if (auto* trail = dynamic_cast<const Trail*>(c.get())) addTrail(*trail, m, walk);
+      }
     }
     const auto& children = o->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -124,25 +207,85 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk&
   }
   const glm::vec4 color = vec(shape.colorAt(walk.now));
   if (color.w <= 0) return;  // an effect that has faded out
-  const ShapeKind kind = shape.kind();
-  int lod = 0;
-  if (lodCount(kind) > 1) {
-    const float distance = glm::length(glm::vec3(world[3]) - walk.eye);
-    while (lod < kLodLevels - 1 && distance > kLodDistances[lod]) ++lod;
-    lod = std::min(std::max(lod, walk.lodLimit), kLodLevels - 1);
-  }
+  const glm::mat4 placed = shape.moves() ? world * motionOf(shape, walk.now) : world;
   const bool transparent = shape.fades() || color.w < 1;
-  const std::size_t slot =
-      ((static_cast<std::size_t>(kind) * kLodLevels + static_cast<std::size_t>(lod)) * 2 +
-       (shape.emissive() ? 1 : 0)) *
-          2 +
-      (transparent ? 1 : 0);
-  ShapeBatch& batch = slots_[slot];
-  batch.kind = kind;
-  batch.lod = lod;
-  batch.emissive = shape.emissive();
-  batch.transparent = transparent;
-  batch.instances.push_back({glm::scale(world, shape.sizeAt(walk.now)), color});
+  const int model = shape.model().empty() ? -1 : modelOf(shape, walk);
+  if (model >= 0) {
+    ShapeBatch& batch =
+        slot(kPrimitiveMeshes + static_cast<std::size_t>(model), shape.emissive(), transparent);
+    batch.model = model;
+    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color});
+  } else {
+    const ShapeKind kind = shape.kind();
+    int lod = 0;
+    if (lodCount(kind) > 1) {
+      const float distance = glm::length(glm::vec3(world[3]) - walk.eye);
+      while (lod < kLodLevels - 1 && distance > kLodDistances[lod]) ++lod;
+      lod = std::min(std::max(lod, walk.lodLimit), kLodLevels - 1);
+    }
+    ShapeBatch& batch =
+        slot(static_cast<std::size_t>(kind) * kLodLevels + static_cast<std::size_t>(lod),
+             shape.emissive(), transparent);
+    batch.kind = kind;
+    batch.lod = lod;
+    batch.model = -1;
+    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color});
+  }
+  ++list_.shapeCount;
+  // Shadows are a detail the coarsest levels leave out.
+  if (shape.shadow() > 0 && list_.sea.shown && walk.lodLimit < kLodLevels - 1)
+    addShadow(glm::vec3(world[3]), shape.shadow());
+}
+
+ShapeBatch& DrawListBuilder::particleBatch() {
+  ShapeBatch& batch = slot(static_cast<std::size_t>(ShapeKind::Box) * kLodLevels, true, true);
+  batch.kind = ShapeKind::Box;
+  batch.lod = 0;
+  batch.model = -1;
+  return batch;
+}
+
+void DrawListBuilder::addParticle(const Particle& p, float turn) {
+  if (list_.particleCount >= kMaxParticles) return;
+  glm::mat4 m = glm::translate(glm::mat4(1), p.position);
+  m *= glm::mat4_cast(glm::angleAxis(turn, glm::normalize(glm::vec3(1, 1, 0.3f))));
+  particleBatch().instances.push_back({glm::scale(m, glm::vec3(p.size)), p.color});
+  ++list_.particleCount;
+  ++list_.shapeCount;
+}
+
+void DrawListBuilder::addBurst(const Emitter& emitter, Walk& walk) {
+  const int n = emitter.countAt(walk.effectDensity);
+  Particle p;
+  for (int i = 0; i < n; ++i) {
+    if (emitter.particle(i, walk.now, p)) addParticle(p, static_cast<float>(i) * 2.4f);
+  }
+}
+
+void DrawListBuilder::addTrail(const Trail& trail, const glm::mat4& world, Walk& walk) {
+  std::array<Particle, Trail::kMaxLength> puffs;
+  const int n = trail.puffs(glm::vec3(world[3]), walk.now, puffs);
+  // The density thins a trail too, keeping its newest puffs.
+  const int kept = static_cast<int>(std::ceil(static_cast<float>(n) * walk.effectDensity - 1e-4f));
+  for (int i = 0; i < kept; ++i)
+    addParticle(puffs[static_cast<std::size_t>(i)], static_cast<float>(i));
+}
+
+// A dark disc on the water under a thing, fainter the higher the thing is.
+void DrawListBuilder::addShadow(glm::vec3 at, float radius) {
+  constexpr float kFadeHeight = 14;
+  const float height = at.y - list_.sea.level;
+  const float alpha = 0.32f * std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
+  if (alpha <= 0 || height < -1) return;
+  ShapeBatch& batch =
+      slot(static_cast<std::size_t>(ShapeKind::Cylinder) * kLodLevels + 1, true, true);
+  batch.kind = ShapeKind::Cylinder;
+  batch.lod = 1;
+  batch.model = -1;
+  const float r = radius * (1 + 0.4f * std::max(height, 0.0f) / kFadeHeight);
+  glm::mat4 m = glm::translate(glm::mat4(1),
+                               {at.x, list_.sea.level + list_.sea.waveHeight * 0.5f + 0.04f, at.z});
+  batch.instances.push_back({glm::scale(m, {2 * r, 0.02f, 2 * r}), {0.01f, 0.05f, 0.1f, alpha}});
   ++list_.shapeCount;
 }
 

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Reflection.h"
@@ -14,7 +16,11 @@
 
 namespace bs {
 
+class Emitter;
 class Font;
+class ModelLibrary;
+struct Particle;
+class Trail;
 class Object;
 class World;
 struct QualityPreset;
@@ -25,10 +31,12 @@ struct ShapeInstance {
   glm::vec4 color{1.0f};
 };
 
-// Every shape drawn with one mesh in one way: one instanced draw call.
+// Every shape drawn with one mesh in one way: one instanced draw call. The mesh is a primitive
+// (kind and level of detail) or, with `model` >= 0, that model of the DrawList's library.
 struct ShapeBatch {
   ShapeKind kind = ShapeKind::Box;
   int lod = 0;
+  int model = -1;
   bool emissive = false;
   bool transparent = false;
   std::vector<ShapeInstance> instances;
@@ -49,12 +57,24 @@ struct DrawList {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec3 cameraPosition{0.0f};
-  glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  // towards the light, world space
+  glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  // towards the key light, world space
+  glm::vec3 sunDirection{0.0f, 0.0f, 1.0f};    // towards the sun drawn in the sky
   float farPlane = 600;                        // things fade into the background towards it
-  Color background;
+  Color background;                            // the horizon's colour and the fog's
+  Color zenith{0.16f, 0.38f, 0.72f, 1};        // the sky overhead
+  double time = 0;                             // game time, for the waves
+  struct Water {
+    bool shown = false;
+    float level = 0;
+    Color color, deep;
+    float waveHeight = 0;
+    int detail = 0;  // the quality's level-of-detail limit: 0 is the finest waves
+  } sea;
+  const ModelLibrary* models = nullptr;    // the meshes batches with a model use
   std::vector<const ShapeBatch*> batches;  // non-empty ones, in drawing order
   std::vector<UiVertex> ui;
   std::size_t shapeCount = 0;      // instances over all batches
+  std::size_t particleCount = 0;   // of them, particles (bursts and trails)
   std::size_t skippedEffects = 0;  // fading shapes left out by the effect density
 
   // One per batch, plus one for the whole user interface.
@@ -69,14 +89,20 @@ struct DrawList {
 // their world transform with their Shape's size; fading shapes (effects) are transparent, and
 // only the effect density's share of them is kept, chosen per object so that a kept burst stays
 // kept. The level of detail of round shapes coarsens with distance from the camera and is never
-// finer than the quality's limit. Canvases become rectangles, fills, sliders, the touch pad,
-// and text in the font.
+// finer than the quality's limit. Models are drawn as one instance each, looks move as their
+// Shape says (game time), bursts and trails become particles (thinned by the effect density, at
+// most kMaxParticles a frame), and shadows lie on the sea unless the quality's detail limit is
+// the coarsest; the sea's waves follow the same limit. Canvases become rectangles, fills, sliders,
+// the touch pad, and text in the font.
 class DrawListBuilder {
  public:
   // Distances from the camera beyond which round shapes drop to the next level of detail.
   static constexpr float kLodDistances[kLodLevels - 1] = {30.0f, 80.0f};
+  // Particles drawn in a frame at most, whatever the bursts ask for.
+  static constexpr std::size_t kMaxParticles = 1200;
 
-  explicit DrawListBuilder(const Font* font) : font_(font) {}
+  explicit DrawListBuilder(const Font* font);
+  ~DrawListBuilder();
 
   // `pixels`: the size of the picture the view is drawn into (its aspect ratio matters).
   const DrawList& build(World& world, glm::vec2 pixels, const QualityPreset& quality);
@@ -85,6 +111,13 @@ class DrawListBuilder {
  private:
   struct Walk;
   void addShape(const Shape& shape, const glm::mat4& world, Walk& walk);
+  int modelOf(const Shape& shape, Walk& walk);
+  void addShadow(glm::vec3 at, float radius);
+  ShapeBatch& particleBatch();
+  void addParticle(const Particle& p, float turn);
+  void addBurst(const Emitter& emitter, Walk& walk);
+  void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
+  ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
   void buildUi(World& world);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   void addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
@@ -93,10 +126,13 @@ class DrawListBuilder {
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
   void addText(const class Text& text);
 
-  static constexpr std::size_t kSlots = 5 * kLodLevels * 2 * 2;
+  // Meshes: the primitives at each level of detail, then the models.
+  static constexpr std::size_t kPrimitiveMeshes = 5 * kLodLevels;
   const Font* font_;
   std::vector<std::pair<const Object*, glm::mat4>> stack_;  // the walk's objects to visit
-  std::array<ShapeBatch, kSlots> slots_;
+  std::vector<ShapeBatch> slots_;  // four a mesh: emissive or not, transparent or not
+  std::shared_ptr<const ModelLibrary> models_;
+  std::filesystem::path modelsDir_;
   DrawList list_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -21,6 +22,11 @@ constexpr std::array<std::pair<const char*, ShapeKind>, 5> kKinds{
      {"plane", ShapeKind::Plane}}};
 
 }  // namespace
+
+bool Shape::isKind(std::string_view name) {
+  return std::any_of(kKinds.begin(), kKinds.end(),
+                     [name](const auto& entry) { return name == entry.first; });
+}
 
 ShapeKind Shape::kind() const {
   for (const auto& [name, kind] : kKinds) {
@@ -43,9 +49,7 @@ Color Shape::colorAt(double now) const {
 }
 
 void Shape::onCreate() {
-  const bool known = std::any_of(kKinds.begin(), kKinds.end(),
-                                 [this](const auto& entry) { return kind_ == entry.first; });
-  if (!known)
+  if (!isKind(kind_))
     world().log().warning("Shape on \"" + object().name() + "\": unknown kind \"" + kind_ +
                           "\", drawn as a box");
 }
@@ -56,6 +60,8 @@ void registerLookTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Animator, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Shape, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Camera, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Sea, TypeCategory::Engine);
+  registerParticleTypes(registry);
 }
 
 }  // namespace bs

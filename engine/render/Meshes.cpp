@@ -15,8 +15,8 @@ constexpr int kSegments[kLodLevels] = {32, 16, 8};
 struct Builder {
   MeshData mesh;
   std::uint16_t vertex(glm::vec3 p, glm::vec3 n) {
-    mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    return static_cast<std::uint16_t>(mesh.vertices.size() / 6 - 1);
+    mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 1, 1, 1, 1});
+    return static_cast<std::uint16_t>(mesh.vertices.size() / kVertexFloats - 1);
   }
   // The renderer draws both faces of every triangle, so winding plays no part.
   void triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
@@ -103,7 +103,7 @@ MeshData roundSolid(int segments, float topRadius) {
     if (radius <= 0) continue;
     const glm::vec3 n(0, y < 0 ? -1 : 1, 0);
     const auto centre = b.vertex({0, y, 0}, n);
-    const auto first = static_cast<std::uint16_t>(b.mesh.vertices.size() / 6);
+    const auto first = static_cast<std::uint16_t>(b.mesh.vertices.size() / kVertexFloats);
     for (int s = 0; s <= segments; ++s) {
       b.vertex(around(2 * pi * static_cast<float>(s) / static_cast<float>(segments), radius, y), n);
     }

@@ -45,7 +45,7 @@ std::vector<fs::path> ReplayStore::runs() const {
   for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
     if (const auto n = runNumber(it->path())) numbered.emplace_back(*n, it->path());
   }
-  std::ranges::sort(numbered);
+  std::sort(numbered.begin(), numbered.end());
   std::vector<fs::path> out;
   for (auto& [n, path] : numbered) out.push_back(std::move(path));
   return out;

@@ -14,10 +14,19 @@ void Log::write(LogChannel channel, LogLevel level, std::string text) {
     ++dropped_;
   }
   if (echo_) {
+    echoed_ = next_;
     // A copy, so an echo that writes to the log again cannot pull the entry out from under it.
     const LogEntry entry = entries_.back();
     echo_(entry);
   }
+}
+
+void Log::setEcho(std::function<void(const LogEntry&)> echo) {
+  echo_ = std::move(echo);
+  if (!echo_) return;
+  const std::vector<LogEntry> unheard = since(echoed_);
+  echoed_ = next_;
+  for (const LogEntry& e : unheard) echo_(e);
 }
 
 void Log::developer(std::string text, LogLevel level) {

@@ -47,14 +47,17 @@ class Log {
   std::size_t capacity() const { return capacity_; }
   void clear() { entries_.clear(); }
 
-  // Called with every entry as it is written; an empty function turns the echo off.
-  void setEcho(std::function<void(const LogEntry&)> echo) { echo_ = std::move(echo); }
+  // Called with every entry as it is written; an empty function turns the echo off. A new echo
+  // first gets the kept entries that no echo has had yet (what was written before anything
+  // listened, such as a warning while the world was being made).
+  void setEcho(std::function<void(const LogEntry&)> echo);
 
  private:
   std::size_t capacity_;
   std::deque<LogEntry> entries_;
   std::uint64_t next_ = 0;
   std::uint64_t dropped_ = 0;
+  std::uint64_t echoed_ = 0;  // entries below this sequence have been echoed (or had no echo)
   std::function<void(const LogEntry&)> echo_;
 };
 

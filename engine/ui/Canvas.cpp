@@ -11,11 +11,14 @@ namespace bs {
 float Canvas::scaleFor(glm::vec2 screenSize) const {
   const float rw = referenceWidth_ > 0 ? screenSize.x / referenceWidth_ : 1.0f;
   const float rh = referenceHeight_ > 0 ? screenSize.y / referenceHeight_ : 1.0f;
-  const float m = std::isfinite(match_) ? std::clamp(match_, 0.0f, 1.0f) : 0.5f;
-  const float scale = std::pow(rw, 1.0f - m) * std::pow(rh, m);
+  float scale = std::min(rw, rh);
+  if (scaleMode_ == kMatch) {
+    const float m = std::isfinite(match_) ? std::clamp(match_, 0.0f, 1.0f) : 0.5f;
+    scale = std::pow(rw, 1.0f - m) * std::pow(rh, m);
+  }
   return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
 }
 
-float Canvas::scale() const { return scaleFor(screenSizeOf(world())); }
+float Canvas::scale() const { return scaleFor(safeAreaOf(world()).size()); }
 
 }  // namespace bs

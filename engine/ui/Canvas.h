@@ -1,6 +1,8 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -11,11 +13,17 @@ namespace bs {
 // screen of the reference resolution shows one unit per pixel, and other screens scale the whole
 // canvas so a HUD keeps its proportions on any phone.
 //
-// The scale blends the width and height ratios geometrically: with r = screen / reference,
-// scale = rw^(1 - match) * rh^match. match 0 fits the width, 1 the height, and the default 0.5
-// gives the same scale for a screen that is twice as wide as for one twice as tall.
+// With r = screen / reference, the scale mode "expand" (the default) takes the smaller ratio,
+// scale = min(rw, rh): the whole reference resolution always fits on screen and the spare room
+// goes to the longer side, so an element laid out for the reference screen and anchored to its
+// corner or edge stays on screen and clear of the others on any screen shape. "match" blends
+// the ratios geometrically instead, scale = rw^(1 - match) * rh^match: match 0 fits the width,
+// 1 the height, 0.5 gives the same scale for a screen twice as wide as for one twice as tall.
+// An unknown mode counts as "expand".
 //
-// The canvas covers the whole screen (a Rect on the canvas's own object is ignored). Canvases
+// "Screen" above is the safe area (the screen less the UI system's insets): the canvas's
+// children lay out inside it, and a Rect that ignores the safe area inside the whole screen. A
+// Rect on the canvas's own object is ignored. Canvases
 // draw in ascending sortOrder, and in scene order among equals; later ones are on top.
 class Canvas : public Component {
  public:
@@ -23,6 +31,7 @@ class Canvas : public Component {
   static void reflect(R& r) {
     r.field("referenceWidth", &Canvas::referenceWidth_)
         .field("referenceHeight", &Canvas::referenceHeight_)
+        .field("scaleMode", &Canvas::scaleMode_)
         .field("match", &Canvas::match_)
         .field("sortOrder", &Canvas::sortOrder_)
         .state("scale", "float",
@@ -35,20 +44,25 @@ class Canvas : public Component {
     referenceWidth_ = width;
     referenceHeight_ = height;
   }
+  static constexpr const char* kExpand = "expand";
+  static constexpr const char* kMatch = "match";
+  const std::string& scaleMode() const { return scaleMode_; }
+  void setScaleMode(std::string mode) { scaleMode_ = std::move(mode); }
   float match() const { return match_; }
   void setMatch(float match) { match_ = match; }
   int sortOrder() const { return sortOrder_; }
   void setSortOrder(int order) { sortOrder_ = order; }
 
-  // Screen pixels per canvas unit on a screen of that size. A reference side that is not
+  // Screen pixels per canvas unit on a safe area of that size. A reference side that is not
   // positive counts as matching the screen; match is taken within 0..1.
   float scaleFor(glm::vec2 screenSize) const;
-  // The same on the screen of the world's UI system.
+  // The same on the safe area of the world's UI system.
   float scale() const;
 
  private:
   float referenceWidth_ = 1920.0f;
   float referenceHeight_ = 1080.0f;
+  std::string scaleMode_ = kExpand;
   float match_ = 0.5f;
   int sortOrder_ = 0;
 };

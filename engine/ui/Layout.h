@@ -26,19 +26,31 @@ struct ScreenRect {
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// How far in from each edge of the screen the user interface keeps, in pixels: a phone's notch,
+// rounded corners and system bars.
+struct Insets {
+  float left = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float top = 0.0f;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 // Where an object's rectangle lies. Canvas units are the canvas's reference pixels; `scale`
 // turns them into screen pixels.
 struct Placement {
   ScreenRect units;
+  ScreenRect screen;  // the whole screen, in the same units
   float scale = 1.0f;
   const Canvas* canvas = nullptr;  // null: the object is in no canvas and is not drawn
 
   ScreenRect pixels() const { return {units.min * scale, units.max * scale}; }
 };
 
-// Lays out an object: the nearest canvas at or above it covers the whole screen, each Rect on the
-// way down lays out inside its parent's rectangle, and an object without a Rect takes its
-// parent's rectangle whole. Outside any canvas the screen is the root, at scale 1.
+// Lays out an object: the nearest canvas at or above it covers the safe area, each Rect on the
+// way down lays out inside its parent's rectangle (or the whole screen, if it ignores the safe
+// area), and an object without a Rect takes its parent's rectangle whole. Outside any canvas the
+// safe area is the root, at scale 1.
 Placement placementOf(const Object& object);
 
 // The screen of a world without a display (headless runs and tests), in pixels.
@@ -46,5 +58,7 @@ inline constexpr glm::vec2 kHeadlessScreenSize{1280.0f, 720.0f};
 
 // The screen size of the world's UI system, or the headless default when it has none.
 glm::vec2 screenSizeOf(const World& world);
+// The part of that screen inside the UI system's insets, in pixels.
+ScreenRect safeAreaOf(const World& world);
 
 }  // namespace bs

@@ -18,6 +18,10 @@ namespace bs {
 // parent it is (-20: 10 units in from each side). The pivot (a fraction of the rectangle itself)
 // sits at the anchor box's matching point moved by `position`.
 //
+// A Rect that ignores the safe area lays out inside the whole screen instead of its parent's
+// rectangle: for backdrops that cover the notch and rounded corners too. What lies on it lays
+// out inside it, so keep its controls away from its edges.
+//
 // A size that comes out negative draws as zero, but width() and height() read back what was
 // set. Data writes anchors, pivot and position as [x, y, 0]; z is unused. The object's transform
 // plays no part in the layout.
@@ -31,6 +35,7 @@ class Rect : public Component {
         .field("position", &Rect::position_)
         .field("width", &Rect::width_)
         .field("height", &Rect::height_)
+        .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
         .state("screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); });
   }
 
@@ -54,6 +59,9 @@ class Rect : public Component {
     height_ = height;
   }
 
+  bool ignoresSafeArea() const { return ignoreSafeArea_; }
+  void setIgnoreSafeArea(bool ignore) { ignoreSafeArea_ = ignore; }
+
   // This rectangle as drawn inside `parent`, both in canvas units.
   ScreenRect layoutIn(const ScreenRect& parent) const;
   // Where it is drawn on screen, in pixels.
@@ -69,6 +77,7 @@ class Rect : public Component {
   glm::vec3 position_{0.0f};
   float width_ = 100.0f;
   float height_ = 100.0f;
+  bool ignoreSafeArea_ = false;
 };
 
 }  // namespace bs

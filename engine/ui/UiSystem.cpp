@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -10,6 +11,19 @@ namespace bs {
 
 void UiSystem::setScreenSize(float width, float height) {
   screen_ = {std::max(width, 1.0f), std::max(height, 1.0f)};
+}
+
+ScreenRect UiSystem::safeArea() const {
+  const auto side = [](float from, float to, float size) {
+    if (!std::isfinite(from)) from = 0.0f;
+    if (!std::isfinite(to)) to = 0.0f;
+    from = std::clamp(from, 0.0f, size - 1.0f);
+    to = std::clamp(to, 0.0f, size - 1.0f - from);
+    return glm::vec2(from, size - to);
+  };
+  const glm::vec2 x = side(insets_.left, insets_.right, screen_.x);
+  const glm::vec2 y = side(insets_.bottom, insets_.top, screen_.y);
+  return {{x[0], y[0]}, {x[1], y[1]}};
 }
 
 void UiSystem::pointerDown(int pointer, glm::vec2 position) {
@@ -109,6 +123,11 @@ void collect(Object& o, bool isRoot, std::vector<UiElement*>& out) {
 }  // namespace
 
 std::vector<UiElement*> UiSystem::drawList() const {
+  std::vector<UiElement*> out;
+  if (Object* card = card_.shown()) {
+    collect(*card, true, out);
+    return out;
+  }
   std::vector<Canvas*> canvases;
   world_.visit([&](Object& o) {
     if (o.activeInScene()) {
@@ -117,7 +136,6 @@ std::vector<UiElement*> UiSystem::drawList() const {
     return false;
   });
   std::ranges::stable_sort(canvases, {}, &Canvas::sortOrder);
-  std::vector<UiElement*> out;
   for (Canvas* c : canvases) collect(c->object(), true, out);
   return out;
 }
@@ -151,6 +169,7 @@ Control* UiSystem::live(const Capture& c) const {
 }
 
 void UiSystem::input(World&) {
+  card_.show(portrait());
   // Routing may queue more (an operation that taps a button): those wait for the next frame.
   std::vector<Event> events;
   events.swap(queue_);

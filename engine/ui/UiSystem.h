@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/System.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Layout.h"
 
 namespace bs {
@@ -27,6 +28,9 @@ class World;
 // on a button presses the button); its moves and release go to the same control wherever the
 // pointer goes. A pointer that lands on an element without a control (a panel) stops there.
 //
+// A screen taller than it is wide shows the landscape card alone (see LandscapeCard), from the
+// input step of the first frame it is that shape.
+//
 // Draw order, bottom first: canvases by sortOrder, then scene order; within a canvas, objects in
 // scene order with parents below their children, and an object's elements in component order.
 // Topmost is drawn last. A canvas under another canvas is a root of its own.
@@ -35,11 +39,18 @@ class UiSystem : public System {
   // Ids at and above this are the ones the helpers below pick, clear of the platforms' ids.
   static constexpr int kFirstScriptedPointer = 1000;
 
-  explicit UiSystem(World& world) : world_(world) {}
+  explicit UiSystem(World& world) : world_(world), card_(world) {}
 
   glm::vec2 screenSize() const { return screen_; }
   // Sides below one pixel count as one.
   void setScreenSize(float width, float height);
+  // The insets the interface keeps from each edge (the web front end feeds the browser's).
+  // Negative insets count as none; insets that leave less than a pixel are cut to leave one.
+  const Insets& insets() const { return insets_; }
+  void setInsets(const Insets& insets) { insets_ = insets; }
+  // The screen less the insets, in pixels: what canvases lay out in.
+  ScreenRect safeArea() const;
+  bool portrait() const { return screen_.y > screen_.x; }
   glm::vec2 fromTopLeft(glm::vec2 position) const { return {position.x, screen_.y - position.y}; }
 
   // Queues a pointer event for the next frame's input step.
@@ -120,6 +131,8 @@ class UiSystem : public System {
 
   World& world_;
   glm::vec2 screen_ = kHeadlessScreenSize;
+  Insets insets_;
+  LandscapeCard card_;
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;
   std::map<int, Held> queued_;

@@ -49,7 +49,7 @@ void AD_Manager::onUpdate() {
 
 const AdvertUnits& AD_Manager::units() {
   if (!units_) {
-    const std::filesystem::path config = world().assetsDir() / "config" / "adverts.json";
+    const std::filesystem::path config = world().assetsDir() / kAdvertUnitsFile;
     try {
       units_ = loadAdvertUnits(config);
     } catch (const AdvertConfigError& error) {

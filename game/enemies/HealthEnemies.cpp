@@ -82,7 +82,7 @@ std::span<const HealthEnemyVariant> healthEnemyVariants() { return kHealthEnemie
 
 void HealthEnemy::onStart() {
   if (!variant_.stageBoss) return;
-  if (Object* label = world().findByName("MenuScoreText")) Scoring = label->get<Text>();
+  if (Object* label = world().findByName(Score_Script::kScoreLabel)) Scoring = label->get<Text>();
 }
 
 void HealthEnemy::onContactBegin(Object& other) {
@@ -142,7 +142,7 @@ void HealthEnemy::loseStage() {
 
 void HealthEnemy::keepBestScore() {
   raiseBestScore(world());
-  HighScore = world().settings().get("HighScoreBoard");
+  HighScore = world().settings().get(Score_Script::kBestScoreSetting);
 }
 
 }  // namespace bs::game

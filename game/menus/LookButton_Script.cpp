@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
@@ -15,7 +16,7 @@ void LookButton_Script::onStart() {
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), stageNo);
   if (name.empty() || error != std::errc() || end != name.data() + name.size()) return;
   // 64 bits, so that a stored progress at the top of its range still opens everything.
-  const std::int64_t completed = world().settings().get("stage");
+  const std::int64_t completed = world().settings().get(Score_Script::kStageSetting);
   if (completed + 1 >= stageNo) return;
   if (auto* button = object().get<Button>()) button->setInteractable(false);
 }

@@ -38,7 +38,7 @@ void Shop_Control_Script::onStart() {
   show(Shop, true);
   world().time().setTimeScale(0);
 
-  Object* label = world().findByName("MenuScoreText");
+  Object* label = world().findByName(Score_Script::kScoreLabel);
   Scoring = ComponentRef<Text>(label ? label->get<Text>() : nullptr);
   Cannon_General = taggedObject(world(), "Cannon_General");
   Cannon_01 = taggedObject(world(), "Cannon_01");

@@ -47,7 +47,7 @@ constexpr std::int64_t kGoldScore = 10;
 
 void CharacterControl_Script::onStart() {
   StageMusic = componentOn<AudioSource>(world(), "Camera_Control");
-  Scoring = componentOn<Text>(world(), "MenuScoreText");
+  Scoring = componentOn<Text>(world(), Score_Script::kScoreLabel);
   ColliderOFF = ComponentRef<BoxVolume>(object().get<BoxVolume>());
   rect = ComponentRef<Rect>(Heart_Bar ? Heart_Bar->object().get<Rect>() : nullptr);
   world().time().setTimeScale(0);

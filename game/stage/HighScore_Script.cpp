@@ -5,11 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/stage/SceneLinks.h"
+#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
 void HighScore_Script::onStart() {
-  setText(EndScore, std::to_string(world().settings().get("HighScoreBoard")));
+  setText(EndScore, std::to_string(world().settings().get(Score_Script::kBestScoreSetting)));
 }
 
 }  // namespace bs::game

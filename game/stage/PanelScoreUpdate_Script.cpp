@@ -2,10 +2,13 @@
 
 #include "engine/ui/Text.h"
 #include "game/stage/SceneLinks.h"
+#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
-void PanelScoreUpdate_Script::onStart() { Scoring = componentOn<Text>(world(), "MenuScoreText"); }
+void PanelScoreUpdate_Script::onStart() {
+  Scoring = componentOn<Text>(world(), Score_Script::kScoreLabel);
+}
 
 void PanelScoreUpdate_Script::onUpdate() { copyText(Scoring, GameComplateScoreText); }
 

@@ -21,19 +21,22 @@ void Score_Script::Add(std::int64_t delta) {
 
 void Score_Script::Reset() { Score = 0; }
 
-void Score_Script::onStart() { Scoring = componentOn<Text>(world(), "MenuScoreText"); }
+void Score_Script::onStart() { Scoring = componentOn<Text>(world(), kScoreLabel); }
 
 void Score_Script::onUpdate() { setText(Scoring, scoreText()); }
 
 std::string scoreText() { return std::to_string(Score_Script::Score); }
 
 void raiseStageProgress(World& world, int stageNo) {
-  if (world.settings().get("stage") < stageNo) world.settings().set("stage", stageNo);
+  SettingsStore& settings = world.settings();
+  if (settings.get(Score_Script::kStageSetting) < stageNo) {
+    settings.set(Score_Script::kStageSetting, stageNo);
+  }
 }
 
 void raiseBestScore(World& world) {
-  if (Score_Script::Score > world.settings().get("HighScoreBoard")) {
-    world.settings().set("HighScoreBoard", Score_Script::Score);
+  if (Score_Script::Score > world.settings().get(Score_Script::kBestScoreSetting)) {
+    world.settings().set(Score_Script::kBestScoreSetting, Score_Script::Score);
   }
 }
 

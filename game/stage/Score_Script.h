@@ -21,6 +21,12 @@ namespace bs::game {
 // "MenuScoreText", whose text the stage endings and the shop copy into labels of their own.
 class Score_Script : public Behaviour {
  public:
+  // The HUD's score label, which stage endings, the shop and the pilot read.
+  static constexpr const char* kScoreLabel = "MenuScoreText";
+  // The stored settings the score keeps: the highest stage completed, and the best score.
+  static constexpr const char* kStageSetting = "stage";
+  static constexpr const char* kBestScoreSetting = "HighScoreBoard";
+
   static std::int32_t Score;
   static void Add(std::int64_t delta);
   // Back to 0: only the game-over controller does this.

@@ -12,7 +12,7 @@ namespace bs::game {
 
 void CompletionController::onStart() {
   StageMusic = componentOn<AudioSource>(world(), "Camera_Control");
-  Scoring = componentOn<Text>(world(), "MenuScoreText");
+  Scoring = componentOn<Text>(world(), Score_Script::kScoreLabel);
 }
 
 void CompletionController::GameStart() {

@@ -28,35 +28,36 @@ struct Cannonball::HitRow {
 
 // clang-format off
 using C = Cannonball;
+using T = Cannonball::HitTag;
 const C::HitRow C::kHitTable[25] = {
-    // tag                   effects                       cannonball  target      score
-    {"zemin",                 {&C::zeminpatlama},           kKept,      kKept,      0},
-    {"Bird01_Template",       {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {"Bird_02",               {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {"Bird03_Tag",            {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {"Bird_04",               {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {"Monster_01",            {&C::Monster_01Bomb},         kKept,      kKept,      10},
-    {"Monster_01Right",       {&C::Monster_01RBomb},        kKept,      kKept,      10},
-    {"Monster_02",            {&C::Monster_02Bomb},         kKept,      kKept,      0,
+    // tag                  effects                       cannonball  target      score
+    {T::Ground,             {&C::zeminpatlama},           kKept,      kKept,      0},
+    {T::Bird01,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {T::Bird02,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {T::Bird03,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {T::Bird04,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
+    {T::Monster01,          {&C::Monster_01Bomb},         kKept,      kKept,      10},
+    {T::Monster01Right,     {&C::Monster_01RBomb},        kKept,      kKept,      10},
+    {T::Monster02,          {&C::Monster_02Bomb},         kKept,      kKept,      0,
      &C::NewMethod},  // +100
-    {"Monster03_Left_Tag",    {&C::Monster_03Bomb},         kDestroyed, kDestroyed, 100},
-    {"Monster_04",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {"Monster_05",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {"Monster_06",            {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {"GhostShipCannon_01",    {&C::GhostShip_01Bomb},       kKept,      kKept,      500},
-    {"GhostShipCannon_02",    {&C::GhostShip_01Bomb},       kDestroyed, kDestroyed, 500},
-    {"GhostShip2",            {&C::GhostShip2_01Bomb},      kKept,      kKept,      0},
-    {"GhostShip2_Cannon_Tag", {&C::GhostShip2_Cannon_Bomb}, kDestroyed, kKept,      100},
-    {"Castle_Tower_01_Tag",   {&C::Barrier_BombFX},         kDestroyed, kDestroyed, 100},
-    {"Dragon_01_Tag",         {&C::Dragon_BombFX},          kKept,      kKept,      0},
-    {"HeartPlus_Tag",         {&C::HeartPlus_ParticleFX,
-                               &C::HeartPlus_Effect},   kDestroyed, kDestroyed, 0},
-    {"EnemyBall1",            {&C::Barrier_BombFX},         kKept,      kKept,      0},
-    {"Wich_Bonus_Tag",        {&C::Wich_Block_FX},          kDestroyed, kKept,      0},
-    {"GhostShip1",            {&C::Wich_Block_FX},          kKept,      kKept,      0},
-    {"Monster_09_Tag",        {&C::Monster9_BombFX},        kKept,      kKept,      0},
-    {"MonsterRock_Tag",       {&C::Monster_02Bomb},         kKept,      kKept,      100},
-    {"Monster_11",            {&C::Monster11_BombFX},       kKept,      kKept,      100},
+    {T::Monster03Left,      {&C::Monster_03Bomb},         kDestroyed, kDestroyed, 100},
+    {T::Monster04,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {T::Monster05,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {T::Monster06,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
+    {T::GhostShipCannon01,  {&C::GhostShip_01Bomb},       kKept,      kKept,      500},
+    {T::GhostShipCannon02,  {&C::GhostShip_01Bomb},       kDestroyed, kDestroyed, 500},
+    {T::GhostShip2,         {&C::GhostShip2_01Bomb},      kKept,      kKept,      0},
+    {T::GhostShip2Cannon,   {&C::GhostShip2_Cannon_Bomb}, kDestroyed, kKept,      100},
+    {T::CastleTower,        {&C::Barrier_BombFX},         kDestroyed, kDestroyed, 100},
+    {T::Dragon,             {&C::Dragon_BombFX},          kKept,      kKept,      0},
+    {T::HeartPlus,          {&C::HeartPlus_ParticleFX,
+                             &C::HeartPlus_Effect},       kDestroyed, kDestroyed, 0},
+    {T::EnemyBall,          {&C::Barrier_BombFX},         kKept,      kKept,      0},
+    {T::WitchBonus,         {&C::Wich_Block_FX},          kDestroyed, kKept,      0},
+    {T::GhostShip1,         {&C::Wich_Block_FX},          kKept,      kKept,      0},
+    {T::Monster09,          {&C::Monster9_BombFX},        kKept,      kKept,      0},
+    {T::MonsterRock,        {&C::Monster_02Bomb},         kKept,      kKept,      100},
+    {T::Monster11,          {&C::Monster11_BombFX},       kKept,      kKept,      100},
 };
 // clang-format on
 
@@ -119,7 +120,7 @@ void Cannonball::hit(const HitRow& row, Object& target) {
 }
 
 void Cannonball::storeBestScore() {
-  HighScore = world().settings().get("HighScoreBoard");
+  HighScore = world().settings().get(Score_Script::kBestScoreSetting);
   if (Score_Script::Score > HighScore) {
     raiseBestScore(world());
     HighScore = Score_Script::Score;

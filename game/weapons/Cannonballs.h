@@ -43,6 +43,35 @@ inline constexpr std::array<CannonballVariant, 4> kCannonballVariants{{
 // destruction, score), after which the best score is stored if the running score beat it.
 class Cannonball : public Behaviour {
  public:
+  // The tags the hit table knows, one constant each for every place that tells targets apart.
+  struct HitTag {
+    static constexpr std::string_view Ground = "zemin";
+    static constexpr std::string_view Bird01 = "Bird01_Template";
+    static constexpr std::string_view Bird02 = "Bird_02";
+    static constexpr std::string_view Bird03 = "Bird03_Tag";
+    static constexpr std::string_view Bird04 = "Bird_04";
+    static constexpr std::string_view Monster01 = "Monster_01";
+    static constexpr std::string_view Monster01Right = "Monster_01Right";
+    static constexpr std::string_view Monster02 = "Monster_02";
+    static constexpr std::string_view Monster03Left = "Monster03_Left_Tag";
+    static constexpr std::string_view Monster04 = "Monster_04";
+    static constexpr std::string_view Monster05 = "Monster_05";
+    static constexpr std::string_view Monster06 = "Monster_06";
+    static constexpr std::string_view GhostShipCannon01 = "GhostShipCannon_01";
+    static constexpr std::string_view GhostShipCannon02 = "GhostShipCannon_02";
+    static constexpr std::string_view GhostShip2 = "GhostShip2";
+    static constexpr std::string_view GhostShip2Cannon = "GhostShip2_Cannon_Tag";
+    static constexpr std::string_view CastleTower = "Castle_Tower_01_Tag";
+    static constexpr std::string_view Dragon = "Dragon_01_Tag";
+    static constexpr std::string_view HeartPlus = "HeartPlus_Tag";
+    static constexpr std::string_view EnemyBall = "EnemyBall1";
+    static constexpr std::string_view WitchBonus = "Wich_Bonus_Tag";
+    static constexpr std::string_view GhostShip1 = "GhostShip1";
+    static constexpr std::string_view Monster09 = "Monster_09_Tag";
+    static constexpr std::string_view MonsterRock = "MonsterRock_Tag";
+    static constexpr std::string_view Monster11 = "Monster_11";
+  };
+
   Cannonball() : Cannonball(kCannonballVariants[0]) {}
   explicit Cannonball(const CannonballVariant& variant) : variant_(variant) {}
 

@@ -8,7 +8,7 @@ namespace bs::game {
 void FireControl::onStart() {
   if (!variant_.soundField.empty()) sound_ = object().get<AudioSource>();
   shotButton_ = world().findByName(variant_.buttonName);
-  if (Object* gauge = world().findByName("Green_Image")) gauge_ = gauge->get<Image>();
+  if (Object* gauge = world().findByName(kGauge)) gauge_ = gauge->get<Image>();
   if (gauge_) gauge_->setFillAmount(1);  // the cannon starts loaded
   showProps(true);
 }

@@ -62,6 +62,8 @@ inline constexpr std::array<FireControlVariant, 4> kFireControlVariants{{
 class FireControl : public Behaviour {
  public:
   static constexpr float kReloadSeconds = 1.0f;
+  // The reload gauge every control fills, found by name at start.
+  static constexpr const char* kGauge = "Green_Image";
 
   TemplateRef Flash;
   TemplateRef Ball;

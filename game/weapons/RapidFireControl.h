@@ -8,8 +8,8 @@
 //   the object's position and rotation place the flash and the cannonball.
 // - fields: BombFX, the muzzle-flash template (it should remove itself), and Ball_01, the
 //   general cannon's cannonball template (with Ball_Go and the tag "Player_Ball_01").
-// - the rapid-fire shot button binds its press to SpeedFire. The general cannon's shot button
-//   "Shot_Button" is looked up at start and held, never touched.
+// - the rapid-fire shot button (kShotButton) binds its press to SpeedFire. The general cannon's
+//   shot button is looked up at start and held, never touched.
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -21,6 +21,9 @@ namespace bs::game {
 
 class BombFx_Speed_Script : public Behaviour {
  public:
+  // The HUD's rapid-fire shot button, whose press the data binds to SpeedFire.
+  static constexpr const char* kShotButton = "Shot_Button_Speed";
+
   TemplateRef BombFX;
   TemplateRef Ball_01;
 

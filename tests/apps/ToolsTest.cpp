@@ -71,6 +71,41 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
                        "has no field \"Speed\""),
             std::string::npos)
       << r.err;
+  for (const char* looks :
+       {"models/Bent.json: /parts/1/lathe/1/1: expected a number",
+        "scenes/Looks.json: the Shape on \"Boat\" names model \"Galleon\", which is not in "
+        "broken_assets/models",
+        "scenes/Looks.json: the Shape on \"Blob\" has kind \"blob\""}) {
+    EXPECT_NE(r.err.find(looks), std::string::npos) << looks << "\n" << r.err;
+  }
+}
+
+TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
+  std::filesystem::create_directories(dir_ / "assets" / "scenes");
+  std::filesystem::create_directories(dir_ / "assets" / "config");
+  // An empty build list is an error of its own: one empty scene.
+  write("assets/scenes/build.json", R"({"scenes": ["Empty"]})");
+  write("assets/scenes/Empty.json", R"({"objects": []})");
+  const struct {
+    const char* text;
+    const char* message;  // empty: the file is good
+  } cases[] = {
+      {R"({"interstitialUnit": "unit-a", "rewardedUnit": "unit-b"})", ""},
+      {"{not json", "adverts.json: is not valid JSON"},
+      {R"({"interstitialUnit": 5})",
+       "adverts.json: /interstitialUnit: expected a non-empty string"},
+      {R"({"bannerUnit": "unit-c"})", "adverts.json: /bannerUnit: unknown key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write("assets/config/adverts.json", c.text);
+    const Result r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " +
+                         (dir_ / "assets").string());
+    EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.err;
+    if (*c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST_F(Tools, ScenarioRunsEndToEnd) {
@@ -143,6 +178,22 @@ TEST_F(Tools, SceneRunPrintsOneDump) {
   EXPECT_EQ(dumps[0]["frame"], 120);
 }
 
+// --hash prints a hash of the state at each whole second of game time: equal for equal runs,
+// different once the state differs.
+TEST_F(Tools, HashesTheStateEverySecond) {
+  const Result a = sim("--scene Demo --seconds 3 --seed 3 --hash");
+  ASSERT_EQ(a.status, 0) << a.err;
+  const auto lines = a.dumps();
+  ASSERT_EQ(lines.size(), 3u) << a.out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i]["second"], i + 1);
+    EXPECT_EQ(lines[i]["hash"].get<std::string>().size(), 16u);
+  }
+  EXPECT_NE(lines[0]["hash"], lines[1]["hash"]);
+  EXPECT_EQ(sim("--scene Demo --seconds 3 --seed 3 --hash").out, a.out);
+  EXPECT_NE(sim("--scene DemoEnd --seconds 3 --seed 3 --hash").out, a.out);
+}
+
 TEST_F(Tools, StoredSettingsSurviveARestartOfTheRunner) {
   ASSERT_EQ(
       scenario({{"seed", 1}, {"settings", {{"HighScoreBoard", 1200}}}, {"steps", json::array()}})
@@ -151,6 +202,22 @@ TEST_F(Tools, StoredSettingsSurviveARestartOfTheRunner) {
   const Result r = scenario({{"seed", 1}, {"steps", {{{"dump", "later"}}}}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps().at(0)["settings"], json({{"HighScoreBoard", 1200}}));
+}
+
+// The warning about an unreadable settings file is written while the world is being made, before
+// the runner listens: it still reaches the error stream and the first dump.
+TEST_F(Tools, AnUnreadableSettingsFileIsReported) {
+  std::filesystem::create_directories(dir_ / "settings");
+  write("settings/settings.json", "{not json");
+  const Result r = scenario({{"seed", 1}, {"steps", {{{"dump", "first"}}, {{"dump", "second"}}}}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: Settings file "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("is unreadable (not valid JSON)"), std::string::npos) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  ASSERT_FALSE(dumps[0]["log"].empty());
+  EXPECT_NE(dumps[0]["log"][0].get<std::string>().find("is unreadable"), std::string::npos);
+  EXPECT_EQ(dumps[1]["log"], json::array());
 }
 
 TEST_F(Tools, ExitStatusTellsWhatWentWrong) {
@@ -190,6 +257,89 @@ TEST_F(Tools, ExitStatusTellsWhatWentWrong) {
   EXPECT_EQ(sim("--scenario " + write("bad.json", "{not json").string()).status, 2);
 }
 
+// Scenario files written by someone else: every wrong member, every number out of range and every
+// runaway count is a failed step (1) or an unusable file (2) with a message naming what is wrong,
+// never a crash and never a silent no-op.
+TEST_F(Tools, HostileScenariosFailWithAMessage) {
+  const std::string deepLabel = std::string(20, '[') + std::string(20, ']');
+  const std::string deepFile = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"until.object a number", R"({"steps": [{"load": "Demo"}, {"until": {"object": 5}}]})", 1,
+       "step 1 (until) failed: \"object\" must be a string"},
+      {"until.active a number",
+       R"({"steps": [{"load": "Demo"}, {"until": {"object": "Announcer", "active": 1}}]})", 1,
+       "step 1 (until) failed: \"active\" must be true or false"},
+      {"until.scene a number", R"({"steps": [{"until": {"scene": 2}}]})", 1,
+       "step 0 (until) failed: \"scene\" must be a string"},
+      {"within a string",
+       R"({"steps": [{"load": "Demo"}, {"until": {"object": "Ghost"}, "within": "soon"}]})", 1,
+       "step 1 (until) failed: \"within\" must be a number"},
+      {"spawn.template a number", R"({"steps": [{"load": "Demo"}, {"spawn": {"template": 3}}]})", 1,
+       "step 1 (spawn) failed: \"template\" must be a string"},
+      {"spawn.position out of range",
+       R"({"steps": [{"load": "Demo"}, {"spawn": {"template": "Demo_Gold", "position": [1e39, 0, 0]}}]})",
+       1, "step 1 (spawn) failed: \"position\" must be [x, y, z]"},
+      {"call.type a number",
+       R"({"steps": [{"load": "Demo"}, {"call": {"object": "Announcer", "type": 1, "op": "Say"}}]})",
+       1, "step 1 (call) failed: \"type\" must be a string"},
+      {"call.op missing",
+       R"({"steps": [{"load": "Demo"}, {"call": {"object": "Announcer", "type": "DemoAnnouncer"}}]})",
+       1, "step 1 (call) failed: \"op\" must be a string"},
+      {"set.field an array",
+       R"({"steps": [{"load": "Demo"}, {"set": {"object": "Announcer", "type": "DemoAnnouncer", "field": []}}]})",
+       1, "step 1 (set) failed: \"field\" must be a string"},
+      {"move.object a flag",
+       R"({"steps": [{"load": "Demo"}, {"move": {"object": true, "position": [0, 0, 0]}}]})", 1,
+       "step 1 (move) failed: \"object\" must be a string"},
+      {"frames a string", R"({"steps": [{"frames": "10"}]})", 1,
+       "step 0 (frames) failed: takes a count"},
+      {"seconds beyond any frame count", R"({"steps": [{"load": "Demo"}, {"seconds": 1e300}]})", 1,
+       "step 1 (seconds) failed: the scenario would run past its limit of 1000000 frames"},
+      {"frames beyond the limit", R"({"steps": [{"frames": 9223372036854775807}]})", 1,
+       "step 0 (frames) failed: the scenario would run past its limit"},
+      {"within beyond any frame count",
+       R"({"steps": [{"load": "Demo"}, {"until": {"object": "Ghost"}, "within": 1e300}]})", 1,
+       "step 1 (until) failed: \"within\": the scenario would run past its limit"},
+      {"build index past 32 bits", R"({"steps": [{"load": 4294967298}]})", 1,
+       "step 0 (load) failed: no scene at build index 4294967298"},
+      {"build index of 64 bits", R"({"steps": [{"load": 18446744073709551615}]})", 1,
+       "no scene at build index 18446744073709551615"},
+      {"a label nested deep", R"({"steps": [{"dump": )" + deepLabel + "}]}", 1,
+       "step 0 (dump) failed: a label nests at most 16 levels"},
+      {"a file nested deep", deepFile, 2, "nested deeper than 256 levels"},
+      {"a number past a double", R"({"steps": [{"frames": 1e400}]})", 2,
+       "s.json: /steps/0/frames: bad JSON: [json.exception.out_of_range.406]"},
+      {"a key twice", R"({"steps": [], "steps": [{"frames": 1}]})", 2,
+       "s.json: /steps: bad JSON: the key \"steps\" is given twice"},
+      {"dt above a second", R"({"dt": 100000, "steps": [{"frames": 1}]})", 2,
+       "\"dt\" must be a number above 0 and at most 1 s"},
+      {"dt not a number", R"({"dt": "fast", "steps": []})", 2, "\"dt\" must be a number"},
+  };
+  for (const Case& c : cases) {
+    const Result r = sim("--seed 1 --scenario " + write("s.json", c.text).string());
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+  }
+
+  // The limit is the runner's to set, and a run that reaches it says so.
+  const std::string tenFrames = write("ten.json", R"({"steps": [{"frames": 10}]})").string();
+  EXPECT_EQ(sim("--max-frames 10 --seed 1 --scenario " + tenFrames).status, 0);
+  const Result stopped = sim("--max-frames 9 --seed 1 --scenario " + tenFrames);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(
+      stopped.err.find("limit of 9 frames (10 more asked for; --max-frames raises the limit)"),
+      std::string::npos)
+      << stopped.err;
+  EXPECT_EQ(sim("--scenario " + write("dir.json", "").parent_path().string()).status, 2);
+  EXPECT_EQ(sim("--scene Demo --seconds 1e300").status, 2);
+}
+
 // A small HUD: a button bound to an operation, a panel that blocks it when shown, and a pad.
 const json kHud = {
     {"objects",
@@ -221,6 +371,57 @@ const json kHud = {
           {"active", false},
           {"components",
            {{"Rect", {{"width", 1920}, {"height", 1080}}}, {"Image", json::object()}}}}}}}}}};
+
+TEST_F(Tools, TheScreenAndTheQualityLevelAreChosenOnTheCommandLine) {
+  const std::string steps =
+      write("hud.json", json({{"seed", 1}, {"steps", {{{"scene", kHud}}, {{"dump", "d"}}}}}).dump())
+          .string();
+  const struct {
+    const char* options;
+    json fire;  // the button's screen rectangle: 300 units right of the centre, 200 square
+    int quality;
+  } cases[] = {
+      {"", {1160.0, 440.0, 200.0, 200.0}, 3},  // 1920x1080 and the default level
+      {"--size 2400x1080 --quality 0", {1400.0, 440.0, 200.0, 200.0}, 0},
+      {"--size 1920x1440 --quality 5", {1160.0, 620.0, 200.0, 200.0}, 5},  // 4:3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const Result r = sim(std::string(c.options) + " --scenario " + steps);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = r.dumps().at(0);
+    const json* fire = findObject(dump, "HUD/Fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->at("components")["Rect"]["screenRect"], c.fire);
+    EXPECT_EQ(dump["quality"], c.quality);
+  }
+  for (const char* bad : {"--size 0x720", "--size 1280", "--size 12x", "--quality 6",
+                          "--quality -1", "--quality high"}) {
+    EXPECT_EQ(sim(std::string(bad) + " --scenario " + steps).status, 2) << bad;
+  }
+}
+
+TEST_F(Tools, SailSetsOffFromTheShopWhereABareSceneWaits) {
+  const std::string sim = std::string(BROADSIDE_SIM) + " --quiet --seed 2 --settings-dir " +
+                          (dir_ / "settings").string() + " --scene 2 --seconds 3 --dump";
+  const Result bare = run(sim);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  const json waiting = bare.dumps().at(0);
+  EXPECT_EQ(waiting["timeScale"], 0) << "a bare stage waits in its shop";
+  EXPECT_TRUE(bs::test::shown(waiting, "Kit/HUD/ShopControl/Shop/Return_Button"));
+
+  const Result sailed = run(sim + " --sail");
+  ASSERT_EQ(sailed.status, 0) << sailed.err;
+  const json sailing = sailed.dumps().at(0);
+  EXPECT_EQ(sailing["timeScale"], 1);
+  EXPECT_FALSE(bs::test::shown(sailing, "Kit/HUD/ShopControl/Shop/Return_Button"));
+  EXPECT_GE(sailing["time"].get<double>(), 2.9) << "three seconds of play after setting sail";
+
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --sail").status, 2) << "--sail needs a stage";
+  EXPECT_EQ(run(std::string(BROADSIDE_SIM) + " --autoplay --sail").status, 2);
+  const Result help = run(std::string(BROADSIDE_SIM) + " --help");
+  EXPECT_NE(help.out.find("--sail"), std::string::npos) << help.out;
+}
 
 TEST_F(Tools, PointerStepsGoThroughTheUserInterface) {
   const json s = {

@@ -30,6 +30,10 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/shop/Shop_Control_Script.h"
+#include "game/stage/Score_Script.h"
+#include "game/weapons/RapidFireControl.h"
+#include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
 
 // Mesa's drivers leave allocations behind when SDL unloads them at exit, and by then
@@ -216,7 +220,7 @@ TEST_F(Desktop, TheMainMenuRendersAndATapOnPlayOpensTheStagePanel) {
   const Picture menu = shot("main-menu");
   ASSERT_EQ(menu.width, kScreen.x);
   ASSERT_EQ(menu.height, kScreen.y);
-  EXPECT_TRUE(isColour(menu.at(5, 5), {0.2f, 0.3f, 0.5f})) << "the camera's background";
+  EXPECT_TRUE(isColour(menu.at(5, 5), {0.2f, 0.3f, 0.5f})) << "the camera's sky";
   EXPECT_GT(anywhere(menu, {0.55f, 0.3f, 0.12f}), 500) << "the ship, lit";
   const auto [playMin, playMax] = pictureRect("Play");
   EXPECT_GT(count(menu, playMin, playMax,
@@ -295,7 +299,8 @@ TEST_F(Desktop, AStageInPlayShowsTheSceneAndTheHudWhereTheyBelong) {
   EXPECT_GT(anywhere(stage, {0.55f, 0.3f, 0.12f}), 2000) << "the vessel";
   EXPECT_GT(anywhere(stage, {0.2f, 0.8f, 0.2f}), 500) << "Monster_01";
   EXPECT_GT(anywhere(stage, {0.05f, 0.35f, 0.5f}), 100000) << "the sea";
-  EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 1);
+  // One a batch, one for the user interface, one for the sky and one for the sea.
+  EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 3);
 }
 
 TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
@@ -623,6 +628,32 @@ TEST_F(DesktopSound, ThePauseIsSilence) {
   EXPECT_EQ(loudest(samples), 0.0f);
 }
 
+// The keys on the shipped HUD, headless: no window is needed to press a key's button. With rapid
+// fire bought only its own shot button shows, and space presses that one.
+class ShippedKeys : public test::GameWorld {};
+
+TEST_F(ShippedKeys, SpaceFiresTheRapidFireCannonOnceItIsBought) {
+  ASSERT_TRUE(scenes(*world).load(*world, "2"));
+  frames(3);
+  game::Score_Script::Add(game::Shop_Control_Script::kRapidFirePrice);
+  UiSystem& ui = *world->system<UiSystem>();
+  ASSERT_TRUE(ui.click(named("Cannon_General_Button")));  // rapid fire is offered on top of it
+  frame();
+  ASSERT_TRUE(ui.click(named("CannonG_Speed_Button")));
+  frame();
+  ASSERT_TRUE(ui.click(named("Return_Button")));
+  frames(2);
+  ASSERT_NE(world->findByName(game::BombFx_Speed_Script::kShotButton), nullptr);
+  ASSERT_EQ(world->findByName("Ball_01"), nullptr);
+
+  KeyControls keys;
+  keys.keyDown(*world, SDL_SCANCODE_SPACE, false);
+  frame();
+  keys.keyUp(*world, SDL_SCANCODE_SPACE);
+  frame();
+  EXPECT_NE(world->findByName("Ball_01"), nullptr) << "space fired the rapid-fire cannon";
+}
+
 // The command line: --frames with a scenario renders a stage and writes its last frame.
 class DesktopCommand : public test::ToolTest {
  protected:
@@ -664,6 +695,37 @@ TEST_F(DesktopCommand, RendersAScenarioAndWritesTheLastFrame) {
   }
 }
 
+// The shipped stage on a 20:9 phone and a 4:3 tablet, kept as artefacts: the health bar keeps
+// to the top-left corner and the reload gauge over the shot button to the bottom-right one.
+TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
+  const auto scenario = write("sail.json", R"({"seed": 3, "steps": [
+    {"load": "2"}, {"frames": 3}, {"click": "Return_Button"}, {"frames": 2}]})");
+  for (const glm::ivec2 size : {glm::ivec2{2400, 1080}, glm::ivec2{2048, 1536}}) {
+    const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(name);
+    const std::filesystem::path png = kArtefacts / ("shipped-stage-" + name + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r =
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size " + name + " --settings-dir " +
+            (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+            png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, size.x);
+    ASSERT_EQ(p.height, size.y);
+    // By hue: the stage's title card still dims the HUD.
+    const auto red = [](auto* px) { return px[0] > 80 && px[0] > 2 * px[1] && px[0] > 2 * px[2]; };
+    const auto green = [](auto* px) {
+      return px[1] > 60 && px[1] > 2 * px[0] && px[1] > 2 * px[2];
+    };
+    const int w = size.x, h = size.y;
+    EXPECT_GT(count(p, {0, 0}, {w / 5, h / 8}, red), 3000) << "the health bar, top left";
+    EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
+        << "the reload gauge, bottom right";
+  }
+}
+
 // The shipped stages the pilot played headless replay to the same end in the window. (The two
 // long voyages, stages 1 and 2, are replayed headless by the tools' tests; here the boss stages.)
 TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
@@ -691,7 +753,7 @@ TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
 TEST_F(DesktopCommand, RejectsBadArguments) {
   for (const char* args :
        {"--frames 3", "--screenshot x.png", "--size 12 --frames 1 --screenshot x.png",
-        "--scenario s.json", "--bogus"}) {
+        "--scenario s.json", "--quality 9", "--bogus"}) {
     EXPECT_EQ(run(std::string(BROADSIDE_DESKTOP) + " " + args).status, 2) << args;
   }
 }

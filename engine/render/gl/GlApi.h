@@ -36,6 +36,7 @@
   X(GETUNIFORMLOCATION, GetUniformLocation)                         \
   X(UNIFORMMATRIX4FV, UniformMatrix4fv)                             \
   X(UNIFORM3FV, Uniform3fv)                                         \
+  X(UNIFORM3F, Uniform3f)                                           \
   X(UNIFORM2F, Uniform2f)                                           \
   X(UNIFORM1F, Uniform1f)                                           \
   X(UNIFORM1I, Uniform1i)                                           \
@@ -51,6 +52,7 @@
   X(VERTEXATTRIBDIVISOR, VertexAttribDivisor)                       \
   X(DRAWELEMENTSINSTANCED, DrawElementsInstanced)                   \
   X(DRAWARRAYS, DrawArrays)                                         \
+  X(DRAWELEMENTS, DrawElements)                                     \
   X(GENTEXTURES, GenTextures)                                       \
   X(BINDTEXTURE, BindTexture)                                       \
   X(TEXIMAGE2D, TexImage2D)                                         \

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/Models.h"
 
 namespace bs {
 namespace {
@@ -19,6 +22,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aPartColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -28,18 +32,19 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
-  vColor = aColor;
+  vColor = vec4(aPartColor.rgb * mix(vec3(1.0), aColor.rgb, aPartColor.a), aColor.a);
   gl_Position = uViewProj * world;
 }
 )";
 
-// Ambient plus one directional light; emissive shapes show their colour as it is. Far things
-// fade into the background colour.
+// A key light and the sky's light from above (warm ground light from below); emissive shapes
+// show their colour as it is. Far things fade into the horizon's colour.
 constexpr const char* kShapeFragment = R"(
 uniform vec3 uLight;
 uniform float uEmissive;
 uniform vec3 uEye;
 uniform vec3 uFog;
+uniform vec3 uSky;
 uniform float uFogFar;
 in vec3 vNormal;
 in vec3 vWorld;
@@ -47,10 +52,106 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
-  float lit = 0.4 + 0.6 * max(dot(n, uLight), 0.0);
-  vec3 color = vColor.rgb * mix(lit, 1.0, uEmissive);
-  float fog = clamp((length(vWorld - uEye) - 0.5 * uFogFar) / (0.5 * uFogFar), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFog, 0.7 * fog), vColor.a);
+  float key = max(dot(n, uLight), 0.0);
+  vec3 ambient = mix(vec3(0.36, 0.33, 0.3), 0.35 + 0.65 * uSky, 0.5 + 0.5 * n.y);
+  vec3 lit = vColor.rgb * (0.62 * ambient + vec3(0.72, 0.69, 0.62) * key);
+  vec3 color = mix(lit, vColor.rgb, uEmissive);
+  float fog = clamp((length(vWorld - uEye) - 0.3 * uFogFar) / (0.7 * uFogFar), 0.0, 1.0);
+  fragColor = vec4(mix(color, uFog, fog * (2.0 - fog)), vColor.a);
+}
+)";
+
+// The sky behind everything: one triangle over the screen, its colour from the direction each
+// pixel looks in.
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSun;
+in vec2 vNdc;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 ray = normalize(far.xyz / far.w - uEye);
+  float up = max(ray.y, 0.0);
+  vec3 color = mix(uHorizon, uZenith, pow(up, 0.55));
+  float toSun = max(dot(ray, uSun), 0.0);
+  color += vec3(1.0, 0.85, 0.55) * (0.35 * pow(toSun, 24.0) + 0.25 * pow(toSun, 300.0));
+  color = mix(color, vec3(1.0, 0.97, 0.86), smoothstep(0.9993, 0.9996, toSun));
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+// The sea: rings of vertices around the camera out to the horizon, lifted by a few travelling
+// waves (fewer at low quality) that calm down with distance, and shaded by their slope with a
+// glint towards the sun.
+constexpr const char* kSeaVertex = R"(
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uLevel;
+uniform float uTime;
+uniform float uHeight;
+uniform int uWaves;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec2 p = uEye.xz + aPosition;
+  float calm = 1.0 - clamp(length(aPosition) / 160.0, 0.0, 1.0);
+  float h = 0.0;
+  vec2 slope = vec2(0.0);
+  const vec3 waves[3] = vec3[3](vec3(0.8, 0.6, 14.0), vec3(-0.5, 0.86, 9.0), vec3(0.2, -0.98, 5.5));
+  const float speeds[3] = float[3](1.1, 1.5, 2.1);
+  const float shares[3] = float[3](0.55, 0.3, 0.15);
+  for (int i = 0; i < 3; ++i) {
+    if (i >= uWaves) break;
+    vec2 d = waves[i].xy;
+    float k = 6.2831853 / waves[i].z;
+    float a = 0.5 * uHeight * shares[i] * calm;
+    float phase = k * dot(d, p) - speeds[i] * uTime;
+    h += a * sin(phase);
+    slope += a * k * cos(phase) * d;
+  }
+  vWorld = vec3(p.x, uLevel + h, p.y);
+  vNormal = normalize(vec3(-slope.x, 1.0, -slope.y));
+  gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+constexpr const char* kSeaFragment = R"(
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform vec3 uSun;
+uniform vec3 uNear;
+uniform vec3 uDeep;
+uniform vec3 uFog;
+uniform float uFogFar;
+uniform bool uGlint;
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = (uEye - vWorld) / max(length(uEye - vWorld), 1e-3);
+  float fog = clamp(length(vWorld - uEye) / uFogFar, 0.0, 1.0);
+  float facing = clamp(dot(n, toEye), 0.0, 1.0);
+  vec3 water = mix(uDeep, uNear, facing * facing);
+  water *= 0.75 + 0.35 * max(dot(n, uLight), 0.0);
+  if (uGlint) {  // the sun's glint on the waves: left out at the lowest detail
+    vec3 halfway = normalize(toEye + uSun);
+    water += vec3(1.0, 0.92, 0.75) * 0.6 * pow(max(dot(n, halfway), 0.0), 90.0);
+  }
+  fragColor = vec4(mix(water, uFog, fog * (2.0 - fog)), 1.0);
 }
 )";
 
@@ -82,6 +183,39 @@ std::size_t meshIndex(ShapeKind kind, int lod) {
   return static_cast<std::size_t>(kind) * kLodLevels + static_cast<std::size_t>(lod);
 }
 
+// Rings and segments of the sea's grid at each level of detail, and the waves it carries.
+constexpr int kSeaRings[kLodLevels] = {56, 36, 22};
+constexpr int kSeaSegments[kLodLevels] = {72, 44, 28};
+constexpr int kSeaWaves[kLodLevels] = {3, 2, 1};
+
+// The sea's grid in x-z around the origin: a small disc, then rings spaced wider and wider out to
+// `radius`.
+void seaGrid(int rings, int segments, float radius, std::vector<float>& vertices,
+             std::vector<std::uint16_t>& indices) {
+  const float first = 1.5f;
+  const float growth = std::pow(radius / first, 1.0f / static_cast<float>(rings - 1));
+  vertices = {0, 0};
+  for (int r = 0; r < rings; ++r) {
+    const float distance = first * std::pow(growth, static_cast<float>(r));
+    for (int s = 0; s < segments; ++s) {
+      const float a =
+          2 * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
+      vertices.insert(vertices.end(), {distance * std::cos(a), distance * std::sin(a)});
+    }
+  }
+  auto at = [&](int r, int s) {
+    return static_cast<std::uint16_t>(1 + r * segments + s % segments);
+  };
+  indices.clear();
+  for (int s = 0; s < segments; ++s) indices.insert(indices.end(), {0, at(0, s + 1), at(0, s)});
+  for (int r = 0; r + 1 < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      indices.insert(indices.end(), {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s),
+                                     at(r + 1, s + 1), at(r + 1, s)});
+    }
+  }
+}
+
 const void* offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace
@@ -97,6 +231,11 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
   uEye_ = gl_.GetUniformLocation(shapeProgram_, "uEye");
   uFog_ = gl_.GetUniformLocation(shapeProgram_, "uFog");
   uFogFar_ = gl_.GetUniformLocation(shapeProgram_, "uFogFar");
+  uSky_ = gl_.GetUniformLocation(shapeProgram_, "uSky");
+  skyProgram_ = program(kSkyVertex, kSkyFragment);
+  seaProgram_ = program(kSeaVertex, kSeaFragment);
+  gl_.GenVertexArrays(1, &skyVao_);
+  buildSea();
   uiProgram_ = program(kUiVertex, kUiFragment);
   uScreen_ = gl_.GetUniformLocation(uiProgram_, "uScreen");
   uAtlas_ = gl_.GetUniformLocation(uiProgram_, "uAtlas");
@@ -136,11 +275,12 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
 
 GlRenderer::~GlRenderer() {
   releaseTarget();
-  for (Mesh& m : meshes_) {
-    gl_.DeleteVertexArrays(1, &m.vao);
-    gl_.DeleteBuffers(1, &m.vertices);
-    gl_.DeleteBuffers(1, &m.indices);
+  for (auto* meshes : {&meshes_, &modelMeshes_, &seaMeshes_}) {
+    for (Mesh& m : *meshes) releaseMesh(m);
   }
+  gl_.DeleteVertexArrays(1, &skyVao_);
+  gl_.DeleteProgram(skyProgram_);
+  gl_.DeleteProgram(seaProgram_);
   gl_.DeleteBuffers(1, &instanceBuffer_);
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteBuffers(1, &uiBuffer_);
@@ -194,34 +334,82 @@ GLuint GlRenderer::program(const char* vertex, const char* fragment) {
   return p;
 }
 
+GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
+  Mesh m;
+  gl_.GenVertexArrays(1, &m.vao);
+  gl_.GenBuffers(1, &m.vertices);
+  gl_.GenBuffers(1, &m.indices);
+  gl_.BindVertexArray(m.vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = kVertexFloats * sizeof(float);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(7);
+  gl_.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(6 * sizeof(float)));
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 2; a <= 6; ++a) {
+    gl_.EnableVertexAttribArray(a);
+    gl_.VertexAttribDivisor(a, 1);
+  }
+  m.count = static_cast<GLsizei>(data.indices.size());
+  gl_.BindVertexArray(0);
+  return m;
+}
+
+void GlRenderer::releaseMesh(Mesh& m) {
+  gl_.DeleteVertexArrays(1, &m.vao);
+  gl_.DeleteBuffers(1, &m.vertices);
+  gl_.DeleteBuffers(1, &m.indices);
+  m = {};
+}
+
 void GlRenderer::buildMeshes() {
+  meshes_.resize(5 * kLodLevels);
   for (ShapeKind kind : {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Cylinder, ShapeKind::Cone,
                          ShapeKind::Plane}) {
     for (int lod = 0; lod < lodCount(kind); ++lod) {
-      const MeshData data = buildMesh(kind, lod);
-      Mesh& m = meshes_[meshIndex(kind, lod)];
-      gl_.GenVertexArrays(1, &m.vao);
-      gl_.GenBuffers(1, &m.vertices);
-      gl_.GenBuffers(1, &m.indices);
-      gl_.BindVertexArray(m.vao);
-      gl_.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-      gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-      gl_.EnableVertexAttribArray(0);
-      gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), offset(0));
-      gl_.EnableVertexAttribArray(1);
-      gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              offset(3 * sizeof(float)));
-      gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-      gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-      for (GLuint a = 2; a <= 6; ++a) {
-        gl_.EnableVertexAttribArray(a);
-        gl_.VertexAttribDivisor(a, 1);
-      }
-      m.count = static_cast<GLsizei>(data.indices.size());
+      meshes_[meshIndex(kind, lod)] = upload(buildMesh(kind, lod));
     }
+  }
+}
+
+void GlRenderer::useModels(const ModelLibrary* models) {
+  if (models == modelsUploaded_) return;
+  for (Mesh& m : modelMeshes_) releaseMesh(m);
+  modelMeshes_.clear();
+  modelsUploaded_ = models;
+  if (!models) return;
+  for (const Model& model : models->models()) modelMeshes_.push_back(upload(model.mesh));
+}
+
+void GlRenderer::buildSea() {
+  seaMeshes_.resize(kLodLevels);
+  std::vector<float> vertices;
+  std::vector<std::uint16_t> indices;
+  for (int lod = 0; lod < kLodLevels; ++lod) {
+    seaGrid(kSeaRings[lod], kSeaSegments[lod], 900, vertices, indices);
+    Mesh& m = seaMeshes_[static_cast<std::size_t>(lod)];
+    gl_.GenVertexArrays(1, &m.vao);
+    gl_.GenBuffers(1, &m.vertices);
+    gl_.GenBuffers(1, &m.indices);
+    gl_.BindVertexArray(m.vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                   vertices.data(), GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), offset(0));
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    m.count = static_cast<GLsizei>(indices.size());
   }
   gl_.BindVertexArray(0);
 }
@@ -270,11 +458,16 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
       glm::max(glm::ivec2(glm::round(glm::vec2(output) * scale)), glm::ivec2(1));
   ensureTarget(view, quality.multisampling);
   drawCalls_ = 0;
+  triangles_ = 0;
 
   gl_.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
   gl_.Viewport(0, 0, view.x, view.y);
   gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sea first, then the sky only where the sea left the far depth: the sky's shading is paid
+  // for above the horizon alone.
+  drawSea(list);
+  drawSky(list);
   drawShapes(list);
 
   GLuint source = target_.fbo;
@@ -294,7 +487,61 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
   drawUi(list, output);
 }
 
+void GlRenderer::drawSky(const DrawList& list) {
+  const glm::mat4 inverse = glm::inverse(list.projection * list.view);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Disable(GL_BLEND);
+  gl_.UseProgram(skyProgram_);
+  auto u = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
+  gl_.UniformMatrix4fv(u("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3fv(u("uEye"), 1, glm::value_ptr(list.cameraPosition));
+  gl_.Uniform3f(u("uHorizon"), list.background.r, list.background.g, list.background.b);
+  gl_.Uniform3f(u("uZenith"), list.zenith.r, list.zenith.g, list.zenith.b);
+  gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
+  gl_.BindVertexArray(skyVao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  gl_.BindVertexArray(0);
+  gl_.DepthMask(GL_TRUE);
+  ++drawCalls_;
+  ++triangles_;
+}
+
+void GlRenderer::drawSea(const DrawList& list) {
+  if (!list.sea.shown) return;
+  const int lod = std::clamp(list.sea.detail, 0, kLodLevels - 1);
+  const Mesh& m = seaMeshes_[static_cast<std::size_t>(lod)];
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_BLEND);
+  gl_.UseProgram(seaProgram_);
+  auto u = [&](const char* name) { return gl_.GetUniformLocation(seaProgram_, name); };
+  const glm::mat4 viewProj = list.projection * list.view;
+  gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(u("uEye"), 1, glm::value_ptr(list.cameraPosition));
+  gl_.Uniform1f(u("uLevel"), list.sea.level);
+  // Game time wrapped so that the waves stay smooth in single precision over long runs.
+  gl_.Uniform1f(u("uTime"), static_cast<float>(std::fmod(list.time, 3600.0)));
+  gl_.Uniform1f(u("uHeight"), list.sea.waveHeight);
+  gl_.Uniform1i(u("uWaves"), kSeaWaves[lod]);
+  gl_.Uniform1i(u("uGlint"), lod < kLodLevels - 1 ? 1 : 0);
+  gl_.Uniform3fv(u("uLight"), 1, glm::value_ptr(list.lightDirection));
+  gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
+  gl_.Uniform3f(u("uNear"), list.sea.color.r, list.sea.color.g, list.sea.color.b);
+  gl_.Uniform3f(u("uDeep"), list.sea.deep.r, list.sea.deep.g, list.sea.deep.b);
+  gl_.Uniform3f(u("uFog"), list.background.r, list.background.g, list.background.b);
+  gl_.Uniform1f(u("uFogFar"), list.farPlane);
+  gl_.BindVertexArray(m.vao);
+  gl_.DrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+  gl_.BindVertexArray(0);
+  ++drawCalls_;
+  triangles_ += static_cast<std::size_t>(m.count / 3);
+}
+
 void GlRenderer::drawShapes(const DrawList& list) {
+  useModels(list.models);
   if (list.batches.empty()) return;
   std::vector<ShapeInstance> all;
   all.reserve(list.shapeCount);
@@ -312,6 +559,7 @@ void GlRenderer::drawShapes(const DrawList& list) {
   const glm::vec3 fog(list.background.r, list.background.g, list.background.b);
   gl_.Uniform3fv(uFog_, 1, glm::value_ptr(fog));
   gl_.Uniform1f(uFogFar_, list.farPlane);
+  gl_.Uniform3f(uSky_, list.zenith.r, list.zenith.g, list.zenith.b);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Disable(GL_CULL_FACE);
@@ -327,7 +575,9 @@ void GlRenderer::drawShapes(const DrawList& list) {
       gl_.DepthMask(GL_TRUE);
     }
     gl_.Uniform1f(uEmissive_, b->emissive ? 1.0f : 0.0f);
-    const Mesh& m = meshes_[meshIndex(b->kind, b->lod)];
+    const bool model = b->model >= 0 && static_cast<std::size_t>(b->model) < modelMeshes_.size();
+    const Mesh& m = model ? modelMeshes_[static_cast<std::size_t>(b->model)]
+                          : meshes_[meshIndex(b->kind, b->lod)];
     gl_.BindVertexArray(m.vao);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = first * sizeof(ShapeInstance);
@@ -341,6 +591,7 @@ void GlRenderer::drawShapes(const DrawList& list) {
     gl_.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(b->instances.size()));
     ++drawCalls_;
+    triangles_ += static_cast<std::size_t>(m.count / 3) * b->instances.size();
     first += b->instances.size();
   }
   gl_.BindVertexArray(0);
@@ -365,6 +616,7 @@ void GlRenderer::drawUi(const DrawList& list, glm::ivec2 output) {
                  list.ui.data(), GL_STREAM_DRAW);
   gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.ui.size()));
   ++drawCalls_;
+  triangles_ += list.ui.size() / 3;
   gl_.BindVertexArray(0);
   gl_.Disable(GL_BLEND);
 }

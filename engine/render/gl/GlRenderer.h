@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Meshes.h"
@@ -14,6 +15,7 @@
 namespace bs {
 
 class Font;
+class ModelLibrary;
 
 // Draws a DrawList with OpenGL ES 3 (the subset WebGL 2 also has), or OpenGL 3.3 core where the
 // platform has no ES. The caller owns the context and makes it current first.
@@ -38,6 +40,8 @@ class GlRenderer {
 
   // Draw calls of the last draw (the blits that present the view not counted).
   std::size_t drawCalls() const { return drawCalls_; }
+  // Triangles of the last draw, user interface included.
+  std::size_t triangles() const { return triangles_; }
   // GL version and renderer, for the log.
   std::string description() const;
   // The multisampling the view is drawn with now (0: none).
@@ -56,7 +60,14 @@ class GlRenderer {
   };
 
   GLuint program(const char* vertex, const char* fragment);
+  Mesh upload(const MeshData& data);
+  void releaseMesh(Mesh& m);
   void buildMeshes();
+  void buildSea();
+  // Uploads the library's models when it is not the one already uploaded.
+  void useModels(const ModelLibrary* models);
+  void drawSky(const DrawList& list);
+  void drawSea(const DrawList& list);
   void ensureTarget(glm::ivec2 size, int samples);
   void releaseTarget();
   void drawShapes(const DrawList& list);
@@ -65,14 +76,20 @@ class GlRenderer {
   GlApi gl_;
   bool es_;
   GLuint shapeProgram_ = 0, uiProgram_ = 0;
+  GLuint skyProgram_ = 0, seaProgram_ = 0, skyVao_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uEmissive_ = -1, uEye_ = -1, uFog_ = -1, uFogFar_ = -1;
+  GLint uSky_ = -1;
   GLint uScreen_ = -1, uAtlas_ = -1;
-  std::array<Mesh, 5 * kLodLevels> meshes_{};
+  std::vector<Mesh> meshes_;       // the primitives, by kind and level of detail
+  std::vector<Mesh> modelMeshes_;  // the uploaded library's models, by index
+  std::vector<Mesh> seaMeshes_;    // the sea's grid at each level of detail
+  const ModelLibrary* modelsUploaded_ = nullptr;
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0, uiBuffer_ = 0, atlas_ = 0;
   Target target_;
   int maxSamples_ = 0;
   std::size_t drawCalls_ = 0;
+  std::size_t triangles_ = 0;
 };
 
 }  // namespace bs

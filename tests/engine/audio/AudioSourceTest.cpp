@@ -88,6 +88,22 @@ TEST_F(SourceInWorld, ALoopingClipCarriesOnUntilLoopIsCleared) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+// A frame far longer than any a player sees renders at most a second of sound; the voices still
+// move on by the whole frame, as they would have over that many short frames.
+TEST_F(SourceInWorld, AHugeFrameRendersASecondAndMovesTheVoicesOn) {
+  AudioSource& looping = speaker("Short");
+  looping.loop = true;
+  looping.play();
+  AudioSource& once = speaker("Short");
+  once.play();
+  frames(1);
+  world.frame(100000.0);  // 4.41e9 samples: too many to hold at once
+  EXPECT_EQ(audio().lastFrame().size(), AudioSystem::kMaxRenderedPerFrame);
+  EXPECT_TRUE(looping.isPlaying());
+  EXPECT_EQ(position(looping), (kFrameSamples + 4'410'000'000ull) % kShortSamples);
+  EXPECT_FALSE(once.isPlaying());
+}
+
 TEST_F(SourceInWorld, VolumeChangesReachThePlayingSound) {
   AudioSource& s = speaker("Short");
   s.loop = true;

@@ -2,7 +2,10 @@
 // place stays as it was.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -198,9 +201,11 @@ TEST_F(LoadErrors, WrongValueTypeForEachFieldKind) {
       {"Gun", "muzzle", "[1, 2, 3, 4]", "expected [x, y, z]"},
       {"Gun", "muzzle", R"([1, "2", 3])", "expected [x, y, z]"},
       {"Gun", "muzzle", R"({"x": 1, "y": 2, "z": 3})", "expected [x, y, z]"},
+      {"Gun", "muzzle", "[1e39, 0, 0]", "expected [x, y, z]"},  // no float holds it
       {"Gun", "flash", "[1, 1]", "expected [r, g, b] or [r, g, b, a]"},
       {"Gun", "flash", "[1, 1, 1, 1, 1]", "expected [r, g, b] or [r, g, b, a]"},
       {"Gun", "flash", R"("red")", "expected [r, g, b] or [r, g, b, a]"},
+      {"Gun", "flash", "[1, 1, -1e39]", "expected [r, g, b] or [r, g, b, a]"},
       {"Aim", "target", "5", "expected an object path or null"},
       {"Aim", "target", R"(["Raft"])", "expected an object path or null"},
       {"Aim", "gun", "true", "expected an object path or null"},
@@ -333,6 +338,127 @@ TEST_F(LoadErrors, FailedLoadLeavesAnEarlierRequestInPlace) {
   world.frame(kFrame);
   EXPECT_EQ(world.sceneName(), "Harbour");
   EXPECT_NE(world.findByName("Lighthouse"), nullptr);
+}
+
+// Text that nlohmann's parser would take, or fail on without saying where: every data file is
+// read through AssetLibrary::parseJson, so each is an error that names the file and the place.
+TEST(ParseJson, RefusesWhatWouldLoadWrongOrCrash) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* jsonPath;
+    const char* message;
+  };
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const Case cases[] = {
+      {"a number past a double", R"({"objects": [{"name": "Raft", "position": [0, 1e400, 0]}]})",
+       "/objects/0/position/1", "number overflow parsing '1e400'"},
+      {"a key given twice", R"({"objects": [{"name": "Raft"}], "objects": []})", "/objects",
+       "the key \"objects\" is given twice"},
+      {"nesting past the limit", deep, "/0/0/0", "nested deeper than 256 levels"},
+      {"not JSON", "{\"objects\": [", "", "syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      AssetLibrary::parseJson(c.text, "Reef.json");
+      ADD_FAILURE() << "parsed";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), "Reef.json");
+      EXPECT_EQ(e.jsonPath().substr(0, std::string(c.jsonPath).size()), c.jsonPath);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Keys may repeat in different objects, and nesting up to the limit reads.
+  EXPECT_NO_THROW(AssetLibrary::parseJson(R"([{"a": 1}, {"a": 2, "b": {"a": 3}}])", "Reef.json"));
+  EXPECT_EQ(jsonDepth(AssetLibrary::parseJson(std::string(256, '[') + std::string(256, ']'), "R")),
+            256);
+}
+
+// A tree nested deeper than any stage needs, or template copies that multiply, is a data error,
+// found before it costs memory or stack: the compiler's work stays linear in the file.
+TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
+  auto nested = [](int levels, const std::string& innermost) {
+    std::string text = innermost;
+    for (int i = 1; i < levels; ++i) text = R"({"name": "L", "children": [)" + text + "]}";
+    return Json::parse(R"({"objects": [)" + text + "]}");
+  };
+  const std::string leaf = R"({"name": "Leaf"})";
+  EXPECT_NO_THROW(assets(world).compileScene(nested(kMaxObjectDepth, leaf), "Deep", "Deep.json"));
+  try {
+    assets(world).compileScene(nested(kMaxObjectDepth + 1, leaf), "Deep", "Deep.json");
+    ADD_FAILURE() << "compiled";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.jsonPath().size(), std::string("/objects/0").size() + 11 * (kMaxObjectDepth));
+    EXPECT_NE(std::string(e.what()).find("objects nest deeper than 64 levels"), std::string::npos);
+  }
+  // A template's own levels count where it is copied: the turret is two levels deep.
+  EXPECT_NO_THROW(assets(world).compileScene(
+      nested(kMaxObjectDepth - 1, R"({"template": "Turret"})"), "Deep", "Deep.json"));
+  try {
+    assets(world).compileScene(nested(kMaxObjectDepth, R"({"template": "Turret"})"), "Deep",
+                                "Deep.json");
+    ADD_FAILURE() << "compiled";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("the copy of \"Turret\" nests objects deeper"),
+              std::string::npos)
+        << e.what();
+  }
+
+  // Ten copies of a template of ten copies of ...: a small file each, a tree past any stage.
+  std::string ten = "Crate";
+  assets(world).compileTemplate(Json::parse(R"({"components": {"Gun": {}}})"), ten, ten + ".json");
+  try {
+    for (int level = 1; level < 8; ++level) {
+      Json children = Json::array();
+      for (int i = 0; i < 10; ++i) children.push_back({{"template", ten}});
+      const std::string name = "Stack" + std::to_string(level);
+      assets(world).compileTemplate(Json{{"children", children}}, name, name + ".json");
+      ten = name;
+    }
+    ADD_FAILURE() << "compiled " << ten;
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.file(), "Stack6.json");
+    EXPECT_NE(std::string(e.what()).find("makes more than 200000 objects"), std::string::npos)
+        << e.what();
+  }
+  expectSceneUnchanged();
+}
+
+// A scene file that is a folder says so; a template that is a link out of its folder is refused,
+// whatever it points at, while a link within the folder is followed.
+TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("broadside-links-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "assets" / "scenes" / "Folder.json");
+  fs::create_directories(dir / "assets" / "templates");
+  std::ofstream(dir / "outside.json") << R"({"components": {}})";
+  std::ofstream(dir / "assets" / "templates" / "Real.json") << R"({"components": {}})";
+  fs::create_symlink(dir / "outside.json", dir / "assets" / "templates" / "Away.json");
+  fs::create_symlink("/etc/passwd", dir / "assets" / "templates" / "Passwd.json");
+  fs::create_symlink("Real.json", dir / "assets" / "templates" / "Alias.json");
+
+  TypeRegistry types;
+  World world(types, WorldOptions{(dir / "assets").string(), {}, 0});
+  installScenes(world);
+  auto error = [&](auto&& load) -> std::string {
+    try {
+      load();
+    } catch (const LoadError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(error([&] { assets(world).loadScene("Folder"); }),
+            "assets/scenes/Folder.json: a folder, not a file");
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Away"); }),
+            "assets/templates/Away.json: a link to a file outside its folder");
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Passwd"); }),
+            "assets/templates/Passwd.json: a link to a file outside its folder");
+  EXPECT_EQ(error([&] { assets(world).getTemplate("Alias"); }), "");
+  fs::remove_all(dir);
 }
 
 TEST(BuildList, BadListNamesFileAndPath) {

@@ -7,6 +7,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -175,6 +176,98 @@ TEST_F(DrawListTest, TheUserInterfaceBecomesFilledRectanglesDimmedButtonsAndText
   label.setText("Ahoy! Ahoy!");
   const std::size_t after = withFont.build(world, {1280, 720}, {}).ui.size();
   EXPECT_EQ(after - before, 5u * 6) << "five more glyphs of two triangles (a space draws nothing)";
+}
+
+}  // namespace
+}  // namespace bs
+
+namespace bs {
+namespace {
+
+// Looks that move, bursts and trails: all of it from game time, so it stands still while the game
+// does, and bounded however much is asked for.
+class MovingLooksTest : public test::UiTest {
+ protected:
+  MovingLooksTest() { registerLookTypes(types); }
+  template <class C>
+  C& add(const std::string& name, glm::vec3 at, const Json& fields) {
+    Object& o = world.createObject(name);
+    o.setLocalPosition(at);
+    C& c = o.add<C>();
+    const TypeInfo& t = *types.find(name == "Spark"  ? "Emitter"
+                                    : name == "Puff" ? "Trail"
+                                                     : "Shape");
+    for (const auto& [key, value] : fields.items()) t.field(key)->setValue(c, value);
+    c.onActivate();
+    return c;
+  }
+  const DrawList& build(float density = 1) {
+    QualityPreset q;
+    q.effectDensity = density;
+    return builder.build(world, {1280, 720}, q);
+  }
+  static std::vector<glm::mat4> matrices(const DrawList& list) {
+    std::vector<glm::mat4> out;
+    for (const ShapeBatch* b : list.batches)
+      for (const ShapeInstance& i : b->instances) out.push_back(i.model);
+    return out;
+  }
+  DrawListBuilder builder{nullptr};
+};
+
+TEST_F(MovingLooksTest, SpinSwingAndBobFollowGameTimeAndFreezeWithIt) {
+  add<Shape>("Coin", {0, 0, 5}, {{"spin", {0, 90, 0}}, {"bob", 0.5}, {"swing", {0, 0, 20}}});
+  frame();
+  const auto a = matrices(build());
+  const auto again = matrices(build());
+  EXPECT_EQ(a, again) << "drawing twice at one moment draws the same";
+  world.time().setTimeScale(0);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(matrices(build()), a) << "frozen with the game";
+  world.time().setTimeScale(1);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_NE(matrices(build()), a) << "and moving again with it";
+}
+
+TEST_F(MovingLooksTest, BurstsFlyOutFadeAndStayBoundedAndFrozenWithTheGame) {
+  add<Emitter>("Spark", {0, 0, 5}, {{"count", 20}, {"life", 1.0}});
+  frame();
+  const DrawList& first = build();
+  EXPECT_EQ(first.particleCount, 20u);
+  const auto start = matrices(first);
+  EXPECT_LE(build(0.25f).particleCount, 5u) << "a quarter of them at a quarter of the density";
+  world.time().setTimeScale(0);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(matrices(build()), start) << "a paused game's sparks hang still";
+  world.time().setTimeScale(1);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_NE(matrices(build()), start);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(build().particleCount, 0u) << "gone once their life is over";
+
+  // However many bursts go off at once, a frame draws at most kMaxParticles of them.
+  for (int i = 0; i < 100; ++i) add<Emitter>("Spark", {0, 0, 5}, {{"count", 5000}});
+  frame();
+  const DrawList& many = build();
+  EXPECT_EQ(many.particleCount, DrawListBuilder::kMaxParticles);
+}
+
+TEST_F(MovingLooksTest, ATrailFollowsWhereItsThingHasBeenWhileTheGameRuns) {
+  Trail& trail = add<Trail>("Puff", {0, 0, 5}, {{"length", 6}, {"spacing", 0.0}});
+  for (int i = 0; i < 10; ++i) {
+    trail.object().setLocalPosition({static_cast<float>(i), 0, 5});
+    frame();
+    build();
+  }
+  const DrawList& list = build();
+  EXPECT_EQ(list.particleCount, 6u) << "its length, no more";
+  world.time().setTimeScale(0);
+  trail.object().setLocalPosition({50, 0, 5});
+  for (int i = 0; i < 5; ++i) {
+    frame();
+    build();
+  }
+  for (const glm::mat4& m : matrices(build())) EXPECT_LT(m[3].x, 10) << "no new puffs while frozen";
 }
 
 }  // namespace

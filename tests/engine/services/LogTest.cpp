@@ -106,6 +106,18 @@ TEST(LogTest, EchoSeesEveryEntryAndCanBeTurnedOff) {
   EXPECT_EQ(echoed.size(), 2u);
 }
 
+// What is written before anything listens (a warning while the world is being made) still
+// reaches the first echo, once.
+TEST(LogTest, AnEchoSetLateHearsWhatNoEchoHasHad) {
+  Log log;
+  log.warning("early");
+  std::vector<std::string> echoed;
+  log.setEcho([&](const LogEntry& e) { echoed.push_back(e.text); });
+  log.console("later");
+  log.setEcho([&](const LogEntry& e) { echoed.push_back("again " + e.text); });
+  EXPECT_EQ(echoed, (std::vector<std::string>{"early", "later"}));
+}
+
 TEST(LogTest, EchoMayWriteToTheLogEvenWhenFull) {
   // With room for one entry, the echo's own write evicts the entry being echoed. Texts too long
   // for the small-string buffer make a dangling entry visible to the sanitizers.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
 
@@ -287,6 +289,32 @@ class EnvOverride {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// A headless run makes frames as fast as it can: the write limit counts wall-clock time, so ten
+// seconds of frames in no time at all write nothing, while a scene load and the exit still do.
+TEST_F(SettingsTest, TheWorldsWriteLimitCountsWallTimeNotFrameTime) {
+  TypeRegistry types;
+  double wall = 0;
+  {
+    World world(types, WorldOptions{{}, dir_, 0});
+    world.setWallClock([&] { return wall; });
+    for (int i = 0; i < 600; ++i) {
+      world.settings().set("Frame", i);
+      world.frame(1.0 / 60);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "settings.json")) << "written on frame time";
+    wall = 1.0;
+    world.frame(1.0 / 60);
+    EXPECT_EQ(savedJson(dir_)["Frame"], 599);
+    world.settings().set("Frame", 1000);
+    world.frame(1.0 / 60);
+    EXPECT_EQ(savedJson(dir_)["Frame"], 599) << "a second has not passed";
+    world.replaceScene({}, "Next", 1);
+    EXPECT_EQ(savedJson(dir_)["Frame"], 1000) << "a scene load writes at once";
+    world.settings().set("Frame", 1001);
+  }
+  EXPECT_EQ(savedJson(dir_)["Frame"], 1001) << "and so does the exit";
+}
 
 TEST(SettingsDirectoryTest, DefaultDirectoryFollowsTheEnvironment) {
   const struct {

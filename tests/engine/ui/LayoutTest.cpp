@@ -34,7 +34,29 @@ TEST(CanvasTest, ScaleBlendsWidthAndHeightRatios) {
                                     << " on " << c.screen.x << "x" << c.screen.y);
     Canvas canvas;
     canvas.setReferenceResolution(c.reference.x, c.reference.y);
+    canvas.setScaleMode(Canvas::kMatch);
     canvas.setMatch(c.match);
+    EXPECT_NEAR(canvas.scaleFor(c.screen), c.scale, 1e-5);
+  }
+}
+
+TEST(CanvasTest, ExpandFitsTheWholeReferenceOnEveryScreenShape) {
+  const struct {
+    glm::vec2 screen;
+    float scale;
+  } cases[] = {
+      {{1920, 1080}, 1.5f},  // 16:9 as the reference: every mode agrees
+      {{2400, 1080}, 1.5f},  // wider: the height fits, the spare width goes to the sides
+      {{2048, 1536}, 1.6f},  // taller: the width fits
+      {{1080, 2400}, 0.84375f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    Canvas canvas;
+    canvas.setReferenceResolution(1280, 720);
+    EXPECT_EQ(canvas.scaleMode(), Canvas::kExpand);  // the default
+    EXPECT_NEAR(canvas.scaleFor(c.screen), c.scale, 1e-5);
+    canvas.setScaleMode("sideways");  // unknown: as expand
     EXPECT_NEAR(canvas.scaleFor(c.screen), c.scale, 1e-5);
   }
 }
@@ -177,4 +199,73 @@ TEST_F(UiTest, ElementsOutsideACanvasAreNotOnScreen) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, CanvasesLayOutInsideTheSafeArea) {
+  Object& hud = canvas();
+  Object& pause = world.createObject("Pause", &hud);
+  Rect& corner = pause.add<Rect>();  // 80x80, 10 units in from the top-right corner
+  corner.setAnchors({1, 1}, {1, 1});
+  corner.setPivot({1, 1});
+  corner.setPosition({-10, -10});
+  corner.setSize(80, 80);
+  Object& backdrop = world.createObject("Backdrop", &hud);
+  Rect& fill = backdrop.add<Rect>();
+  fill.setAnchors({0, 0}, {1, 1});
+  fill.setSize(0, 0);
+  fill.setIgnoreSafeArea(true);
+  Object& panel = world.createObject("Panel", &hud);
+  panel.add<Rect>().setAnchors({0, 0}, {1, 1});
+  panel.get<Rect>()->setSize(0, 0);
+
+  ui().setScreenSize(2560, 1080);  // 21:9 at scale 1.5
+  ui().setInsets({120, 60, 30, 0});
+  expectRect(ui().safeArea(), {120, 30}, {2380, 1050});
+  EXPECT_NEAR(hud.get<Canvas>()->scale(), 1050.0f / 720, 1e-5);  // the safe area's height fits
+  const float k = 1050.0f / 720;
+  expectRect(corner.screenRect(), {2500 - 90 * k, 1080 - 90 * k}, {80 * k, 80 * k});
+  expectRect(panel.get<Rect>()->screenRect(), {120, 30}, {2380, 1050});
+  expectRect(fill.screenRect(), {0, 0}, {2560, 1080});  // the backdrop covers the notch too
+
+  // Insets that leave nothing are cut to leave a pixel; negative and unknown ones count as none.
+  ui().setInsets({2000, 2000, -5, std::nanf("")});
+  const ScreenRect cut = ui().safeArea();
+  EXPECT_NEAR(cut.width(), 1, 1e-3);
+  EXPECT_NEAR(cut.min.y, 0, 1e-3);
+  EXPECT_NEAR(cut.max.y, 1080, 1e-3);
+  EXPECT_GT(hud.get<Canvas>()->scale(), 0);
+}
+
+TEST_F(UiTest, APortraitScreenShowsOnlyTheLandscapeCard) {
+  Object& hud = canvas();
+  Object& fire = box(hud, "Fire", {640, 360}, {200, 200});
+  fire.add<Image>();
+  Button& button = fire.add<Button>();
+  int clicks = 0;
+  button.addClickListener([&] { ++clicks; });
+
+  ui().setScreenSize(1080, 2400);
+  frame();
+  const std::vector<UiElement*> drawn = ui().drawList();
+  ASSERT_FALSE(drawn.empty());
+  std::vector<std::string> texts;
+  for (UiElement* e : drawn) {
+    EXPECT_EQ(e->object().root()->name(), LandscapeCard::kRootName);
+    if (auto* text = dynamic_cast<Text*>(e)) texts.push_back(text->text());
+    const ScreenRect r = e->screenRect();  // wholly on screen
+    EXPECT_GE(r.min.x, -0.5f);
+    EXPECT_GE(r.min.y, -0.5f);
+    EXPECT_LE(r.max.x, 1080.5f);
+    EXPECT_LE(r.max.y, 2400.5f);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{LandscapeCard::kTitle, LandscapeCard::kHint}));
+  tap(1, {540, 1200});  // the game's button is under the card's backdrop
+  EXPECT_EQ(clicks, 0);
+
+  ui().setScreenSize(2400, 1080);  // turned back: the game's interface again
+  frame();
+  EXPECT_EQ(ui().drawList().front()->object().name(), "Fire");
+  tap(1, {960, 540});  // the button's centre at scale 1.5
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace bs::test

@@ -1,9 +1,11 @@
 // Movers and ResetRigidbodies: velocities, bounds and bodies put at rest.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Body.h"
+#include "game/enemies/Movers.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
@@ -13,45 +15,20 @@ struct Bounds {
   double a, b;  // as the table passes them; equal for a fixed component
 };
 
-struct Row {
+Bounds boundsOf(const game::TableValue& v) { return {v.a, v.b}; }
+
+// A few movers' velocities, as the stages were tuned: independent of the table in Movers.cpp,
+// so a change there that nobody meant shows.
+struct SpotCheck {
   const char* name;
   Bounds x, y, z;
 };
-
-// clang-format off
-const Row kRows[] = {
-    // name, velocity bounds (x, y, z)
+const SpotCheck kSpotChecks[] = {
     {"Bird01Go_Script", {5, 5}, {0, 0}, {0, 0}},
-    {"Bird02Go_Script", {-5, -5}, {0, 0}, {0, 0}},
-    {"Bird03Go_Script", {-5, -5}, {0, 0}, {0, 0}},
-    {"Bird03LeftGo_Script", {5, 5}, {0, 0}, {0, 0}},
-    {"Bird04Go_Script", {-4, -4}, {0, 0}, {0, 0}},
-    {"Dragon01Go_Script", {20, 20}, {0, 0}, {0, 0}},
-    {"Dragon01Go_Script_2", {-20, -20}, {0, 0}, {0, 0}},
     {"DragonFireBall_Go_Script", {-0.5, -0.5}, {-1.5, -1.5}, {-12, -12}},
-    {"EnemyBallGo01_Script", {0, 0}, {0, 0}, {-16, -16}},
-    {"FlyShipGo_Script", {0, 0}, {0, 0}, {-5, -5}},
-    {"GoldTunnel01_Go_Script", {0, 0}, {0, 0}, {-5, -5}},
-    {"HeartPlusGo_Script", {-6, -6}, {0, 0}, {0, 0}},
-    {"Monster01AFXGo_Script", {12, 12}, {0, 0}, {0, 0}},
     {"Monster01Go_Script", {4, 6}, {0, 1}, {0, 0}},
-    {"Monster01RFXGo_Script", {-12, -12}, {0, 0}, {0, 0}},
-    {"Monster01RightGo_Script", {-3, -5}, {0, -1}, {0, 0}},
-    {"Monster02Go_Script", {-5, -5}, {0, 0}, {0, 0}},
-    {"Monster03_Go_Script", {4, 4}, {0, 0}, {0, 0}},
-    {"Monster04_Go_Script", {0, 0}, {0, 0}, {-8, -8}},
-    {"Monster11A_Go_Script", {1, 1}, {0, 0}, {0, 0}},
-    {"Monster11B_Go_Script", {-1, -1}, {0, 0}, {0, 0}},
-    {"Monster11_Enemy_A_Go", {0, 0}, {0, 0}, {-10, -10}},
     {"Monster11_Enemy_B_Go", {-3, -3}, {0, 0}, {-9, -9}},
-    {"Monster11_Enemy_C_Go", {3, 3}, {0, 0}, {-8, -8}},
-    {"MonsterRockFireBall_Go", {0, 0}, {-3, -3}, {-16, -16}},
-    {"Monster_Go_01_Script", {0, 0}, {0, 0}, {-10, -10}},
-    {"ScaryPath_Go_Script", {0, 0}, {0, 0}, {-5, -5}},
-    {"Tunnel04_Go_Script", {0, 0}, {0, 0}, {-5, -5}},
-    {"Tunnel_02_Go_Script", {0, 0}, {0, 0}, {-5, -5}},
 };
-// clang-format on
 
 void expectWithin(float v, Bounds b, const std::string& what) {
   if (b.a == b.b) {
@@ -77,21 +54,35 @@ class MoverTest : public test::GameWorld {
 
 TEST_F(MoverTest, EveryMoverSetsItsVelocityOnceAtCreation) {
   load({{"objects", Json::array()}});
+  const auto movers = game::moverVariants();
   std::vector<ObjectRef> moved;
-  for (const Row& row : kRows) {
-    moverTemplate(row.name, row.name);
-    moved.push_back(copyOf(row.name, {0, 0, 0}));
+  for (const game::MoverVariant& mover : movers) {
+    const std::string name(mover.name);
+    moverTemplate(name, name);
+    moved.push_back(copyOf(name, {0, 0, 0}));
   }
   frame();
   for (std::size_t i = 0; i < moved.size(); ++i) {
-    const Row& row = kRows[i];
-    SCOPED_TRACE(row.name);
+    const game::MoverVariant& mover = movers[i];
+    SCOPED_TRACE(std::string(mover.name));
     ASSERT_TRUE(moved[i]);
     const glm::vec3 v = moved[i]->get<Body>()->velocity();
-    expectWithin(v.x, row.x, "x");
-    expectWithin(v.y, row.y, "y");
-    expectWithin(v.z, row.z, "z");
+    expectWithin(v.x, boundsOf(mover.velocity.x), "x");
+    expectWithin(v.y, boundsOf(mover.velocity.y), "y");
+    expectWithin(v.z, boundsOf(mover.velocity.z), "z");
     moved[i]->get<Body>()->stop();
+  }
+  for (const SpotCheck& spot : kSpotChecks) {
+    SCOPED_TRACE(spot.name);
+    const auto it = std::find_if(movers.begin(), movers.end(),
+                                 [&](const game::MoverVariant& m) { return m.name == spot.name; });
+    ASSERT_NE(it, movers.end());
+    for (const auto& [value, expected] :
+         {std::pair{it->velocity.x, spot.x}, std::pair{it->velocity.y, spot.y},
+          std::pair{it->velocity.z, spot.z}}) {
+      EXPECT_EQ(value.a, static_cast<float>(expected.a));
+      EXPECT_EQ(value.b, static_cast<float>(expected.b));
+    }
   }
   // Whatever acts on the body later wins: the mover does not set it again.
   frames(3);

@@ -1,43 +1,26 @@
 // Timed removers: delays in game time, and the end of a spawner they sit on.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/enemies/TimedRemovers.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
 using namespace bs;
 
-struct Row {
+// A few removers' delays, as the stages were tuned: independent of the table in
+// TimedRemovers.cpp, so a change there that nobody meant shows.
+struct SpotCheck {
   const char* name;
   double delay;
 };
-
-// clang-format off
-const Row kRows[] = {
-    {"Bird03LeftSourceHide_Script", 40},
-    {"Bird03RightSourceHide_Script", 80},
-    {"Dragon01_Hide_Script", 120},
-    {"DragonBallHide1_Script", 5},
-    {"DragonTurn_Hide_Scipt", 40},
-    {"Dragon_Hide_Script", 50},
-    {"EnemyBall_Hide_01", 35},
+const SpotCheck kSpotChecks[] = {
     {"FXHide_Script", 4},
-    {"FXHideLarge_Script", 10},
-    {"FXHideXLarge_Script", 14},
-    {"FlyShip_Hide_01_Script", 7},
-    {"GhostShip01SourceFXHide_Script", 30},
-    {"GhostShip02SourceFXHide_Script", 168},
-    {"GoldSourceHide_Script", 105},
     {"HeartPlusParticleFXHide_Script", 1},
-    {"RopesLeft_Hide_Script", 6},
-    {"SourceHide_Script", 90},
     {"SourceHide2_Script", 70},
-    {"SourceHide3_Script", 115},
-    {"Tunnel01_Hide_Script", 30},
-    {"Tunnel_02B_Hide_Script", 20},
-    {"WitchHide1_Script", 15},
+    {"GhostShip02SourceFXHide_Script", 168},
 };
-// clang-format on
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -48,22 +31,38 @@ Json carrier(const std::string& name, const Json& components) {
 }
 
 TEST_F(RemoverTest, EveryRemoverDestroysItsObjectItsDelayAfterItsFirstFrame) {
+  const auto removers = game::removerVariants();
+  double longest = 0;
   Json objects = Json::array();
-  for (const Row& row : kRows) objects.push_back(carrier(row.name, {{row.name, Json::object()}}));
+  for (const game::RemoverVariant& remover : removers) {
+    const std::string name(remover.name);
+    objects.push_back(carrier(name, {{name, Json::object()}}));
+    longest = std::max(longest, remover.delay);
+  }
   load({{"objects", objects}});
   const double firstFrame = world->time().time() + kFrame;
   std::vector<ObjectRef> carriers;
-  for (const Row& row : kRows) carriers.push_back(named(row.name));
+  for (const game::RemoverVariant& remover : removers) {
+    carriers.push_back(named(std::string(remover.name)));
+  }
   std::vector<double> removedAt(carriers.size(), -1);
-  for (int i = 0; i < 170 * 60; ++i) {
+  for (int i = 0; i < static_cast<int>((longest + 2) * 60); ++i) {
     frame();
     for (std::size_t k = 0; k < carriers.size(); ++k) {
       if (!carriers[k] && removedAt[k] < 0) removedAt[k] = world->time().time() - firstFrame;
     }
   }
   for (std::size_t k = 0; k < carriers.size(); ++k) {
-    EXPECT_GE(removedAt[k], kRows[k].delay - 1e-6) << kRows[k].name;
-    EXPECT_LT(removedAt[k], kRows[k].delay + kFrame + 1e-6) << kRows[k].name;
+    SCOPED_TRACE(std::string(removers[k].name));
+    EXPECT_GE(removedAt[k], removers[k].delay - 1e-6);
+    EXPECT_LT(removedAt[k], removers[k].delay + kFrame + 1e-6);
+  }
+  for (const SpotCheck& spot : kSpotChecks) {
+    const auto it =
+        std::find_if(removers.begin(), removers.end(),
+                     [&](const game::RemoverVariant& r) { return r.name == spot.name; });
+    ASSERT_NE(it, removers.end()) << spot.name;
+    EXPECT_EQ(it->delay, spot.delay) << spot.name;
   }
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// Option values that the front ends and tools read the same way.
+#include <charconv>
+#include <glm/vec2.hpp>
+#include <string_view>
+
+#include "engine/services/Quality.h"
+
+namespace bs {
+
+// The whole of `text` as a number.
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// "WxH" in pixels, both at least 1 (--size).
+inline bool parseScreenSize(std::string_view text, glm::ivec2& out) {
+  const std::size_t x = text.find('x');
+  glm::ivec2 size{0, 0};
+  if (x == std::string_view::npos || !parseNumber(text.substr(0, x), size.x) ||
+      !parseNumber(text.substr(x + 1), size.y) || size.x < 1 || size.y < 1) {
+    return false;
+  }
+  out = size;
+  return true;
+}
+
+// A quality level of the standard list, 0 (lowest) up (--quality).
+inline bool parseQualityLevel(std::string_view text, int& out) {
+  int level = -1;
+  if (!parseNumber(text, level) || level < 0 ||
+      level >= static_cast<int>(QualitySettings::defaultPresets().size())) {
+    return false;
+  }
+  out = level;
+  return true;
+}
+
+}  // namespace bs

@@ -1,0 +1,59 @@
+// Looks are presentation only: a stage played with every frame drawn (models, motion, bursts,
+// trails, shadows at the top quality) ends in the same state as the same stage never drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "apps/common/ShippedTypes.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/render/DrawList.h"
+#include "engine/services/Quality.h"
+#include "game/Game.h"
+
+namespace bs {
+namespace {
+
+Json play(bool drawn) {
+  TypeRegistry types;
+  registerShippedTypes(types);
+  game::resetGameStatics();
+  RunnerHooks hooks = gameRunnerHooks();
+  DrawListBuilder builder(nullptr);
+  std::size_t particles = 0;
+  if (drawn) {
+    hooks.afterFrame = [&](World& world) {
+      particles +=
+          builder.build(world, {1280, 720}, world.quality().presets().back()).particleCount;
+    };
+  }
+  RunnerOptions options;
+  options.assetsDir = BROADSIDE_ASSETS_DIR;
+  options.settingsDir =
+      std::filesystem::temp_directory_path() / ("broadside-presentation-" + std::to_string(drawn));
+  options.seed = 21;
+  options.echoLog = false;
+  std::ostringstream out, err;
+  Runner runner(types, hooks, options, out, err);
+  const Json scenario = Json::parse(R"({"dt": 0.0166667, "steps": [
+      {"load": "3"}, {"seconds": 1},
+      {"click": "Cannon_General_Button"}, {"click": "Return_Button"},
+      {"press": "Shot_Button"}, {"pad": [0.3, 0]}, {"seconds": 8},
+      {"pad": [-0.4, 0]}, {"seconds": 8}, {"release": "Shot_Button"}, {"seconds": 2}]})");
+  EXPECT_EQ(runner.runScenario(scenario), 0) << err.str();
+  if (drawn) {
+    EXPECT_GT(particles, 0u) << "bursts and trails were drawn along the way";
+  }
+  std::filesystem::remove_all(options.settingsDir);
+  return runner.dump("end");
+}
+
+TEST(Presentation, DrawingTheGameChangesNothingInIt) {
+  const Json plain = play(false);
+  const Json drawn = play(true);
+  EXPECT_EQ(plain, drawn);
+}
+
+}  // namespace
+}  // namespace bs

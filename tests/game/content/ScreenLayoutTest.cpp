@@ -1,0 +1,306 @@
+// The shipped interface on every screen shape: phones of 19.5:9 to 21:9, tablets of 4:3 and
+// 16:10, with and without safe-area insets. A tour goes through the menus, the stage panel, a
+// stage's shop, HUD and panels and the advert overlays at each size, and reads every rectangle
+// from the UI system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/common/ShippedTypes.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/LandscapeCard.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+
+namespace {
+using namespace bs;
+
+constexpr float kTolerance = 0.5f;  // pixels or canvas units
+
+// One object with visible elements, as laid out.
+struct Laid {
+  bool control = false;
+  bool coversScreen = false;  // it or a rectangle above it ignores the safe area
+  ScreenRect pixels;
+  ScreenRect units;  // relative to the safe area's bottom-left corner, in its canvas's units
+  glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
+};
+using Snapshot = std::map<std::string, Laid>;  // by object path
+using Tour = std::vector<std::pair<std::string, Snapshot>>;
+
+bool coversScreen(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent()) {
+    const Rect* rect = p->get<Rect>();
+    if (rect && rect->ignoresSafeArea()) return true;
+  }
+  return false;
+}
+
+Snapshot snapshot(World& world) {
+  const UiSystem& ui = *world.system<UiSystem>();
+  const ScreenRect safe = ui.safeArea();
+  Snapshot out;
+  for (const UiElement* e : ui.drawList()) {
+    const Object& o = e->object();
+    Laid& laid = out[o.path()];
+    laid.control = laid.control || dynamic_cast<const Control*>(e) != nullptr;
+    laid.coversScreen = coversScreen(o);
+    const Placement p = placementOf(o);
+    laid.pixels = p.pixels();
+    const glm::vec2 origin = safe.min / p.scale;
+    laid.units = {p.units.min - origin, p.units.max - origin};
+    laid.safeUnits = safe.size() / p.scale;
+  }
+  return out;
+}
+
+// Plays through the screens a player meets, at one screen size, and lays out each.
+class Tourist {
+ public:
+  Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets) {
+    game::resetGameStatics();
+    RunnerOptions options;
+    options.assetsDir = BROADSIDE_ASSETS_DIR;
+    options.seed = 5;
+    options.echoLog = false;
+    options.screenSize = screen;
+    runner_ = std::make_unique<Runner>(types, gameRunnerHooks(), options, out_, err_);
+    runner_->openWorld();
+    ui().setInsets(insets);
+  }
+  ~Tourist() {
+    runner_.reset();
+    game::resetGameStatics();
+  }
+
+  Tour tour() {
+    enter("TQD_MainMenu");
+    see("main menu cover", "Menu/Cover");
+    until("Menu/Story", true);
+    until("Menu/Cover", false);
+    see("main menu story", "Menu/Story/Skip");
+    tap("Menu/Story/Skip");
+    until("Menu/Story", false);
+    see("main menu", "Menu/Play");
+
+    enter("TQD_PanelStages");
+    until("Panel/Fade_In", false);
+    see("stage panel", "Panel/1");
+    tap("Panel/Promo");
+    see("promotion", "Panel/Promo_Panel/Close");
+
+    enter("2");
+    see("shop", "Kit/HUD/ShopControl/Shop/Return_Button");
+    wait(1.0);  // the rewarded advert loads
+    tap("Kit/HUD/ShopControl/Shop/Reward_Button");
+    until("AdvertOverlay", true);
+    see("rewarded advert", "AdvertOverlay/AdvertCountdown");
+    until("AdvertOverlay", false);
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    see("in play", "Kit/HUD/Shot_Button");
+    tap("Kit/HUD/Pause_Button");
+    see("paused", "Kit/HUD/Play_Button");
+    tap("Kit/HUD/Play_Button");
+    tap("Kit/HUD/Back_Button");
+    until("Kit/HUD/ReturnPlayPanel", true);
+    see("game over", "Kit/HUD/ReturnPlayPanel/Menu");
+    if (until("AdvertOverlay", true, 5.0, false))
+      see("interstitial advert", "AdvertOverlay/AdvertClose");
+
+    enter("4");
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    see("boss stage in play", "Kit/HUD/Boss_Health");
+    object("Kit/HUD/GameCompletedPanel").setActive(true);
+    runner_->runFrame();
+    see("stage completed", "Kit/HUD/GameCompletedPanel/Menu");
+    return std::move(tour_);
+  }
+
+  UiSystem& ui() { return *runner_->world().system<UiSystem>(); }
+  World& world() { return runner_->world(); }
+  void enter(const std::string& scene) {
+    ASSERT_TRUE(runner_->requestScene(scene)) << err_.str();
+    runner_->runFrame();  // the load takes effect at its end
+    runner_->runFrame();  // and the scene's start hooks run in the next
+  }
+  Object& object(const std::string& path) {
+    Object* o = Runner::resolve(world(), path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+
+ private:
+  // Lays out the screen as it is now; `shows` is what makes it the state it is named.
+  void see(const std::string& state, const std::string& shows) {
+    tour_.emplace_back(state, snapshot(world()));
+    EXPECT_TRUE(tour_.back().second.count(shows)) << state << " does not show " << shows;
+  }
+  void tap(const std::string& path) {
+    until(path, true, 10.0);
+    EXPECT_TRUE(ui().click(object(path))) << path << " is not on screen";
+    runner_->runFrame();
+    runner_->runFrame();
+  }
+  void wait(double seconds) {
+    for (double t = 0; t < seconds; t += runner_->frameTime()) runner_->runFrame();
+  }
+  // Runs frames until the object is (in)active in the scene; false when it does not come to it.
+  bool until(const std::string& path, bool active, double seconds = 40.0, bool required = true) {
+    for (double t = 0; t < seconds; t += runner_->frameTime()) {
+      const Object* o = Runner::resolve(world(), path);
+      if ((o && o->activeInScene()) == active) return true;
+      runner_->runFrame();
+    }
+    if (required) ADD_FAILURE() << path << " never became " << (active ? "active" : "inactive");
+    return false;
+  }
+
+  std::ostringstream out_, err_;
+  std::unique_ptr<Runner> runner_;
+  Tour tour_;
+};
+
+bool inside(const ScreenRect& r, const ScreenRect& area) {
+  return r.min.x >= area.min.x - kTolerance && r.min.y >= area.min.y - kTolerance &&
+         r.max.x <= area.max.x + kTolerance && r.max.y <= area.max.y + kTolerance;
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.min.x < b.max.x - kTolerance && b.min.x < a.max.x - kTolerance &&
+         a.min.y < b.max.y - kTolerance && b.min.y < a.max.y - kTolerance;
+}
+
+std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot& s) {
+  std::set<std::pair<std::string, std::string>> out;
+  for (auto a = s.begin(); a != s.end(); ++a) {
+    for (auto b = std::next(a); b != s.end(); ++b) {
+      if (a->second.control && b->second.control && overlap(a->second.pixels, b->second.pixels)) {
+        out.emplace(a->first, b->first);
+      }
+    }
+  }
+  return out;
+}
+
+// Along one axis of the reference layout: an element wholly on one side of the centre line
+// belongs to that side's edge and keeps its distance from it; one across the centre line keeps
+// its offset from it.
+void expectKeepsItsEdge(float refMin, float refMax, float refSafe, float min, float max, float safe,
+                        const char* axis) {
+  if (refMax <= refSafe / 2 + kTolerance) {
+    EXPECT_NEAR(min, refMin, kTolerance) << "off its " << axis << " low edge";
+  } else if (refMin >= refSafe / 2 - kTolerance) {
+    EXPECT_NEAR(safe - max, refSafe - refMax, kTolerance) << "off its " << axis << " high edge";
+  } else {
+    EXPECT_NEAR((min + max - safe) / 2, (refMin + refMax - refSafe) / 2, kTolerance)
+        << "off the centre line across " << axis;
+  }
+}
+
+void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
+  ASSERT_EQ(tour.size(), reference.size());
+  for (std::size_t i = 0; i < tour.size(); ++i) {
+    const auto& [state, laid] = tour[i];
+    const Snapshot& ref = reference[i].second;
+    SCOPED_TRACE(state);
+    ASSERT_EQ(state, reference[i].first);
+    ASSERT_FALSE(laid.empty());
+    const ScreenRect whole{glm::vec2(0.0f), screen};
+    for (const auto& [path, e] : laid) {
+      SCOPED_TRACE(path);
+      EXPECT_TRUE(inside(e.pixels, whole)) << "off screen";
+      if (!e.coversScreen) {
+        EXPECT_TRUE(inside(e.units, {glm::vec2(0.0f), e.safeUnits})) << "outside the safe area";
+      }
+      if (!e.control) continue;
+      const auto at = ref.find(path);
+      ASSERT_NE(at, ref.end()) << "a control the reference screen does not show";
+      const Laid& r = at->second;
+      expectKeepsItsEdge(r.units.min.x, r.units.max.x, r.safeUnits.x, e.units.min.x, e.units.max.x,
+                         e.safeUnits.x, "x");
+      expectKeepsItsEdge(r.units.min.y, r.units.max.y, r.safeUnits.y, e.units.min.y, e.units.max.y,
+                         e.safeUnits.y, "y");
+    }
+    const auto before = overlappingControls(ref);
+    for (const auto& pair : overlappingControls(laid)) {
+      EXPECT_TRUE(before.count(pair)) << pair.first << " overlaps " << pair.second;
+    }
+  }
+}
+
+class ScreenLayout : public ::testing::Test {
+ protected:
+  ScreenLayout() { registerShippedTypes(types); }
+  Tour tourAt(glm::vec2 screen, Insets insets = {}) {
+    return Tourist(types, screen, insets).tour();
+  }
+  TypeRegistry types;
+};
+
+TEST_F(ScreenLayout, EveryControlStaysOnScreenAtItsEdgeAndClearOfTheOthers) {
+  const glm::vec2 reference{1280, 720};
+  const Tour ref = tourAt(reference);
+  expectFits(ref, ref, reference);  // the reference screen itself: all on screen
+  for (const glm::vec2 screen :
+       {glm::vec2{1920, 1080}, glm::vec2{2400, 1080}, glm::vec2{2560, 1080}, glm::vec2{2048, 1536},
+        glm::vec2{1280, 800}, glm::vec2{2960, 1440}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    expectFits(ref, tourAt(screen), screen);
+  }
+}
+
+TEST_F(ScreenLayout, ControlsKeepInsideTheSafeArea) {
+  // A phone in landscape: the notch on the left, rounded corners, the home bar at the bottom.
+  const Tour ref = tourAt({1280, 720});
+  expectFits(ref, tourAt({2400, 1080}, {132, 48, 63, 20}), {2400, 1080});
+}
+
+TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
+  Tourist tourist(types, {1080, 2400}, {});
+  for (const char* scene : {"TQD_MainMenu", "2"}) {
+    SCOPED_TRACE(scene);
+    tourist.enter(scene);
+    std::vector<std::string> texts;
+    for (const UiElement* e : tourist.ui().drawList()) {
+      EXPECT_EQ(e->object().root()->name(), LandscapeCard::kRootName) << e->object().path();
+      if (const auto* text = dynamic_cast<const Text*>(e)) texts.push_back(text->text());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{LandscapeCard::kTitle, LandscapeCard::kHint}));
+  }
+}
+
+// The frame-rate label of the main menu is a small figure in the bottom-left corner, clear
+// of every control, on every screen.
+TEST_F(ScreenLayout, TheFrameRateLabelKeepsOutOfThePlayersWay) {
+  for (const glm::vec2 screen :
+       {glm::vec2{1280, 720}, glm::vec2{2400, 1080}, glm::vec2{2048, 1536}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const Tour tour = tourAt(screen);
+    const auto menu = std::find_if(tour.begin(), tour.end(),
+                                   [](const auto& state) { return state.first == "main menu"; });
+    ASSERT_NE(menu, tour.end());
+    const auto label = menu->second.find("Menu/FPS_Text");
+    ASSERT_NE(label, menu->second.end());
+    const ScreenRect r = label->second.units;
+    EXPECT_LE(r.height(), 20.0f) << "a small label";
+    EXPECT_LE(r.min.x, 10.0f);
+    EXPECT_LE(r.min.y, 10.0f) << "in the corner";
+    for (const auto& [path, e] : menu->second) {
+      if (e.control) {
+        EXPECT_FALSE(overlap(e.pixels, label->second.pixels)) << path;
+      }
+    }
+  }
+}
+
+}  // namespace
