@@ -105,9 +105,15 @@ void WebFrontEnd::attach(World& world) {
       audio_.reset();
     }
   }
+  // Phones' browsers vibrate; where the call is missing (desktop browsers mostly have it and do
+  // nothing) the options say there is none.
+  if (EM_ASM_INT({ return typeof navigator.vibrate == 'function' ? 1 : 0; })) {
+    world.vibration().setDevice([](int milliseconds) { emscripten_vibrate(milliseconds); });
+  }
 }
 
 void WebFrontEnd::detach() {
+  if (world_) world_->vibration().setDevice(nullptr);
   audio_.reset();
   releaseAll();
   pointers_.setTarget(nullptr);

@@ -1,7 +1,6 @@
 #include "engine/services/Quality.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -52,12 +51,10 @@ void QualitySettings::setTargetFrameRate(int framesPerSecond) {
   targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : -1;
 }
 
-void QualitySettings::setEffectShareLimit(float limit) {
-  effectShareLimit_ = std::isfinite(limit) ? std::clamp(limit, 0.0f, 1.0f) : 1.0f;
-}
-
-float QualitySettings::effectDensity() const {
-  return std::min(current().effectDensity, effectShareLimit_);
+QualityPreset QualitySettings::drawn() const {
+  QualityPreset preset = current();
+  if (reducedMotion_) preset.effectDensity *= kReducedMotionEffects;
+  return preset;
 }
 
 }  // namespace bs

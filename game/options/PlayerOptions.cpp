@@ -1,9 +1,10 @@
-#include "game/menus/PlayerOptions.h"
+#include "game/options/PlayerOptions.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/System.h"
 #include "engine/core/World.h"
 
 namespace bs::game {
@@ -12,6 +13,12 @@ namespace {
 int percent(const SettingsStore& s, std::string_view name) {
   return s.has(name) ? std::clamp(s.get(name), 0, 100) : 100;
 }
+
+class PlayerOptionsSystem : public System {
+ public:
+  explicit PlayerOptionsSystem(World& world) { PlayerOptions::read(world.settings()).apply(world); }
+  void sceneReplaced(World& world) override { PlayerOptions::read(world.settings()).apply(world); }
+};
 
 }  // namespace
 
@@ -42,9 +49,12 @@ void PlayerOptions::apply(World& world) const {
     mixer->setBusVolume(AudioSystem::Bus::Music, static_cast<float>(musicVolume) / 100.0f);
     mixer->setBusVolume(AudioSystem::Bus::Effects, static_cast<float>(effectsVolume) / 100.0f);
   }
-  world.quality().setEffectShareLimit(reducedMotion ? kReducedEffectShare : 1.0f);
-  if (quality >= 0) world.quality().setLevel(std::min(quality, world.quality().count() - 1));
+  QualitySettings& q = world.quality();
+  q.setReducedMotion(reducedMotion);
+  if (quality >= 0) q.setLevel(std::min(quality, q.count() - 1), true);
 }
+
+void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }
 
 bool qualityChosenByHand(World& world) { return world.settings().get(PlayerOptions::kQuality) > 0; }
 

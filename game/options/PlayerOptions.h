@@ -10,9 +10,9 @@ class World;
 namespace bs::game {
 
 // The options a player sets in the options panel, kept in the stored settings under names of
-// the game's own ("Options_..."), clear of "stage" and "HighScoreBoard". A setting never
-// written reads as the default: right-handed, full volumes, vibration on, full motion, the
-// standard HUD, automatic quality.
+// the game's own ("Options_..."), clear of the progress ("stage") and the best score
+// ("HighScoreBoard"). A setting never written reads as the default: right-handed, full volumes,
+// vibration on, full motion, the standard HUD, automatic quality.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -20,14 +20,16 @@ struct PlayerOptions {
   static constexpr std::string_view kVibration = "Options_Vibration";
   static constexpr std::string_view kReducedMotion = "Options_ReducedMotion";
   static constexpr std::string_view kHighContrast = "Options_HighContrast";
-  // 0: automatic (the game's own quality behaviour); n: level n - 1, chosen by hand.
+  // 0: automatic (the game's own quality behaviours); n: level n - 1, chosen by hand.
   static constexpr std::string_view kQuality = "Options_Quality";
+  static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
+                                              kVibration,  kReducedMotion, kHighContrast,
+                                              kQuality};
 
-  // What reduced motion leaves of the effects (particles, flashes, splashes) drawn.
-  static constexpr float kReducedEffectShare = 0.25f;
   static constexpr int kVolumeStep = 10;
-  // Vibration pulses, in milliseconds: the vessel hit, and the vessel lost.
-  static constexpr int kHitPulse = 40;
+  // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
+  static constexpr int kHitPulse = 15;
+  static constexpr int kDamagePulse = 40;
   static constexpr int kLostPulse = 250;
 
   bool leftHanded = false;
@@ -41,14 +43,19 @@ struct PlayerOptions {
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;
 
-  // Puts into effect what belongs to the engine: the mixer's two volumes, the effects' share,
-  // the quality chosen by hand.
+  // Puts into effect what belongs to the engine: the mixer's two buses, reduced motion, the
+  // quality chosen by hand. The HUD's part is Options_Hud_Script's.
   void apply(World& world) const;
 };
 
-// Whether the player chose the quality by hand (the automatic behaviours then leave it alone).
+// Applies the stored options to the engine at once and again at every scene load (so that
+// settings put back by a replay, or written by a test, take effect too).
+void installPlayerOptions(World& world);
+
+// Whether the player chose the quality by hand; the automatic quality behaviours then leave
+// the level alone.
 bool qualityChosenByHand(World& world);
-// A vibration pulse where the platform has one and the player wants it.
+// A vibration pulse, where the platform has one and the player wants it.
 void vibrate(World& world, int milliseconds);
 
 }  // namespace bs::game
