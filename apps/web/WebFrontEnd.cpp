@@ -62,6 +62,10 @@ EM_JS(int, bs_page_portrait, (), {
 EM_JS(void, bs_page_close, (), {
   window.close();
 });
+// Phones' browsers vibrate; where the call is missing the options say the device has none.
+EM_JS(int, bs_page_can_vibrate, (), {
+  return typeof navigator.vibrate == 'function' ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -105,9 +109,7 @@ void WebFrontEnd::attach(World& world) {
       audio_.reset();
     }
   }
-  // Phones' browsers vibrate; where the call is missing (desktop browsers mostly have it and do
-  // nothing) the options say there is none.
-  if (EM_ASM_INT({ return typeof navigator.vibrate == 'function' ? 1 : 0; })) {
+  if (bs_page_can_vibrate()) {
     world.vibration().setDevice([](int milliseconds) { emscripten_vibrate(milliseconds); });
   }
 }
