@@ -18,6 +18,7 @@
 #include "apps/sim/Runner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Slider.h"
@@ -226,11 +227,21 @@ TEST_F(Options, VibrationOnHitsAndDamageWhereThePlatformHasItAndThePlayerWantsIt
   EXPECT_EQ(pulses, std::vector<int>{PlayerOptions::kDamagePulse});
   vessel->GameOver();
   EXPECT_EQ(pulses.back(), PlayerOptions::kLostPulse);
+  // A cannonball's hit that scores.
+  Object& ball = world_->instantiate(*assets(*world_).getTemplate("Ball_01"), glm::vec3(0),
+                                     glm::quat(1, 0, 0, 0));
+  Object& monster = world_->createObject("Monster");
+  monster.setTag("Monster_01");
+  Component* cannonball = ball.getByTypeName("Ball_Go");
+  ASSERT_NE(cannonball, nullptr);
+  cannonball->onContactBegin(monster);
+  EXPECT_EQ(pulses.back(), PlayerOptions::kHitPulse);
 
   pulses.clear();
   set(PlayerOptions::kVibration, 0);
   vessel->onContactBegin(rock);
   vessel->GameOver();
+  cannonball->onContactBegin(monster);
   EXPECT_TRUE(pulses.empty()) << "switched off";
 }
 
