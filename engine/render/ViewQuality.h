@@ -6,10 +6,9 @@
 
 namespace bs {
 
-// The quality a front end draws with: the current level's as drawn (reduced motion cuts its
-// effects), except that a change the game asked to be cheap keeps the multisampling already in use
-// until a later change allows it (changing it rebuilds the view's targets, which a frame-rate
-// rescue must not pay for).
+// The quality a front end draws with: the current level's, except that a change the game asked
+// to be cheap keeps the multisampling already in use until a later change allows it (changing it
+// rebuilds the view's targets, which a frame-rate rescue must not pay for).
 class ViewQuality {
  public:
   // Starts from the level in force now (a front end attaching to a world).
@@ -23,7 +22,7 @@ class ViewQuality {
       changes_ = quality.changes();
       if (quality.lastChangeWasExpensive()) samples_ = quality.current().multisampling;
     }
-    QualityPreset preset = quality.drawn();
+    QualityPreset preset = quality.current();
     preset.multisampling = samples_;
     return preset;
   }

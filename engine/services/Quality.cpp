@@ -51,10 +51,4 @@ void QualitySettings::setTargetFrameRate(int framesPerSecond) {
   targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : -1;
 }
 
-QualityPreset QualitySettings::drawn() const {
-  QualityPreset preset = current();
-  if (reducedMotion_) preset.effectDensity *= kReducedMotionEffects;
-  return preset;
-}
-
 }  // namespace bs

@@ -44,15 +44,6 @@ class QualitySettings {
   // Changes the current level's limit (negative is taken as 0); counts as a cheap change.
   void setLodLimit(int limit);
 
-  // Reduced motion, for players who want less movement on screen: the camera does not shake,
-  // and every level draws kReducedMotionEffects of the effects it would draw otherwise. It is
-  // presentation only and counts as no change of level.
-  static constexpr float kReducedMotionEffects = 0.25f;
-  void setReducedMotion(bool on) { reducedMotion_ = on; }
-  bool reducedMotion() const { return reducedMotion_; }
-  // The current level as it is drawn: under reduced motion, with its share of effects cut.
-  QualityPreset drawn() const;
-
   bool lastChangeWasExpensive() const { return lastChangeWasExpensive_; }
   std::uint64_t changes() const { return changes_; }
 
@@ -66,7 +57,6 @@ class QualitySettings {
   bool lastChangeWasExpensive_ = false;
   std::uint64_t changes_ = 0;
   int targetFrameRate_ = -1;
-  bool reducedMotion_ = false;
 };
 
 }  // namespace bs

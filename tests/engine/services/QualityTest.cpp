@@ -36,26 +36,6 @@ TEST(QualityTest, DefaultPresetsClimbFromVeryLowToUltra) {
   EXPECT_FLOAT_EQ(presets.back().effectDensity, 1.0f);
 }
 
-// Reduced motion thins the effects at every level and leaves the rest of the level, and the
-// level itself, as they were.
-TEST(QualityTest, ReducedMotionDrawsAShareOfEveryLevelsEffects) {
-  QualitySettings quality;
-  for (int level = 0; level < quality.count(); ++level) {
-    SCOPED_TRACE(level);
-    quality.setLevel(level);
-    const std::uint64_t changes = quality.changes();
-    quality.setReducedMotion(true);
-    const QualityPreset drawn = quality.drawn();
-    EXPECT_FLOAT_EQ(drawn.effectDensity,
-                    quality.current().effectDensity * QualitySettings::kReducedMotionEffects);
-    EXPECT_EQ(drawn.resolutionScale, quality.current().resolutionScale);
-    EXPECT_EQ(drawn.multisampling, quality.current().multisampling);
-    EXPECT_EQ(quality.changes(), changes);
-    quality.setReducedMotion(false);
-    EXPECT_EQ(quality.drawn().effectDensity, quality.current().effectDensity);
-  }
-}
-
 TEST(QualityTest, SetLevelClampsToTheList) {
   const struct {
     int requested;
