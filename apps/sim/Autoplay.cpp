@@ -149,6 +149,7 @@ class Autoplay {
   Autoplay(Runner& runner, std::ostream& out, std::ostream& err, AutoplayOptions options = {})
       : runner_(runner), out_(out), err_(err), options_(std::move(options)) {}
 
+  bool openStage(const std::string& scene);
   int playScene(const std::string& scene);
   int playFromMenu();
   int sail(const std::string& scene, double seconds, bool wantDump);
@@ -454,25 +455,25 @@ int Autoplay::finish(const StageResult& r) {
   return r.stuck ? 1 : 0;
 }
 
-int Autoplay::playScene(const std::string& scene) {
+// Opens a world on the given scene and checks that it is a stage (it has a vessel).
+bool Autoplay::openStage(const std::string& scene) {
   openWorld();
-  if (!runner_.requestScene(scene)) return 2;
+  if (!runner_.requestScene(scene)) return false;
   frame();
   if (!inStage()) {
     err_ << "broadside-sim: \"" << scene << "\" is no stage: it has no vessel\n";
-    return 2;
+    return false;
   }
+  return true;
+}
+
+int Autoplay::playScene(const std::string& scene) {
+  if (!openStage(scene)) return 2;
   return finish(playStage());
 }
 
 int Autoplay::sail(const std::string& scene, double seconds, bool wantDump) {
-  openWorld();
-  if (!runner_.requestScene(scene)) return 2;
-  frame();
-  if (!inStage()) {
-    err_ << "broadside-sim: \"" << scene << "\" is no stage: it has no vessel\n";
-    return 2;
-  }
+  if (!openStage(scene)) return 2;
   if (!runUntil([&] { return reachable(kSetSail); }, kPatience) || !tap(kSetSail)) {
     err_ << "broadside-sim: the shop's set-sail button never came\n";
     return 1;
