@@ -7,12 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
-#include "engine/audio/AudioClips.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -29,36 +26,21 @@ inline const TypeRegistry& shippedTypes() {
   return *types;
 }
 
-// The stems of the shipped data files in one folder of the assets.
-inline std::vector<std::string> shippedNames(const char* folder) {
-  std::vector<std::string> names;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(BROADSIDE_ASSETS_DIR) / folder)) {
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  }
-  return names;
-}
-
-// Checking the shipped templates and synthesising the shipped clips is most of what a fresh
-// world costs an input, and gives the same every time: it is done once per process and each
-// input's world takes the results. Both are immutable once made, so a world that takes them runs
-// as one that read the files itself, and nothing an input does reaches the next one.
-inline void shareShippedData(World& world) {
-  struct Shipped {
-    AssetLibrary library{shippedTypes(), BROADSIDE_ASSETS_DIR};
-    std::vector<std::shared_ptr<const AudioClip>> clips;
-  };
-  static const Shipped* shipped = [] {
-    auto* s = new Shipped;
-    for (const std::string& name : shippedNames("templates")) s->library.getTemplate(name);
-    AudioClips clips(BROADSIDE_ASSETS_DIR);
-    for (const std::string& name : shippedNames("sounds")) s->clips.push_back(clips.get(name));
-    return s;
+// Checking the shipped templates is most of what a fresh world costs an input, and gives the same
+// every time: it is done once per process and each input's world takes the checked templates.
+// They are immutable once made, so a world that takes them runs as one that read the files
+// itself, and nothing an input does reaches the next one. (Clips are synthesised once per process
+// by the engine's own clip store.)
+inline void shareShippedTemplates(World& world) {
+  static const AssetLibrary* shipped = [] {
+    auto* library = new AssetLibrary(shippedTypes(), BROADSIDE_ASSETS_DIR);
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(BROADSIDE_ASSETS_DIR) / "templates")) {
+      if (entry.path().extension() == ".json") library->getTemplate(entry.path().stem().string());
+    }
+    return library;
   }();
-  assets(world).shareTemplates(shipped->library);
-  if (AudioSystem* audio = world.system<AudioSystem>()) {
-    for (const auto& clip : shipped->clips) audio->clips().add(clip);
-  }
+  assets(world).shareTemplates(*shipped);
 }
 
 inline std::unique_ptr<World> shippedWorld() {
@@ -66,7 +48,7 @@ inline std::unique_ptr<World> shippedWorld() {
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   options.seed = 1;
   auto world = makeWorld(shippedTypes(), options);
-  shareShippedData(*world);
+  shareShippedTemplates(*world);
   return world;
 }
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       RunnerHooks h = gameRunnerHooks();
       h.setUpWorld = [setUp = h.setUpWorld](World& world) {
         setUp(world);
-        fuzz::shareShippedData(world);
+        fuzz::shareShippedTemplates(world);
       };
       return h;
     }();
