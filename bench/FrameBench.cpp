@@ -1,5 +1,5 @@
 // The cost of the engine's frame with a stage's population of moving, spawning and expiring
-// objects, and of copying a template.
+// objects, of copying a template, and of checking a scene's data.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Reflection.h"
@@ -38,6 +38,15 @@ struct Source : Behaviour {
   }
 };
 
+struct Escort : Behaviour {
+  ObjectRef leader;
+  float spacing = 2;
+  template <class R>
+  static void reflect(R& r) {
+    r.field("leader", &Escort::leader).field("spacing", &Escort::spacing);
+  }
+};
+
 const Json kTarget = Json::parse(R"({
   "tag": "Monster_04",
   "components": {"Drift": {"velocity": [0, 0, -8]}},
@@ -47,6 +56,7 @@ const Json kTarget = Json::parse(R"({
 void registerTypes(TypeRegistry& types) {
   types.add<Drift>("Drift");
   types.add<Source>("Source");
+  types.add<Escort>("Escort");
 }
 
 // A stage with `sources` spawners, each copying a three-object target every half second; the
@@ -81,5 +91,26 @@ void BM_CopyTemplate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyTemplate)->Unit(benchmark::kMicrosecond);
+
+// Checking a scene of `objects` objects in a column, each with three fields and a reference to
+// the one before it: the time to turn its data into a checked scene.
+void BM_CompileScene(benchmark::State& state) {
+  TypeRegistry types;
+  registerTypes(types);
+  World world(types);
+  installScenes(world);
+  Json objects = Json::array();
+  for (int i = 0; i < state.range(0); ++i) {
+    Json escort = {{"spacing", 3}};
+    if (i > 0) escort["leader"] = "Ship" + std::to_string(i - 1);
+    objects.push_back({{"name", "Ship" + std::to_string(i)},
+                       {"components", {{"Drift", {{"velocity", {0, 0, 1}}}}, {"Escort", escort}}}});
+  }
+  const Json scene = {{"objects", objects}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(assets(world).compileScene(scene, "Column", "Column.json"));
+  }
+}
+BENCHMARK(BM_CompileScene)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // persisted, made afresh for each input so that one input cannot leave state for the next.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "apps/common/WorldSetup.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
 
 namespace bs::fuzz {
 
@@ -23,11 +26,30 @@ inline const TypeRegistry& shippedTypes() {
   return *types;
 }
 
+// Checking the shipped templates is most of what a fresh world costs an input, and gives the same
+// every time: it is done once per process and each input's world takes the checked templates.
+// They are immutable once made, so a world that takes them runs as one that read the files
+// itself, and nothing an input does reaches the next one. (Clips are synthesised once per process
+// by the engine's own clip store.)
+inline void shareShippedTemplates(World& world) {
+  static const AssetLibrary* shipped = [] {
+    auto* library = new AssetLibrary(shippedTypes(), BROADSIDE_ASSETS_DIR);
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(BROADSIDE_ASSETS_DIR) / "templates")) {
+      if (entry.path().extension() == ".json") library->getTemplate(entry.path().stem().string());
+    }
+    return library;
+  }();
+  assets(world).shareTemplates(*shipped);
+}
+
 inline std::unique_ptr<World> shippedWorld() {
   WorldOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
   options.seed = 1;
-  return makeWorld(shippedTypes(), options);
+  auto world = makeWorld(shippedTypes(), options);
+  shareShippedTemplates(*world);
+  return world;
 }
 
 inline std::string text(const std::uint8_t* data, std::size_t size) {

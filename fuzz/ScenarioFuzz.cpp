@@ -24,7 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.maxFrames = 300;  // enough to reach a stage's first seconds, few enough to stay quick
   std::ostringstream out, err;
   try {
-    Runner runner(fuzz::shippedTypes(), gameRunnerHooks(), options, out, err);
+    static const RunnerHooks hooks = [] {
+      RunnerHooks h = gameRunnerHooks();
+      h.setUpWorld = [setUp = h.setUpWorld](World& world) {
+        setUp(world);
+        fuzz::shareShippedTemplates(world);
+      };
+      return h;
+    }();
+    Runner runner(fuzz::shippedTypes(), hooks, options, out, err);
     runner.runScenario(scenario);
   } catch (const ScenarioError&) {
   }

@@ -12,8 +12,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
   using namespace bs;
-  static const fs::path dir =
-      fs::temp_directory_path() / ("broadside-settings-fuzz-" + std::to_string(::getpid()));
+  // In memory where the machine has a memory file system: the store syncs every write to disk,
+  // and on a disk that sync is most of an input's cost.
+  struct Folder {
+    fs::path path =
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        ("broadside-settings-fuzz-" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  const fs::path& dir = folder.path;
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "settings.json", std::ios::binary)

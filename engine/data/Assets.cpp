@@ -328,11 +328,12 @@ class Compiler {
       comp.values.push_back(std::move(v));
     } else {
       comp.values[vi] = std::move(v);
+      // Drop a reference that an earlier layer (a template) left pending for this field. Only a
+      // field set before can have one: searching for every field made loading quadratic.
+      std::erase_if(pending_, [&](const PendingRef& p) {
+        return p.owner == owner && p.component == ci && p.value == vi;
+      });
     }
-    // Drop a reference that an earlier layer (a template) left pending for this field.
-    std::erase_if(pending_, [&](const PendingRef& p) {
-      return p.owner == owner && p.component == ci && p.value == vi;
-    });
     if ((f->kind == FieldKind::Object || f->kind == FieldKind::Component) && value.is_string()) {
       pending_.push_back({owner, ci, vi, value.get<std::string>(), jp});
     }
@@ -734,6 +735,11 @@ std::shared_ptr<const Prototype> AssetLibrary::compileTemplate(const Json& root,
   auto proto = std::make_shared<const Prototype>(name, file, compiler.templateRoot(root));
   templates_[name] = proto;
   return proto;
+}
+
+void AssetLibrary::shareTemplates(const AssetLibrary& from) {
+  if (from.dir_ != dir_) throw std::logic_error("templates are shared only over the same folder");
+  templates_.insert(from.templates_.begin(), from.templates_.end());
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name) {

@@ -150,6 +150,11 @@ class AssetLibrary {
   std::shared_ptr<const Prototype> compileTemplate(const Json& root, const std::string& name,
                                                    const std::string& file,
                                                    const ComponentOrder* order = nullptr);
+  // Takes over the templates that another library over the same folder has checked, keeping
+  // any of its own of the same name. Checked templates never change, so a library that takes
+  // them loads what it would have read from the files, without reading them again (a fresh
+  // world for each input of a fuzz target, over data checked once).
+  void shareTemplates(const AssetLibrary& from);
 
   // Names that may become file names: letters, digits, '_', '-', '.', ' ', never "..".
   static bool isSafeName(std::string_view name);

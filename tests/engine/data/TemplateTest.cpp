@@ -262,4 +262,35 @@ TEST(TemplateFiles, LoadNestedTemplatesFromFilesOnce) {
   EXPECT_EQ(copy.find("Right")->get<Aim>()->target.get(), copy.find("Left"));
 }
 
+// A fresh world can take the templates another has checked (the fuzz targets make one per input
+// over data checked once): it gets those very templates, keeps any of its own, and what it
+// compiles afterwards stays its own.
+TEST(TemplateFiles, ALibraryTakesAnothersCheckedTemplatesAndKeepsItsOwn) {
+  TypeRegistry types;
+  addArmament(types);
+  const WorldOptions options{std::string(BROADSIDE_TEST_FIXTURES) + "/assets", {}, 0};
+  World first(types, options);
+  AssetLibrary& checked = installScenes(first).assets();
+  const auto fort = checked.getTemplate("Fort");
+
+  World second(types, options);
+  AssetLibrary& taker = installScenes(second).assets();
+  const auto ownTurret = taker.compileTemplate(
+      Json::parse(R"({"components": {"Gun": {"shells": 9}}})"), "Turret", "Turret.json");
+  taker.shareTemplates(checked);
+  EXPECT_EQ(taker.getTemplate("Fort"), fort);
+  EXPECT_EQ(taker.getTemplate("Turret"), ownTurret);
+  EXPECT_NE(checked.getTemplate("Turret"), ownTurret);
+
+  taker.compileTemplate(Json::parse(R"({"components": {"Gun": {}}})"), "Spare", "Spare.json");
+  EXPECT_TRUE(taker.hasTemplate("Spare"));
+  EXPECT_FALSE(checked.hasTemplate("Spare"));
+
+  Object& copy = second.instantiate(*taker.getTemplate("Fort"), {0, 0, 0});
+  EXPECT_EQ(ownGun(*copy.find("Left"))->shells, 1);
+
+  World elsewhere(types, WorldOptions{std::string(BROADSIDE_TEST_FIXTURES) + "/other", {}, 0});
+  EXPECT_THROW(installScenes(elsewhere).assets().shareTemplates(checked), std::logic_error);
+}
+
 }  // namespace
