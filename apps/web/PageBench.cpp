@@ -29,6 +29,8 @@ Json runPageBench(const std::filesystem::path& assets) {
   const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
   DrawListBuilder builder(font.get());
   std::size_t shapes = 0;
+  // The first build reads the models; draw_bench leaves it out as well: frames, not the load.
+  builder.build(world, bench::kScreen * quality.resolutionScale, quality);
   start = emscripten_get_now();
   for (int i = 0; i < kBuilds; ++i) {
     shapes += builder.build(world, bench::kScreen * quality.resolutionScale, quality).shapeCount;
