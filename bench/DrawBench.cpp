@@ -55,7 +55,8 @@ void BM_BuildDrawList(benchmark::State& state) {
       world.quality().presets()[static_cast<std::size_t>(state.range(0))];
   static const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
   DrawListBuilder builder(font.get());
-  const DrawList* list = nullptr;
+  // The first build reads the models: the frames are timed, not the load.
+  const DrawList* list = &builder.build(world, kScreen * quality.resolutionScale, quality);
   for (auto _ : state) {
     list = &builder.build(world, kScreen * quality.resolutionScale, quality);
     benchmark::DoNotOptimize(list);

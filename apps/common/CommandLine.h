@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/services/Quality.h"
+#include "engine/ui/Layout.h"
 
 namespace bs {
 
@@ -25,6 +26,21 @@ inline bool parseScreenSize(std::string_view text, glm::ivec2& out) {
     return false;
   }
   out = size;
+  return true;
+}
+
+// "L,R,B,T": how far in from the left, right, bottom and top edges the interface keeps, in
+// pixels, none negative (--insets).
+inline bool parseInsets(std::string_view text, Insets& out) {
+  float v[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos || !parseNumber(text.substr(0, comma), v[i]) ||
+        !(v[i] >= 0))
+      return false;
+    text = i < 3 ? text.substr(comma + 1) : std::string_view();
+  }
+  out = {v[0], v[1], v[2], v[3]};
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "apps/sim/EngineSteps.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSystem.h"
@@ -66,6 +68,19 @@ std::string advertStep(World& world, const std::string& kind, const Json& v) {
   throw StepError("takes \"close\" or \"watch\"");
 }
 
+// {"insets": [left, right, bottom, top]}: the pixels the interface keeps clear at each edge from
+// now on, as a phone's notch and bars ask (the same as --insets).
+std::string insetsStep(World& world, const Json& v) {
+  auto* ui = world.system<UiSystem>();
+  if (!ui) return "this world has no user interface";
+  if (!v.is_array() || v.size() != 4 ||
+      !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number() && n >= 0; })) {
+    throw StepError("takes [left, right, bottom, top] in pixels, none negative");
+  }
+  ui->setInsets({v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()});
+  return "";
+}
+
 // A step that acts and then runs the one frame that puts its effect in place.
 ScenarioStep withFrame(const char* name,
                        std::string (*act)(World&, const std::string&, const Json&)) {
@@ -92,6 +107,8 @@ RunnerHooks engineRunnerHooks() {
       withFrame("advert", advertStep),  // the advert's events reach the game in a frame
       {"adverts", [](Runner& runner, const Json& v,
                      const Json&) { return advertStep(runner.world(), "adverts", v); }},
+      {"insets",
+       [](Runner& runner, const Json& v, const Json&) { return insetsStep(runner.world(), v); }},
   };
   return hooks;
 }

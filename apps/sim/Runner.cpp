@@ -101,6 +101,7 @@ void Runner::makeWorld(std::uint64_t seed) {
   if (hooks_.setUpWorld) hooks_.setUpWorld(*world_);
   UiSystem* ui = world_->system<UiSystem>();
   if (ui && options_.screenSize) ui->setScreenSize(options_.screenSize->x, options_.screenSize->y);
+  if (ui && options_.insets) ui->setInsets(*options_.insets);
   if (options_.qualityLevel) world_->quality().setLevel(*options_.qualityLevel);
   hashedSecond_ = 0;
   // The first dump's log starts with the world: what making it warned about (an unreadable

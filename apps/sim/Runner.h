@@ -13,6 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/replay/Recording.h"
+#include "engine/ui/Layout.h"
 
 namespace bs {
 
@@ -72,6 +73,7 @@ struct RunnerOptions {
   bool hashEverySecond = false;
   bool echoLog = true;                  // echo log lines to the error stream as they are written
   std::optional<glm::vec2> screenSize;  // the screen the interface lays out for, when given
+  std::optional<Insets> insets;         // what it keeps clear at the screen's edges, when given
   std::optional<int> qualityLevel;      // the quality level at start, when given
 };
 

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
     "         --hash (a hash of the state at every whole second of game time)\n"
     "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
+    "         --insets L,R,B,T (pixels the interface keeps from each edge: a notch; none)\n"
     "         --quality N (the quality level at start, 0 lowest)\n"
     "--scene runs the scene as it comes for S seconds (10): a stage waits in its cannon shop\n"
     "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n"
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
         return usage("bad --size, expected WxH such as 2400x1080");
       }
       options.screenSize = glm::vec2(size);
+    } else if (arg == "--insets") {
+      bs::Insets insets;
+      if (!value(v) || !bs::parseInsets(v, insets)) {
+        return usage("bad --insets, expected left,right,bottom,top in pixels such as 90,0,0,0");
+      }
+      options.insets = insets;
     } else if (arg == "--quality") {
       int level = 0;
       if (!value(v) || !bs::parseQualityLevel(v, level)) return usage("bad --quality");

@@ -4,38 +4,48 @@
 
 #include <iostream>
 
-#include "bench/BusiestStage.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Font.h"
-
 namespace bs {
 
-Json runPageBench(const std::filesystem::path& assets) {
-  constexpr int kFrames = 600;  // as draw_bench's simulation: ten seconds of play
-  constexpr int kBuilds = 600;
-  const auto busiest = bench::busiestStage(assets, std::cout);
-  if (!busiest) return nullptr;
-  const int level = busiest->world->quality().level();
+PageBench::PageBench(const std::filesystem::path& assets)
+    : assets_(assets), busiest_(bench::busiestStage(assets, std::cout)) {
+  if (!busiest_) return;
+  World& world = *busiest_->world;
+  font_ = Font::load(Font::defaultPath());
+  builder_ = std::make_unique<DrawListBuilder>(font_.get());
+  // The first build reads the models; draw_bench leaves it out as well: frames, not the load.
+  const QualityPreset& quality = world.quality().current();
+  shapes_ = builder_->build(world, bench::kScreen * quality.resolutionScale, quality).shapeCount;
+}
 
-  // The simulation, on a copy of the stage of its own, as draw_bench does it.
-  bench::SettledStage stage(assets, busiest->scene);
-  stage.world->quality().setLevel(level);
-  double start = emscripten_get_now();
-  for (int i = 0; i < kFrames; ++i) stage.world->frame(bench::kDt);
-  const double simulate = (emscripten_get_now() - start) / kFrames;
+Json PageBench::about() const {
+  if (!busiest_) return nullptr;
+  return {{"scene", busiest_->scene},
+          {"level", busiest_->world->quality().level()},
+          {"shapes", shapes_}};
+}
 
-  World& world = *busiest->world;
-  const QualityPreset& quality = world.quality().presets()[static_cast<std::size_t>(level)];
-  const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
-  DrawListBuilder builder(font.get());
-  std::size_t shapes = 0;
-  start = emscripten_get_now();
-  for (int i = 0; i < kBuilds; ++i) {
-    shapes += builder.build(world, bench::kScreen * quality.resolutionScale, quality).shapeCount;
-  }
-  const double drawList = (emscripten_get_now() - start) / kBuilds;
-  return {{"scene", busiest->scene}, {"level", level},    {"simulateMs", simulate},
-          {"drawListMs", drawList},  {"frames", kFrames}, {"shapes", shapes / kBuilds}};
+void PageBench::prepareSimulation() {
+  if (!busiest_) return;
+  simulated_.reset();
+  simulated_ = std::make_unique<bench::SettledStage>(assets_, busiest_->scene);
+  simulated_->world->quality().setLevel(busiest_->world->quality().level());
+}
+
+double PageBench::simulate(int frames) {
+  if (!simulated_ || frames <= 0) return 0;
+  const double start = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) simulated_->world->frame(bench::kDt);
+  return (emscripten_get_now() - start) / frames;
+}
+
+double PageBench::buildDrawLists(int count) {
+  if (!busiest_ || count <= 0) return 0;
+  World& world = *busiest_->world;
+  const QualityPreset& quality = world.quality().current();
+  const double start = emscripten_get_now();
+  for (int i = 0; i < count; ++i)
+    builder_->build(world, bench::kScreen * quality.resolutionScale, quality);
+  return (emscripten_get_now() - start) / count;
 }
 
 }  // namespace bs

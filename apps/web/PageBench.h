@@ -1,15 +1,42 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
+#include "bench/BusiestStage.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
 
 namespace bs {
 
 // The frame's CPU side of the busiest stage inside the page, as draw_bench measures it natively
-// (bench/BusiestStage.h): the mean milliseconds of one frame of simulation and of building its
-// draw lists, at the quality level the game starts with. Returns
-//   {"scene": "4", "level": 3, "simulateMs": 0.41, "drawListMs": 0.12, "frames": 600}
-Json runPageBench(const std::filesystem::path& assets);
+// (bench/BusiestStage.h): frames of simulation and draw-list builds, at the quality level the
+// game starts with. The page runs each timed part as a call of its own, so that the bench's
+// driver (tests/web/bench.mjs) can read the browser's CPU time of the page's thread around it,
+// as draw_bench reports CPU time.
+class PageBench {
+ public:
+  // Settles every stage and keeps the busiest.
+  explicit PageBench(const std::filesystem::path& assets);
+
+  // {"scene": "6", "level": 3, "shapes": 87}; null when the build list has no stage.
+  Json about() const;
+  // A fresh copy of the busiest stage to simulate, as draw_bench's BM_Simulate makes for each
+  // repetition: the settling is not timed.
+  void prepareSimulation();
+  // Runs `frames` frames of that copy; the wall-clock milliseconds a frame took.
+  double simulate(int frames);
+  // Builds the busiest stage's draw lists `count` times; the wall-clock milliseconds a build took.
+  double buildDrawLists(int count);
+
+ private:
+  std::filesystem::path assets_;
+  std::unique_ptr<bench::SettledStage> busiest_;
+  std::unique_ptr<bench::SettledStage> simulated_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<DrawListBuilder> builder_;
+  std::size_t shapes_ = 0;
+};
 
 }  // namespace bs

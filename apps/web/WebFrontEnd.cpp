@@ -96,12 +96,8 @@ void WebFrontEnd::attach(World& world) {
   quitting_ = false;
   world.log().developer("web: " + renderer_->description());
   if (!font_) world.log().warning("web: no font, text is not drawn");
-  UiSystem* ui = world.system<UiSystem>();
-  pointers_.setTarget(ui);
-  if (ui) {
-    const glm::ivec2 size = canvas_.drawableSize();
-    ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
-  }
+  pointers_.setTarget(world.system<UiSystem>());
+  fitInterface();
   if (auto* mixer = world.system<AudioSystem>()) {
     audio_ = std::make_unique<WebAudioOut>(*mixer);
     if (!audio_->isOpen()) {
@@ -134,12 +130,7 @@ void WebFrontEnd::frame(double dt) {
     held_ = portrait;
     if (held_) releaseAll();
   }
-  if (canvas_.fitToPage()) {
-    if (UiSystem* ui = world_->system<UiSystem>()) {
-      const glm::ivec2 size = canvas_.drawableSize();
-      ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
-    }
-  }
+  if (canvas_.fitToPage()) fitInterface();
   if (held_) return;
   world_->frame(dt);
   if (audio_) audio_->pump();
@@ -154,6 +145,14 @@ void WebFrontEnd::frame(double dt) {
     WebStorage::sync();
   }
   if (quit) bs_page_close();
+}
+
+void WebFrontEnd::fitInterface() {
+  UiSystem* ui = world_ ? world_->system<UiSystem>() : nullptr;
+  if (!ui) return;
+  const glm::ivec2 size = canvas_.drawableSize();
+  ui->setScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+  ui->setInsets(canvas_.insets());
 }
 
 void WebFrontEnd::render() {

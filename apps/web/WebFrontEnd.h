@@ -19,7 +19,8 @@ class World;
 
 // The browser around a world: the canvas and its WebGL 2 renderer, touch, mouse and keys, sound
 // through Web Audio, the page's size and orientation, and its visibility. One front end serves
-// one world at a time (attach / detach).
+// one world at a time (attach / detach). The interface lays out on the canvas's pixels, inside
+// the page's safe area (clear of a phone's notch).
 //
 // Hiding the page (another tab, the home screen) pauses the stage as its pause button would and
 // flushes the stored settings, as losing focus does on the desktop. While the page is taller than
@@ -37,9 +38,9 @@ class WebFrontEnd {
   void attach(World& world);
   void detach();
 
-  // One animation frame: the page's size, then the world's frame of `dt` real seconds (unless
-  // held), its sound and its picture. After a write of the stored settings, the browser's copy
-  // is synced.
+  // One animation frame: the page's size and safe area, then the world's frame of `dt` real seconds
+  // (unless held), its sound and its picture. After a write of the stored settings, the browser's
+  // copy is synced.
   void frame(double dt);
   // Whether the game is held (the page is in portrait).
   bool held() const { return held_; }
@@ -56,6 +57,8 @@ class WebFrontEnd {
   bool keyUp(const char* code);
 
  private:
+  // The interface to the canvas's size and safe area.
+  void fitInterface();
   void render();
   void releaseAll();
 

@@ -20,3 +20,8 @@ Module['screenRect'] = function(name) {
   stackRestore(sp);
   return rect;
 };
+Module['bench'] = {
+  prepareSimulation: function() { Module['_bs_bench_prepare_simulation'](); },
+  simulate: function(frames) { return Module['_bs_bench_simulate'](frames); },
+  drawLists: function(count) { return Module['_bs_bench_draw_lists'](count); },
+};

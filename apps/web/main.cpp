@@ -5,6 +5,8 @@
 //   --autoplay       first let the pilot play (--scene, else the whole game from the main menu)
 //                    at a fixed step, as broadside-sim --autoplay does, printing its lines to the
 //                    console; then the game starts as usual, with the settings the pilot left
+//   --bench          no game: the bench's page (apps/web/PageBench.h, driven by
+//   tests/web/bench.mjs)
 // The stored settings live in IndexedDB; the build's files are read from the page's own file
 // system, which the build fills (assets under /assets, the font where the desktop finds it).
 #include <emscripten.h>
@@ -35,6 +37,9 @@ EM_JS(void, bs_page_no_game, (const char* why), {
 // When the first frame was drawn, in milliseconds from the navigation (for the bench).
 EM_JS(void, bs_page_first_frame, (), {
   Module.firstFrameAt = performance.now();
+});
+EM_JS(void, bs_page_bench_ready, (), {
+  Module.benchReady = true;
 });
 // clang-format on
 
@@ -88,7 +93,8 @@ struct Page {
   Options options;
   bs::TypeRegistry types;
   std::unique_ptr<bs::WebFrontEnd> frontEnd;
-  std::unique_ptr<bs::Runner> runner;  // holds the world, and dumps it as broadside-sim does
+  std::unique_ptr<bs::Runner> runner;    // holds the world, and dumps it as broadside-sim does
+  std::unique_ptr<bs::PageBench> bench;  // with --bench, instead of the game
   double lastFrame = 0;
   bool drawn = false;
 
@@ -117,9 +123,11 @@ struct Page {
   // The game itself, driven by the browser's animation frames.
   void start(const std::string& settingsDir) {
     if (options.bench) {
-      const bs::Json figures = bs::runPageBench(kAssets);
-      std::cout << "bench: " << figures.dump() << std::endl;
-      bs::game::resetGameStatics();
+      // The bench's page runs no game: its driver calls the timed parts (bs_bench_*).
+      bench = std::make_unique<bs::PageBench>(kAssets);
+      std::cout << "bench: " << bench->about().dump() << std::endl;
+      bs_page_bench_ready();
+      return;
     }
     if (options.autoplay) autoplay(settingsDir);
     bs::RunnerHooks hooks = bs::gameRunnerHooks();
@@ -203,6 +211,17 @@ EMSCRIPTEN_KEEPALIVE const char* bs_screen_rect(const char* name) {
 
 EMSCRIPTEN_KEEPALIVE int bs_sound_running() {
   return thePage && thePage->frontEnd && thePage->frontEnd->soundRunning() ? 1 : 0;
+}
+
+// The bench's timed parts (--bench): each returns the wall-clock milliseconds per frame or build.
+EMSCRIPTEN_KEEPALIVE void bs_bench_prepare_simulation() {
+  if (thePage && thePage->bench) thePage->bench->prepareSimulation();
+}
+EMSCRIPTEN_KEEPALIVE double bs_bench_simulate(int frames) {
+  return thePage && thePage->bench ? thePage->bench->simulate(frames) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double bs_bench_draw_lists(int count) {
+  return thePage && thePage->bench ? thePage->bench->buildDrawLists(count) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double bs_settings_syncs() {

@@ -1,5 +1,6 @@
 #include "engine/replay/Recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -30,13 +31,18 @@ Json clockJson(const Clock::State& c) {
           {"timeScale", c.scale}};
 }
 
+Json insetsJson(const Insets& i) { return Json::array({i.left, i.right, i.bottom, i.top}); }
+
 Json startJson(const Recording::Start& s) {
   Json settings = Json::object();
   for (const auto& [name, value] : s.settings) settings[name] = value;
-  return {{"scene", s.scene},     {"buildIndex", s.buildIndex},         {"seed", s.seed},
-          {"random", s.random},   {"clock", clockJson(s.clock)},        {"settings", settings},
-          {"quality", s.quality}, {"screen", {s.screen.x, s.screen.y}}, {"adverts", s.adverts},
-          {"game", s.game}};
+  Json start = {
+      {"scene", s.scene},     {"buildIndex", s.buildIndex},         {"seed", s.seed},
+      {"random", s.random},   {"clock", clockJson(s.clock)},        {"settings", settings},
+      {"quality", s.quality}, {"screen", {s.screen.x, s.screen.y}}, {"adverts", s.adverts},
+      {"game", s.game}};
+  start["insets"] = insetsJson(s.insets);
+  return start;
 }
 
 Json eventJson(const Recording::Event& e) {
@@ -54,6 +60,9 @@ Json eventJson(const Recording::Event& e) {
       break;
     case Recording::Kind::Screen:
       line["screen"] = {e.screen.x, e.screen.y};
+      break;
+    case Recording::Kind::Insets:
+      line["insets"] = insetsJson(e.insets);
       break;
   }
   return line;
@@ -95,6 +104,12 @@ glm::vec2 pair(const Json& v, const char* name) {
     throw Bad(std::string("\"") + name + "\" must be [width, height]");
   return {v[0].get<float>(), v[1].get<float>()};
 }
+Insets insets(const Json& v) {
+  if (!v.is_array() || v.size() != 4 ||
+      !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); }))
+    throw Bad("\"insets\" must be [left, right, bottom, top]");
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+}
 
 Recording::Start readStart(const Json& s) {
   Recording::Start start;
@@ -115,6 +130,7 @@ Recording::Start readStart(const Json& s) {
   }
   start.quality = integer(member(s, "quality"), "\"quality\"");
   start.screen = pair(member(s, "screen"), "screen");
+  if (s.contains("insets")) start.insets = insets(s["insets"]);
   start.adverts = member(s, "adverts");
   start.game = member(s, "game");
   if (!start.adverts.is_object() || !start.game.is_object())
@@ -149,6 +165,9 @@ void readEvent(const Json& line, Recording& r) {
   } else if (line.contains("screen")) {
     e.kind = Recording::Kind::Screen;
     e.screen = pair(line["screen"], "screen");
+  } else if (line.contains("insets")) {
+    e.kind = Recording::Kind::Insets;
+    e.insets = insets(line["insets"]);
   } else {
     e.kind = Recording::Kind::Pointer;
     bool found = false;

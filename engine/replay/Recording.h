@@ -20,11 +20,12 @@ namespace bs {
 // On disk it is JSON lines (README, "Replays"), the format's version first:
 //   {"replay": 2}
 //   {"start": {"scene", "buildIndex", "seed", "random", "clock", "settings", "quality",
-//              "screen", "adverts", "game"}}
+//              "screen", "insets", "adverts", "game"}}
 //   {"f": F, "dt": S}                frame F's real time, where it differs from the frame before
 //   {"f": F, "down"|"move"|"up": [pointer, x, y]}
 //   {"f": F, "key": NAME, "down": B} for reading only: a key's effect is the pointer it moves
 //   {"f": F, "screen": [w, h]}       the screen's size from frame F on
+//   {"f": F, "insets": [l, r, b, t]} the interface's insets (a phone's notch) from frame F on
 //   {"f": F, "t": T, "hash": "..."}  the state hash at the first frame that reached T seconds
 //   {"end": {"frame", "outcome", "score", ...}}
 struct Recording {
@@ -41,10 +42,11 @@ struct Recording {
     std::map<std::string, int> settings;
     int quality = 0;
     glm::vec2 screen{0.0f};
+    Insets insets;                  // none in recordings made before insets were recorded
     Json adverts = Json::object();  // the advertising service's settings
     Json game = Json::object();     // the game's own values (the running score)
   };
-  enum class Kind { FrameTime, Pointer, Key, Screen };
+  enum class Kind { FrameTime, Pointer, Key, Screen, Insets };
   struct Event {
     std::uint64_t frame = 0;
     Kind kind = Kind::FrameTime;
@@ -54,6 +56,7 @@ struct Recording {
     std::string key;                                                 // Key
     bool down = false;                                               // Key
     glm::vec2 screen{0.0f};                                          // Screen
+    Insets insets;                                                   // Insets
   };
   struct Hash {
     std::uint64_t frame = 0;

@@ -46,6 +46,7 @@ void ReplayRecorder::sceneReplaced(World& world) {
   s.settings = world.settings().all();
   s.quality = world.quality().level();
   s.screen = ui_ ? ui_->screenSize() : glm::vec2(0.0f);
+  if (ui_) s.insets = ui_->insets();
   if (const auto* adverts = world.system<LocalAdvertService>()) {
     s.adverts = {{"fill", adverts->fillRate()},
                  {"latency", adverts->latency()},
@@ -68,6 +69,7 @@ void ReplayRecorder::beginFrame() {
       recording_->start.buildIndex = world_.buildIndex();
       lastDt_ = std::nan("");
       lastScreen_ = recording_->start.screen;
+      lastInsets_ = recording_->start.insets;
       nextHashSecond_ = 1;
     }
     pendingStart_.reset();
@@ -87,6 +89,13 @@ void ReplayRecorder::beginFrame() {
     e.frame = frame;
     e.kind = Recording::Kind::Screen;
     e.screen = lastScreen_ = ui_->screenSize();
+    recording_->events.push_back(e);
+  }
+  if (ui_ && ui_->insets() != lastInsets_) {
+    Recording::Event e;
+    e.frame = frame;
+    e.kind = Recording::Kind::Insets;
+    e.insets = lastInsets_ = ui_->insets();
     recording_->events.push_back(e);
   }
 }

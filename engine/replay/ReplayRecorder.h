@@ -15,7 +15,7 @@ class UiSystem;
 
 // Records every run of a scene the game records (its stages) at the engine's input step, the
 // same for every front end: the state the scene started from, each frame's real time, every
-// pointer event routed, key presses for reading, the screen's size, and a state hash per
+// pointer event routed, key presses for reading, the screen's size and insets, and a state hash per
 // second of game time. A run ends when the game reports its ending (a panel shows), when the
 // scene is left, or when the world goes; it is then saved in the settings folder's replays/
 // (ReplayStore), or only kept in memory when the settings are.
@@ -61,6 +61,7 @@ class ReplayRecorder : public System {
   std::uint64_t frameSeen_ = 0;
   double lastDt_ = std::nan("");
   glm::vec2 lastScreen_{0.0f};
+  Insets lastInsets_;
   int nextHashSecond_ = 1;
 };
 

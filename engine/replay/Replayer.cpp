@@ -1,9 +1,9 @@
 #include "engine/replay/Replayer.h"
 
+#include "engine/adverts/LocalAdvertService.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/ReplayRecorder.h"
-#include "engine/adverts/LocalAdvertService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -37,8 +37,10 @@ bool Replayer::begin() {
   for (const auto& [name, value] : s.settings) world_.settings().set(name, value);
   world_.quality().setLevel(s.quality);
   screen_ = s.screen;
+  insets_ = s.insets;
   if (auto* ui = world_.system<UiSystem>()) {
     ui->setScreenSize(s.screen.x, s.screen.y);
+    ui->setInsets(s.insets);
     ui->setFeedOnly(true);
   }
   if (auto* adverts = world_.system<LocalAdvertService>()) {
@@ -83,12 +85,19 @@ bool Replayer::step() {
       case Recording::Kind::Screen:
         screen_ = e.screen;
         break;
+      case Recording::Kind::Insets:
+        insets_ = e.insets;
+        break;
       case Recording::Kind::Key:
         break;  // its pointer events are recorded beside it
     }
   }
-  // A front end may have resized the interface to its window: the recording's size rules.
-  if (ui) ui->setScreenSize(screen_.x, screen_.y);
+  // A front end may have fitted the interface to its window: the recording's size and insets
+  // rule.
+  if (ui) {
+    ui->setScreenSize(screen_.x, screen_.y);
+    ui->setInsets(insets_);
+  }
   world_.frame(dt_);
   compareHashes();
   if (!difference_.empty() || framesPlayed() >= frameCount()) {

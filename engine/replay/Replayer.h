@@ -53,6 +53,7 @@ class Replayer {
   std::size_t hash_ = 0;
   double dt_ = 1.0 / 60.0;
   glm::vec2 screen_{0.0f};
+  Insets insets_;
   bool over_ = false;
   std::string error_;
   std::string difference_;

@@ -127,6 +127,51 @@ TEST_F(Replay, ARecordingAlteredByOneInputIsReportedAtTheFirstSecondThatDiffers)
   EXPECT_EQ(r.dumps().at(0)["matches"], false);
 }
 
+// A phone's notch moves the interface in from the screen's edges, and the taps with it: the
+// recording keeps the insets the run started with and every change of them (the phone turned
+// the other way up), so the replay lays out as the run did and plays to the same end. Without
+// them the same taps land elsewhere.
+TEST_F(Replay, ARunWithInsetsReplaysToTheSameEndAndNeedsThem) {
+  const Result played = autoplay("--scene 2 --seed 1 --insets 330,0,60,0");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const fs::path pilot = replays() / "run-000001.jsonl";
+  const auto scenario = write("turned.json", R"({"seed": 4, "steps": [
+    {"load": "2"}, {"until": {"object": "Return_Button"}, "within": 10},
+    {"click": "Cannon_General_Button"}, {"click": "Return_Button"},
+    {"seconds": 1}, {"insets": [0, 330, 0, 60]}, {"seconds": 1}, {"click": "Shot_Button"},
+    {"seconds": 2}, {"insets": [330, 0, 60, 0]}, {"seconds": 1}, {"click": "Shot_Button"},
+    {"seconds": 2}, {"load": 1}, {"frames": 2}]})");
+  const Result turned = run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " +
+                            settings().string() + " --scenario " + scenario.string());
+  ASSERT_EQ(turned.status, 0) << turned.err;
+  const fs::path turnedRun = replays() / "run-000002.jsonl";
+
+  const json start = json::parse(lines(pilot).at(1))["start"];
+  EXPECT_EQ(start["insets"], json::parse("[330, 0, 60, 0]"));
+  int changes = 0;
+  for (const std::string& line : lines(turnedRun)) changes += json::parse(line).contains("insets");
+  EXPECT_EQ(changes, 2) << "two changes of the insets, after the start's none";
+
+  for (const fs::path& file : {pilot, turnedRun}) {
+    SCOPED_TRACE(file.filename().string());
+    const Result r = replay(file);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(r.dumps().at(0)["matches"], true);
+    EXPECT_EQ(r.dumps().at(0)["outcome"], file == pilot ? "won" : "left");
+
+    // The same inputs on the whole screen.
+    std::string text;
+    for (const std::string& line : lines(file)) {
+      json j = json::parse(line);
+      if (j.contains("start")) j["start"].erase("insets");
+      if (!j.contains("insets")) text += j.dump() + "\n";
+    }
+    const Result bare = replay(write("bare.jsonl", text));
+    EXPECT_EQ(bare.status, 1) << bare.err;
+    EXPECT_NE(bare.err.find("differs from the recording"), std::string::npos) << bare.err;
+  }
+}
+
 // The player's options are stored settings, so a run records them at its start with the others
 // and replays with them: a left-handed run's taps land on the mirrored controls again, and the
 // same run replayed right-handed is reported as differing.
@@ -193,6 +238,8 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
       {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"), "line 2: no \"buildIndex\""},
       {"input damaged", withLine(3, R"({"f": 12, "down": [1, "x", 3]})"),
        "line 4: \"down\" must be [pointer, x, y]"},
+      {"insets damaged", withLine(3, R"({"f": 12, "insets": [90, 0, 0]})"),
+       "line 4: \"insets\" must be [left, right, bottom, top]"},
       {"cut short", good[0] + "\n" + good[1].substr(0, good[1].size() / 2) + "\n",
        "line 2: bad JSON"},
   };

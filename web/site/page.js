@@ -1,5 +1,6 @@
-// The page around the game: its arguments from the query, the loading line, fullscreen and the
-// landscape lock on the first tap, and the service worker that keeps the game offline.
+// The page around the game: its arguments from the query, the loading line, the screen's safe
+// area, fullscreen and the landscape lock on the first tap, and the service worker that keeps the
+// game offline.
 'use strict';
 
 (function() {
@@ -25,6 +26,27 @@
       status.textContent = 'Broadside cannot run in this browser: ' + why;
     },
   };
+
+  // The screen's safe area, [left, right, bottom, top] in CSS pixels: how far a phone's notch,
+  // rounded corners and bars reach in, as the browser gives it to CSS (the probe's padding). It
+  // changes with the page's size and with the phone turned (the notch goes to the other side
+  // without any resize); the game takes Module.safeArea at each frame.
+  const probe = document.getElementById('safe-area');
+  const readSafeArea = function() {
+    const style = getComputedStyle(probe);
+    window.Module.safeArea = [style.paddingLeft, style.paddingRight, style.paddingBottom,
+                              style.paddingTop].map(function(v) { return parseFloat(v) || 0; });
+  };
+  // Some browsers give the new insets only once the turn is laid out: read again a frame later.
+  const safeAreaMayChange = function() {
+    readSafeArea();
+    requestAnimationFrame(readSafeArea);
+  };
+  readSafeArea();
+  window.addEventListener('resize', safeAreaMayChange);
+  window.addEventListener('orientationchange', safeAreaMayChange);
+  if (screen.orientation) screen.orientation.addEventListener('change', safeAreaMayChange);
+  document.addEventListener('fullscreenchange', safeAreaMayChange);
 
   // Browsers grant fullscreen and the orientation lock only from a gesture: the first one.
   const standalone = window.matchMedia('(display-mode: fullscreen)').matches ||

@@ -9,40 +9,42 @@
 EM_JS(int, bs_audio_open, (int rate), {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   if (!AudioContext) return 0;
-  let context;
-  try {
-    context = new AudioContext({sampleRate: rate, latencyHint: 'interactive'});
-  } catch (e) {
-    return 0;
-  }
-  const audio = {context: context, next: 0};
+  const audio = {context: null, next: 0};
   Module.broadsideAudio = audio;
-  // Sound may start only from a gesture: the first tap, click or key resumes the context.
-  const resume = function() {
-    if (context.state !== 'suspended') return;
-    context.resume();
-  };
-  for (const type of ['touchend', 'mouseup', 'keydown', 'pointerup']) {
-    document.addEventListener(type, resume, {capture: true});
-  }
-  audio.stop = function() {
-    for (const type of ['touchend', 'mouseup', 'keydown', 'pointerup']) {
-      document.removeEventListener(type, resume, {capture: true});
+  // Sound may start only from a gesture, so the context is made by the first tap, click or key
+  // (making one takes a good part of a second in some browsers: not before the first frame), and
+  // resumed by a later one if the browser has suspended it.
+  const gesture = function() {
+    if (!audio.context) {
+      try {
+        audio.context = new AudioContext({sampleRate: rate, latencyHint: 'interactive'});
+      } catch (e) {
+        audio.stop();
+        console.warn('Broadside: no sound in this browser (' + e + ')');
+        return;
+      }
     }
-    context.close();
+    if (audio.context.state === 'suspended') audio.context.resume();
+  };
+  const types = ['touchend', 'mouseup', 'keydown', 'pointerup'];
+  for (const type of types) document.addEventListener(type, gesture, {capture: true});
+  audio.stop = function() {
+    for (const type of types) document.removeEventListener(type, gesture, {capture: true});
+    if (audio.context) audio.context.close();
+    audio.context = null;
   };
   return 1;
 });
 
 EM_JS(int, bs_audio_running, (), {
   const audio = Module.broadsideAudio;
-  return audio && audio.context.state === 'running' ? 1 : 0;
+  return audio && audio.context && audio.context.state === 'running' ? 1 : 0;
 });
 
 // Samples the speakers still have scheduled (-1 while sound is not let out yet).
 EM_JS(int, bs_audio_queued, (), {
   const audio = Module.broadsideAudio;
-  if (!audio || audio.context.state !== 'running') return -1;
+  if (!audio || !audio.context || audio.context.state !== 'running') return -1;
   const ahead = audio.next - audio.context.currentTime;
   return ahead > 0 ? Math.floor(ahead * audio.context.sampleRate) : 0;
 });

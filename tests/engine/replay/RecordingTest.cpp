@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "engine/replay/Recording.h"
 #include "engine/replay/ReplayStore.h"
@@ -42,14 +43,17 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
   Recording r = run("2", "won", 940);
   r.start.clock = {12.5, 13.25, 0.015, 700, 1.0f};
   r.start.screen = {2400, 1080};
+  r.start.insets = {132, 0, 63, 0};
   r.start.game = {{"score", 120}};
   using Kind = Recording::Kind;
   using Action = UiSystem::PointerAction;
-  r.events = {{701, Kind::FrameTime, 1.0 / 60.0, Action::Down, {}, "", false, {}},
-              {701, Kind::Pointer, 0, Action::Down, {3, {37.099434f, 98.26283f}}, "", false, {}},
-              {702, Kind::Key, 0, Action::Down, {}, "Space", true, {}},
-              {703, Kind::Screen, 0, Action::Down, {}, "", false, {1280, 720}},
-              {703, Kind::Pointer, 0, Action::Up, {3, {1.0f / 3.0f, 2.0f}}, "", false, {}}};
+  r.events = {
+      {701, Kind::FrameTime, 1.0 / 60.0, Action::Down, {}, "", false, {}, {}},
+      {701, Kind::Pointer, 0, Action::Down, {3, {37.099434f, 98.26283f}}, "", false, {}, {}},
+      {702, Kind::Key, 0, Action::Down, {}, "Space", true, {}, {}},
+      {703, Kind::Screen, 0, Action::Down, {}, "", false, {1280, 720}, {}},
+      {703, Kind::Insets, 0, Action::Down, {}, "", false, {}, {0, 132.5f, 63, 0}},
+      {703, Kind::Pointer, 0, Action::Up, {3, {1.0f / 3.0f, 2.0f}}, "", false, {}, {}}};
   r.hashes = {{702, 1, 0x0123456789abcdefull}};
   r.end["frame"] = 703;
 
@@ -59,6 +63,7 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(b.start.clock.time, 12.5);
   EXPECT_EQ(b.start.clock.frame, 700u);
   EXPECT_EQ(b.start.screen, glm::vec2(2400, 1080));
+  EXPECT_EQ(b.start.insets, r.start.insets);
   EXPECT_EQ(b.start.game, r.start.game);
   EXPECT_EQ(b.start.settings, r.start.settings);
   ASSERT_EQ(b.events.size(), r.events.size());
@@ -71,12 +76,25 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(b.events[i].action, r.events[i].action);
     EXPECT_EQ(b.events[i].key, r.events[i].key);
     EXPECT_EQ(b.events[i].screen, r.events[i].screen);
+    EXPECT_EQ(b.events[i].insets, r.events[i].insets);
   }
   ASSERT_EQ(b.hashes.size(), 1u);
   EXPECT_EQ(b.hashes[0].value, 0x0123456789abcdefull);
   EXPECT_EQ(b.outcome(), "won");
   EXPECT_EQ(b.score(), 940);
   EXPECT_EQ(b.endFrame(), 703u);
+
+  // A recording from before insets were kept lays out on the whole screen.
+  std::istringstream lines(r.text());
+  std::string version, startLine;
+  std::getline(lines, version);
+  std::getline(lines, startLine);
+  Json start = Json::parse(startLine);
+  ASSERT_TRUE(start["start"].contains("insets"));
+  start["start"].erase("insets");
+  const RecordingRead old = parseRecording(version + "\n" + start.dump() + "\n", "old");
+  ASSERT_TRUE(old.recording) << old.error;
+  EXPECT_EQ(old.recording->start.insets, Insets{});
 }
 
 TEST(Recording, TheStatesAReplayStartsFromRoundTrip) {
