@@ -58,10 +58,6 @@ void ReplayWatch::lateUpdate(World&) {
       break;
     case Phase::Playing:
       if (!replayer_->frameDone()) {
-        if (!replayer_->difference().empty()) {
-          leave("difference");
-          break;
-        }
         // The ending's interstitial advert was seen when the run was played: the panel shows.
         if (auto* adverts = world_.system<LocalAdvertService>()) adverts->closeOpen();
         phase_ = Phase::Lingering;
@@ -112,6 +108,7 @@ void ReplayWatch::begin() {
     pressesAtStart_ = ui->droppedPresses();
   }
   replayer_ = std::make_unique<Replayer>(world_, *recording_);
+  replayer_->playOnAfterDifference();
   if (!replayer_->beginInPlace()) {
     world_.log().warning("The replay cannot be played: " + replayer_->error());
     lastResult_ = replayer_->summary();
@@ -136,7 +133,8 @@ void ReplayWatch::leave(const char* why) {
   lastResult_ = replayer_->summary();
   lastResult_["left"] = why;
   if (!replayer_->difference().empty()) {
-    world_.log().warning("The replay stopped: " + replayer_->difference());
+    world_.log().warning("The replay played differently from its recording: " +
+                         replayer_->difference());
   }
   if (auto* adverts = world_.system<LocalAdvertService>()) adverts->closeOpen();
   putBack();

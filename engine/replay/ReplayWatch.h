@@ -14,8 +14,8 @@ class Replayer;
 
 // Plays a recorded run in the world the player is in (a replay watched from the game's own
 // panels), then takes the player on to `backScene`: once the recording has ended and its last
-// frame has shown for kLingerSeconds, at once when the player taps or presses a key, or when the
-// replay stops matching its recording (a warning says where).
+// frame has shown for kLingerSeconds, or at once when the player taps or presses a key. A replay
+// that stops matching its recording plays on to its end; a warning then says where it parted.
 //
 // The replay runs at its recorded frame times on its recorded pointers; the player's own are
 // dropped. What the player had is kept aside and put back as the back scene loads: the stored
@@ -44,7 +44,7 @@ class ReplayWatch : public System {
   // While the replay plays: the recorded frame time of the frame it runs next, for a front end
   // whose display runs faster than the recording to keep its pace.
   std::optional<double> nextFrameTime() const;
-  // How the last watch went: Replayer::summary() and "left": "end", "player" or "difference";
+  // How the last watch went: Replayer::summary() and "left": "end" or "player";
   // null before the first has ended.
   const Json& lastResult() const { return lastResult_; }
 

@@ -115,7 +115,7 @@ double Replayer::prepareFrame() {
 bool Replayer::frameDone() {
   if (over_) return false;
   compareHashes();
-  if (!difference_.empty() || framesPlayed() >= frameCount()) {
+  if ((!difference_.empty() && !playOn_) || framesPlayed() >= frameCount()) {
     compareEnd();
     over_ = true;
   }

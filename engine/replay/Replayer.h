@@ -36,6 +36,10 @@ class Replayer {
 
   // False, with error(), when the world has no recorder or the scene is not in the build list.
   bool beginInPlace();
+  // A replay watched for its own sake plays on to the recording's end after a difference (which
+  // difference() still names): sounds ending a few samples apart, as a device mixes them ahead,
+  // are no reason to stop a player's replay.
+  void playOnAfterDifference() { playOn_ = true; }
   // Queues the recorded pointer events of the frame about to run; returns its frame time.
   double prepareFrame();
   // After the frame: compares it with the recording. False once the replay is over.
@@ -67,6 +71,7 @@ class Replayer {
   double dt_ = 1.0 / 60.0;
   glm::vec2 screen_{0.0f};
   bool over_ = false;
+  bool playOn_ = false;
   std::string error_;
   std::string difference_;
   Json replayedEnd_;
