@@ -178,13 +178,13 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
       // Components made from data know their registered type: a pointer compare, not a cast.
       const TypeInfo* type = c->type();
       if (!type || type == shapeType) {
-        if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, walk);
+        if (auto* shape = c->as<Shape>()) addShape(*shape, m, walk);
       }
       if (!type || type == emitterType) {
-        if (auto* emitter = dynamic_cast<const Emitter*>(c.get())) addBurst(*emitter, walk);
+        if (auto* emitter = c->as<Emitter>()) addBurst(*emitter, walk);
       }
       if (!type || type == trailType) {
-        if (auto* trail = dynamic_cast<const Trail*>(c.get())) addTrail(*trail, m, walk);
+        if (auto* trail = c->as<Trail>()) addTrail(*trail, m, walk);
       }
     }
     const auto& children = o->children();
@@ -292,9 +292,10 @@ void DrawListBuilder::addShadow(glm::vec3 at, float radius) {
 void DrawListBuilder::buildUi(World& world) {
   const UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
-  for (const UiElement* e : ui->drawList()) {
-    const ScreenRect r = e->screenRect();
-    if (const auto* image = dynamic_cast<const Image*>(e)) {
+  for (const UiSystem::Drawn& drawn : ui->placedDrawList()) {
+    const UiElement* e = drawn.element;
+    const ScreenRect& r = drawn.pixels;
+    if (const auto* image = e->as<Image>()) {
       const glm::vec4 color = buttonLook(image->object(), vec(image->color()));
       const float amount = image->fillAmount();
       glm::vec2 min = r.min, max = r.max;
@@ -324,9 +325,9 @@ void DrawListBuilder::buildUi(World& world) {
         }
       }
       addRect(min, max, color);
-    } else if (const auto* text = dynamic_cast<const Text*>(e)) {
+    } else if (const auto* text = e->as<Text>()) {
       addText(*text);
-    } else if (const auto* slider = dynamic_cast<const Slider*>(e)) {
+    } else if (const auto* slider = e->as<Slider>()) {
       addRect(r.min, r.max, {0.12f, 0.12f, 0.14f, 0.75f});
       const float x = r.min.x + r.width() * slider->normalizedValue();
       addRect(r.min, {x, r.max.y}, {0.98f, 0.78f, 0.18f, 1.0f});
@@ -334,7 +335,7 @@ void DrawListBuilder::buildUi(World& world) {
         const float half = std::max(r.height() * 0.35f, 4.0f);
         addRect({x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}, {1, 1, 1, 1});
       }
-    } else if (const auto* pad = dynamic_cast<const TouchPad*>(e)) {
+    } else if (const auto* pad = e->as<TouchPad>()) {
       const float radius = pad->radius();
       addDisc(pad->center(), radius, {1, 1, 1, 0.22f});
       addDisc(pad->center() + pad->vector() * radius * 0.55f, radius * 0.42f,
