@@ -24,6 +24,7 @@
 #include "apps/web/PageBench.h"
 #include "apps/web/WebFrontEnd.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -127,6 +128,10 @@ struct Page {
     hooks.setUpWorld = [this, setUp](bs::World& world) {
       if (setUp) setUp(world);
       world.log().setEcho(toConsole);
+      // Recordings live beside the settings, in the browser's store: each is synced once saved.
+      if (auto* recorder = world.system<bs::ReplayRecorder>()) {
+        recorder->setOnSaved([](const std::filesystem::path&) { bs::WebStorage::sync(); });
+      }
       frontEnd->attach(world);
     };
     runner = std::make_unique<bs::Runner>(types, hooks, runnerOptions(settingsDir), std::cout,
