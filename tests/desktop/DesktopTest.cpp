@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -644,6 +646,110 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
+// Every menu of the game pictured (kept as artefacts: menu-*.png), and the panels that cover a
+// stage really cover it: wherever nothing is drawn on a panel, the picture is the panel's own
+// colour, with nothing of the stage behind it showing through.
+class ShippedMenus : public ShippedGame {
+ protected:
+  // The picture of a menu, as a player sees it once it has come in.
+  Picture menu(const std::string& name) {
+    frames(30);  // past the veil that lifts as a scene comes in
+    return shot("menu-" + name);
+  }
+  // Points on a grid over the panel where nothing is drawn over it, each with whether the
+  // picture there is exactly the panel's colour.
+  std::pair<int, int> panelShowsItself(const Picture& picture, const std::string& panel) {
+    Object* o = world_->findByName(panel);
+    EXPECT_TRUE(o && o->get<Image>()) << panel;
+    if (!o || !o->get<Image>()) return {0, 0};
+    const std::vector<UiElement*> drawn = ui().drawList();
+    const auto self = std::find(drawn.begin(), drawn.end(), o->get<Image>());
+    EXPECT_NE(self, drawn.end()) << panel << " is drawn";
+    std::vector<ScreenRect> over;
+    for (auto it = self + 1; it != drawn.end(); ++it) {
+      const auto* image = dynamic_cast<const Image*>(*it);
+      if (image && image->color().a * image->fadeLeft(world_->time().realTime()) <= 0) continue;
+      over.push_back((*it)->screenRect());
+    }
+    const ScreenRect area = placementOf(*o).pixels();
+    const Rgb c = colourOf(o->get<Image>()->color());
+    const auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    int points = 0, own = 0;
+    for (float y = area.min.y + 2; y < area.max.y - 2; y += 8) {
+      for (float x = area.min.x + 2; x < area.max.x - 2; x += 8) {
+        const glm::vec2 at(x, y);
+        if (std::any_of(over.begin(), over.end(),
+                        [&](const ScreenRect& r) { return r.contains(at); })) {
+          continue;
+        }
+        ++points;
+        const std::uint8_t* px =
+            picture.at(static_cast<int>(x), kScreen.y - 1 - static_cast<int>(y));
+        own += std::abs(px[0] - byte(c.r)) <= 2 && std::abs(px[1] - byte(c.g)) <= 2 &&
+               std::abs(px[2] - byte(c.b)) <= 2;
+      }
+    }
+    return {points, own};
+  }
+};
+
+TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
+  load("TQD_MainMenu");
+  const Picture cover = menu("cover");
+  EXPECT_GT(colours(cover), 5u);
+  frames(static_cast<int>(3 * 60));  // the cover lifts
+  menu("story");
+  tap("Skip");
+  const Picture main = menu("main");
+  EXPECT_GT(colours(main), 50u);
+
+  tap("Play");
+  ASSERT_TRUE(framesUntilScene("TQD_PanelStages"));
+  menu("stages");
+
+  const glm::vec2 stageOne = windowPoint("1");
+  mouse(SDL_MOUSEBUTTONDOWN, stageOne);
+  mouse(SDL_MOUSEBUTTONUP, stageOne);
+  ASSERT_TRUE(framesUntilScene("2", 20 * 60));
+  const Picture shop = menu("shop");
+  const auto [shopPoints, shopOwn] = panelShowsItself(shop, "Shop");
+  EXPECT_GT(shopPoints, 1000) << "most of the shop is bare panel";
+  EXPECT_EQ(shopOwn, shopPoints) << "the shop hides the stage behind it";
+
+  tap("Return_Button");
+  frames(60);
+  tap("Pause_Button");
+  const Picture paused = menu("paused");
+  EXPECT_GT(count(paused, {0, 0}, {kScreen.x, kScreen.y},
+                  [](auto* p) {
+                    return isColour(p, {1, 0.88f, 0.45f}, 30);
+                  }),
+            1500)
+      << "the word PAUSED across the stage";
+  tap("Play_Button");
+  frames(10);
+  EXPECT_EQ(world_->time().timeScale(), 1.0);
+
+  tap("Back_Button");  // give the stage up
+  const Picture over = menu("game-over");
+  const auto [overPoints, overOwn] = panelShowsItself(over, "ReturnPlayPanel");
+  EXPECT_GT(overPoints, 5000);
+  EXPECT_EQ(overOwn, overPoints) << "the game-over panel hides the stage behind it";
+
+  // The stage-completed panel, shown over a stage in play as its ending shows it.
+  load("2");
+  frames(30);
+  tap("Return_Button");
+  frames(30);
+  Object* completed = world_->findPath("Kit/HUD/GameCompletedPanel");
+  ASSERT_NE(completed, nullptr);
+  completed->setActive(true);
+  const Picture done = menu("stage-completed");
+  const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
+  EXPECT_GT(donePoints, 5000);
+  EXPECT_EQ(doneOwn, donePoints) << "the stage-completed panel hides the stage behind it";
+}
+
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
 class DesktopSound : public Desktop {
  protected:
@@ -778,7 +884,8 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
     const std::filesystem::path png = kArtefacts / ("shipped-stage-" + name + ".png");
     std::filesystem::remove(png);
     const test::ToolResult r =
-        run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size " + name + " --settings-dir " +
+        // 40 frames: past the veil that lifts as the stage comes in.
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 40 --size " + name + " --settings-dir " +
             (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
             png.string());
     if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
