@@ -5,7 +5,9 @@
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
-#include "engine/replay/ReplayWatch.h"
+  game::installPlayerOptions(world);
+  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
+  world.addSystem<ReplayWatch>(world);
 #include "game/stage/Score_Script.h"
 
 namespace bs {
@@ -53,8 +55,13 @@ ReplayHooks gameReplayHooks() {
 }
 
 void installGameSystems(World& world) {
+<<<<<<< HEAD
   world.addSystem<ReplayRecorder>(world, gameReplayHooks());
   world.addSystem<ReplayWatch>(world);
+=======
+  game::installPlayerOptions(world);
+  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
+>>>>>>> main
 }
 
 }  // namespace bs

@@ -11,9 +11,10 @@ class World;
 // stage-completed or the game-over panel shows.
 ReplayHooks gameReplayHooks();
 
-// What every front end adds to the world makeWorld() made, for the game: the replay recorder,
-// so that every stage played is recorded the same way in the window, headless and on the web,
-// and the replay watch, which plays a recording in the game (the panels' "Watch replay").
+// What every front end adds to the world makeWorld() made, for the game: the player's options
+// put into effect, the replay recorder, so that every stage played is recorded the same way in
+// the window, headless and on the web, and the replay watch, which plays a recording in the game
+// (the panels' "Watch replay").
 void installGameSystems(World& world);
 
 }  // namespace bs

@@ -17,6 +17,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
+#include "engine/services/Vibration.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Random.h"
 #include "engine/time/Scheduler.h"
@@ -53,6 +54,7 @@ class World {
   Log& log() { return log_; }
   SettingsStore& settings() { return settings_; }
   QualitySettings& quality() { return quality_; }
+  Vibration& vibration() { return vibration_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -195,6 +197,7 @@ class World {
   double lastWall_ = 0;
   SettingsStore settings_;
   QualitySettings quality_;
+  Vibration vibration_;
   Scheduler scheduler_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
+#include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
@@ -117,6 +118,7 @@ void Cannonball::hit(const HitRow& row, Object& target) {
   } else if (row.score != 0) {
     Score_Script::Add(row.score);
   }
+  if (row.scoredBy || row.score != 0) vibrate(world(), PlayerOptions::kHitPulse);
 }
 
 void Cannonball::storeBestScore() {

@@ -1,6 +1,7 @@
 // The shipped stages' difficulty through the real binary, for a few seeds (scripts/difficulty
 // runs ten and prints the table): a player who does nothing loses every stage, the pilot wins
-// every stage, and no boss falls in under 30 s even to the shop's strongest cannon.
+// every stage, no boss falls in under 30 s even to the shop's strongest cannon, and each stage is
+// harder than the last by the damage a vessel left alone takes a minute.
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,7 @@ struct Stage {
 constexpr Stage kStages[] = {{"2", false}, {"3", false}, {"4", true}, {"5", true}, {"6", true}};
 constexpr int kSeeds[] = {1, 2};
 constexpr double kShortestBossFight = 30.0;
+constexpr double kStartHealth = 156.0;
 
 class Difficulty : public bs::test::ToolTest {
  protected:
@@ -43,7 +45,9 @@ class Difficulty : public bs::test::ToolTest {
 };
 
 TEST_F(Difficulty, PassiveLosesThePilotWinsAndBossesHoldOut) {
+  std::vector<double> damagePerMinute;  // of a vessel left alone, per stage, summed over the seeds
   for (const Stage& stage : kStages) {
+    damagePerMinute.push_back(0.0);
     for (int seed : kSeeds) {
       SCOPED_TRACE(std::string("scene ") + stage.scene + " seed " + std::to_string(seed));
       auto passive = play(stage.scene, seed, "--passive");
@@ -52,6 +56,10 @@ TEST_F(Difficulty, PassiveLosesThePilotWinsAndBossesHoldOut) {
       const json played = line(pilot.get());
       EXPECT_EQ(idle["outcome"], "lost") << idle.dump();
       EXPECT_EQ(idle["shots"], 0);
+      if (idle["outcome"] == "lost") {
+        damagePerMinute.back() +=
+            (kStartHealth - idle["health"].get<double>()) * 60 / idle["seconds"].get<double>();
+      }
       EXPECT_EQ(played["outcome"], "won") << played.dump();
       if (!stage.boss) continue;
 
@@ -61,6 +69,9 @@ TEST_F(Difficulty, PassiveLosesThePilotWinsAndBossesHoldOut) {
       EXPECT_EQ(best["how"], "boss destroyed") << best.dump();
       EXPECT_GE(best["seconds"].get<double>(), kShortestBossFight) << best.dump();
     }
+  }
+  for (std::size_t i = 1; i < damagePerMinute.size(); ++i) {
+    EXPECT_GT(damagePerMinute[i], damagePerMinute[i - 1]) << "stage " << i + 1 << " is no harder";
   }
 }
 
