@@ -5,9 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
-  game::installPlayerOptions(world);
-  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
-  world.addSystem<ReplayWatch>(world);
+#include "engine/replay/ReplayWatch.h"
+#include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs {
@@ -55,13 +54,9 @@ ReplayHooks gameReplayHooks() {
 }
 
 void installGameSystems(World& world) {
-<<<<<<< HEAD
-  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
-  world.addSystem<ReplayWatch>(world);
-=======
   game::installPlayerOptions(world);
   world.addSystem<ReplayRecorder>(world, gameReplayHooks());
->>>>>>> main
+  world.addSystem<ReplayWatch>(world);
 }
 
 }  // namespace bs
