@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/ReplayWatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
@@ -25,7 +26,6 @@ std::string keyName(SDL_Scancode key) {
   return SDL_GetScancodeName(key);
 #endif
 }
-
 
 std::optional<int> directionOf(SDL_Scancode key) {
   switch (key) {
@@ -68,6 +68,11 @@ const Object* backButton(World& world) {
 void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  // Any key leaves a replay playing in the game, as a tap does.
+  if (auto* watch = world.system<ReplayWatch>(); watch && watch->watching()) {
+    if (!repeat) watch->stop();
+    return;
+  }
   if (auto* recorder = world.system<ReplayRecorder>(); recorder && !repeat) {
     recorder->key(keyName(key), true);
   }
@@ -100,8 +105,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
 void KeyControls::keyUp(World& world, SDL_Scancode key) {
   UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
-  if (auto* recorder = world.system<ReplayRecorder>())
-    recorder->key(keyName(key), false);
+  if (auto* recorder = world.system<ReplayRecorder>()) recorder->key(keyName(key), false);
   if (const auto d = directionOf(key)) {
     held_.erase(static_cast<Direction>(*d));
     steer(world);

@@ -14,6 +14,7 @@ class World;
 //   space           holds the shot button of the cannon in use while the key is down;
 //   P               taps the pause button, or the play button while paused;
 //   Escape          taps the back button.
+// While a replay plays in the game, any key leaves it (ReplayWatch::stop), as a tap does.
 // A key acts only on a control that a finger at its centre would reach: never on a panel that
 // covers it. The engine knows nothing of these names; they are the game's HUD's.
 class KeyControls {

@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/Recording.h"
+#include "engine/replay/ReplayWatch.h"
 #include "engine/services/Settings.h"
 #include "game/Game.h"
 
@@ -74,7 +75,22 @@ int play(const Options& o, const bs::TypeRegistry& types, bs::FrontEnd& frontEnd
   }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  Clock::time_point replayDue{};  // while a replay plays: when its next frame is due
+  bool pacingReplay = false;
   while (frontEnd.pollEvents() && !world.quitRequested()) {
+    // A replay watched in the game keeps its recorded pace on a display faster than it was.
+    const auto* watch = world.system<bs::ReplayWatch>();
+    if (const auto next = watch ? watch->nextFrameTime() : std::nullopt) {
+      if (!pacingReplay) replayDue = last;
+      pacingReplay = true;
+      replayDue +=
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*next));
+      // After a long frame, go on from now rather than rushing to catch up.
+      replayDue = std::max(replayDue, Clock::now());
+      std::this_thread::sleep_until(replayDue);
+    } else {
+      pacingReplay = false;
+    }
     const auto now = Clock::now();
     // A stall (a dragged window, a debugger) counts as a tenth of a second, not a leap.
     const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/ReplayWatch.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
@@ -64,6 +65,7 @@ ReplayHooks gameReplayHooks() {
 void installGameSystems(World& world) {
   game::installPlayerOptions(world);
   world.addSystem<ReplayRecorder>(world, gameReplayHooks());
+  world.addSystem<ReplayWatch>(world);
 }
 
 }  // namespace bs

@@ -25,3 +25,13 @@ Module['bench'] = {
   simulate: function(frames) { return Module['_bs_bench_simulate'](frames); },
   drawLists: function(count) { return Module['_bs_bench_draw_lists'](count); },
 };
+// The names in a folder of the page's file system (the browser's store is mounted at
+// /settings), or null when there is no such folder; and a file's text.
+Module['listFiles'] = function(path) {
+  try {
+    return FS.readdir(path).filter(function(n) { return n !== '.' && n !== '..'; }).sort();
+  } catch (e) {
+    return null;
+  }
+};
+Module['readTextFile'] = function(path) { return FS.readFile(path, {encoding: 'utf8'}); };

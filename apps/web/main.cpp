@@ -26,6 +26,7 @@
 #include "apps/web/PageBench.h"
 #include "apps/web/WebFrontEnd.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -135,6 +136,10 @@ struct Page {
     hooks.setUpWorld = [this, setUp](bs::World& world) {
       if (setUp) setUp(world);
       world.log().setEcho(toConsole);
+      // Recordings live beside the settings, in the browser's store: each is synced once saved.
+      if (auto* recorder = world.system<bs::ReplayRecorder>()) {
+        recorder->setOnSaved([](const std::filesystem::path&) { bs::WebStorage::sync(); });
+      }
       frontEnd->attach(world);
     };
     runner = std::make_unique<bs::Runner>(types, hooks, runnerOptions(settingsDir), std::cout,

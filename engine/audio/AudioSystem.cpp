@@ -138,8 +138,11 @@ void AudioSystem::lateUpdate(World& world) {
   const auto sampleAt = [](double seconds) {
     return static_cast<std::int64_t>(std::floor(seconds * kAudioSampleRate + 1e-6));
   };
-  if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
   const std::int64_t due = sampleAt(clock.realTime());
+  // A clock put back (a replay starting in this world) counts on from there, as a new world's.
+  if (rendered_ < 0 || due < rendered_) {
+    rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
+  }
   const std::int64_t frames = std::max<std::int64_t>(0, due - rendered_);
   const auto mixed = static_cast<std::size_t>(std::min<std::int64_t>(frames, kMaxRenderedPerFrame));
   if (frames > static_cast<std::int64_t>(mixed) && !paused_) {

@@ -47,6 +47,7 @@ void World::setWallClock(std::function<double()> clock) {
 }
 
 void World::frame(double realSeconds) {
+  if (frameSource_) realSeconds = frameSource_(realSeconds);
   clock_.beginFrame(realSeconds);
   for (System* s : systems_) s->input(*this);
   for (System* s : systems_) s->serviceEvents(*this);

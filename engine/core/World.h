@@ -87,6 +87,10 @@ class World {
 
   // Runs one frame of `realSeconds` (the frame time at time scale 1).
   void frame(double realSeconds);
+  // While set, it is called at the start of every frame with the front end's frame time and
+  // returns the one the frame runs (a replay watched in the game plays at its recorded times,
+  // and queues its recorded pointers there, before the input step). Empty: none.
+  void setFrameSource(std::function<double(double)> source) { frameSource_ = std::move(source); }
 
   // Objects. New objects are placed at the end of their parent's children (or of the roots).
   Object& createObject(std::string name, Object* parent = nullptr);
@@ -191,6 +195,7 @@ class World {
   Clock clock_;
   Random random_;
   std::function<double()> wallClock_;
+  std::function<double(double)> frameSource_;
   double lastWall_ = 0;
   SettingsStore settings_;
   QualitySettings quality_;

@@ -37,8 +37,18 @@ ReplayRecorder::~ReplayRecorder() {
   }
 }
 
+void ReplayRecorder::setWatching(bool watching) {
+  if (watching == watching_) return;
+  if (recording_) finish({{"outcome", "left"}});
+  watching_ = watching;
+  watched_.reset();
+}
+
 void ReplayRecorder::sceneReplaced(World& world) {
   if (recording_) finish({{"outcome", "left"}});
+  // The clock may have been put back (a replay begins): the next frame is a new one whatever
+  // its number.
+  frameSeen_ = world.time().frameCount();
   Recording::Start s;
   s.seed = world.random().seed();
   s.random = world.random().state();
@@ -136,6 +146,10 @@ void ReplayRecorder::finish(Json end) {
   end["frame"] = world_.time().frameCount();
   end["seconds"] = std::round((world_.time().time() - run.start.clock.time) * 1e3) / 1e3;
   run.end = std::move(end);
+  if (watching_) {
+    watched_ = std::move(run);
+    return;
+  }
   lastSaved_.reset();
   if (world_.settings().persistent()) {
     lastSaved_ = ReplayStore(world_.settings().directory()).save(run);

@@ -41,6 +41,14 @@ class ReplayRecorder : public System {
   const Recording* last() const { return last_ ? &*last_ : nullptr; }
   // Where the last run was saved, if it was.
   const std::optional<std::filesystem::path>& lastSaved() const { return lastSaved_; }
+  // While watching (a replay played in this world, see ReplayWatch), runs are recorded as ever,
+  // so that the replay can be compared with its recording, but none is saved or becomes last():
+  // the one that ends goes to watched(). Turning it on first ends a run in progress as usual.
+  void setWatching(bool watching);
+  bool watching() const { return watching_; }
+  const Recording* watched() const { return watched_ ? &*watched_ : nullptr; }
+  // The run that ended last here: watched() while watching, else last().
+  const Recording* ended() const { return watching_ ? watched() : last(); }
   // Called after each save (the web front end syncs its store then).
   void setOnSaved(std::function<void(const std::filesystem::path&)> f) { onSaved_ = std::move(f); }
 
@@ -56,6 +64,8 @@ class ReplayRecorder : public System {
   std::optional<Recording::Start> pendingStart_;  // taken at a scene load, before its creation
   std::optional<Recording> recording_;
   std::optional<Recording> last_;
+  std::optional<Recording> watched_;
+  bool watching_ = false;
   std::optional<std::filesystem::path> lastSaved_;
   std::function<void(const std::filesystem::path&)> onSaved_;
   std::uint64_t frameSeen_ = 0;

@@ -23,6 +23,20 @@ bool Replayer::begin() {
     error_ = "a replay runs with its settings in memory only";
     return false;
   }
+  if (!restoreStart()) return false;
+  // The scene goes in as it did in the recorded run: at the end of the start's frame.
+  scenes(world_).applyPending(world_);
+  over_ = framesPlayed() >= frameCount();
+  return true;
+}
+
+bool Replayer::beginInPlace() {
+  if (!restoreStart()) return false;
+  over_ = frameCount() == 0;
+  return true;
+}
+
+bool Replayer::restoreStart() {
   recorder_ = world_.system<ReplayRecorder>();
   if (!recorder_) {
     error_ = "this world records no replays, so it cannot compare one";
@@ -34,7 +48,11 @@ bool Replayer::begin() {
     return false;
   }
   world_.time().restore(s.clock);
-  for (const auto& [name, value] : s.settings) world_.settings().set(name, value);
+  SettingsStore& settings = world_.settings();
+  for (const auto& [name, value] : settings.all()) {
+    if (!s.settings.count(name)) settings.erase(name);
+  }
+  for (const auto& [name, value] : s.settings) settings.set(name, value);
   world_.quality().setLevel(s.quality);
   screen_ = s.screen;
   insets_ = s.insets;
@@ -50,13 +68,10 @@ bool Replayer::begin() {
         s.adverts.value("rewardedSeconds", LocalAdvertService::kDefaultRewardedSeconds));
   }
   if (recorder_->hooks().restoreGame) recorder_->hooks().restoreGame(world_, s.game);
-  // The scene goes in as it did in the recorded run: at the end of the start's frame.
   if (!scenes(world_).load(world_, s.scene)) {
     error_ = "the recording's scene \"" + s.scene + "\" cannot be loaded";
     return false;
   }
-  scenes(world_).applyPending(world_);
-  over_ = framesPlayed() >= frameCount();
   return true;
 }
 
@@ -70,6 +85,11 @@ std::uint64_t Replayer::frameCount() const {
 
 bool Replayer::step() {
   if (over_) return false;
+  world_.frame(prepareFrame());
+  return frameDone();
+}
+
+double Replayer::prepareFrame() {
   const std::uint64_t frame = world_.time().frameCount() + 1;
   auto* ui = world_.system<UiSystem>();
   const auto& events = recording_.events;
@@ -98,21 +118,27 @@ bool Replayer::step() {
     ui->setScreenSize(screen_.x, screen_.y);
     ui->setInsets(insets_);
   }
-  world_.frame(dt_);
+  return dt_;
+}
+
+bool Replayer::frameDone() {
+  if (over_) return false;
   compareHashes();
-  if (!difference_.empty() || framesPlayed() >= frameCount()) {
+  if ((!difference_.empty() && !playOn_) || framesPlayed() >= frameCount()) {
     compareEnd();
     over_ = true;
   }
   // Peek at the next frame's time for a windowed player's pacing.
-  for (std::size_t i = event_; i < events.size() && events[i].frame == frame + 1; ++i) {
+  const std::uint64_t next = world_.time().frameCount() + 1;
+  const auto& events = recording_.events;
+  for (std::size_t i = event_; i < events.size() && events[i].frame == next; ++i) {
     if (events[i].kind == Recording::Kind::FrameTime) dt_ = events[i].seconds;
   }
   return !over_;
 }
 
 void Replayer::compareHashes() {
-  const Recording* replayed = recorder_->current() ? recorder_->current() : recorder_->last();
+  const Recording* replayed = recorder_->current() ? recorder_->current() : recorder_->ended();
   if (!replayed || !difference_.empty()) return;
   const auto& mine = replayed->hashes;
   const auto& theirs = recording_.hashes;
@@ -141,7 +167,7 @@ void Replayer::compareHashes() {
 
 void Replayer::compareEnd() {
   // The recorder ends its run at the ending's frame, or it is still going.
-  const Recording* ended = recorder_->current() ? nullptr : recorder_->last();
+  const Recording* ended = recorder_->current() ? nullptr : recorder_->ended();
   replayedEnd_ = ended ? ended->end : Json({{"outcome", "left"}});
   if (!difference_.empty()) return;
   const std::string recorded = recording_.outcome();
@@ -164,11 +190,13 @@ void Replayer::compareEnd() {
 }
 
 Json Replayer::summary() const {
+  // Before the end was compared (a replay left midway), the run had not ended.
+  const Json end = replayedEnd_.is_object() ? replayedEnd_ : Json({{"outcome", "left"}});
   Json s = {{"replay", true},
             {"scene", recording_.start.scene},
-            {"outcome", replayedEnd_.value("outcome", std::string("left"))},
-            {"score", replayedEnd_.value("score", 0)},
-            {"seconds", replayedEnd_.value("seconds", 0.0)},
+            {"outcome", end.value("outcome", std::string("left"))},
+            {"score", end.value("score", 0)},
+            {"seconds", end.value("seconds", 0.0)},
             {"frames", framesPlayed()},
             {"recorded", {{"outcome", recording_.outcome()}, {"score", recording_.score()}}},
             {"matches", matches()}};

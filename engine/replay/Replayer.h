@@ -18,6 +18,11 @@ class ReplayRecorder;
 // shut out meanwhile). Each state hash is compared with the recording's as it comes: the first
 // that differs ends the replay, and difference() says at which second and frame. At the
 // recording's last frame the outcome and score are compared too.
+//
+// In place (ReplayWatch: a replay watched in the world the player is in), the world's own frames
+// run it: beginInPlace() puts back the start and asks for the scene at the end of this frame,
+// prepareFrame() feeds the frame about to run, frameDone() compares what it did. The caller
+// keeps the world's settings held and its own state aside.
 class Replayer {
  public:
   Replayer(World& world, const Recording& recording);
@@ -28,6 +33,17 @@ class Replayer {
   // Runs one frame. False once the replay is over: the recording's end reached, or a
   // difference found.
   bool step();
+
+  // False, with error(), when the world has no recorder or the scene is not in the build list.
+  bool beginInPlace();
+  // A replay watched for its own sake plays on to the recording's end after a difference (which
+  // difference() still names): sounds ending a few samples apart, as a device mixes them ahead,
+  // are no reason to stop a player's replay.
+  void playOnAfterDifference() { playOn_ = true; }
+  // Queues the recorded pointer events of the frame about to run; returns its frame time.
+  double prepareFrame();
+  // After the frame: compares it with the recording. False once the replay is over.
+  bool frameDone();
   bool over() const { return over_; }
   // Frames played so far, and in all.
   std::uint64_t framesPlayed() const;
@@ -43,6 +59,7 @@ class Replayer {
   Json summary() const;
 
  private:
+  bool restoreStart();
   void compareHashes();
   void compareEnd();
 
@@ -55,6 +72,7 @@ class Replayer {
   glm::vec2 screen_{0.0f};
   Insets insets_;
   bool over_ = false;
+  bool playOn_ = false;
   std::string error_;
   std::string difference_;
   Json replayedEnd_;

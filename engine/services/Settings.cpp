@@ -104,6 +104,7 @@ SettingsStore::SettingsStore(Log& log) : SettingsStore(fs::path(), log) {}
 
 SettingsStore::~SettingsStore() {
   try {
+    release();
     flush();
   } catch (...) {
     // Nothing sensible is left to do with a failure while shutting down.
@@ -191,8 +192,21 @@ void SettingsStore::markPending() {
   sinceChange_ = 0;
 }
 
+void SettingsStore::hold() {
+  if (!held_) held_ = Held{values_, pending_};
+}
+
+void SettingsStore::release() {
+  if (!held_) return;
+  values_ = std::move(held_->values);
+  const bool pending = held_->pending;
+  held_.reset();
+  pending_ = false;
+  if (pending) markPending();
+}
+
 bool SettingsStore::flush() {
-  if (!pending_) return true;
+  if (!pending_ || held_) return true;  // held: nothing of the player's is written meanwhile
   sinceAttempt_ = 0;
   if (persistent()) {
     if (!write()) return false;

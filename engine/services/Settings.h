@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,14 @@ class SettingsStore {
   // scale). Writes once the oldest unwritten change is a second old, at most once a second.
   void tick(double realSeconds);
 
+  // While held, values change in memory as ever but nothing is written, and release() puts back
+  // the values and the pending changes as hold() found them: a replay watched in the game plays
+  // with its recording's settings, and the player's come back untouched. Held at exit, the
+  // player's values are what the destructor writes.
+  void hold();
+  void release();
+  bool held() const { return held_.has_value(); }
+
   bool pending() const { return pending_; }
   // How many times the store has been written; a front end whose files need a sync of their own
   // (the browser's) watches it.
@@ -72,6 +81,11 @@ class SettingsStore {
   Log& log_;
   std::map<std::string, int, std::less<>> values_;
   bool pending_ = false;
+  struct Held {
+    std::map<std::string, int, std::less<>> values;
+    bool pending = false;
+  };
+  std::optional<Held> held_;
   std::uint64_t writes_ = 0;
   double sinceChange_ = 0;  // Real seconds since the oldest unwritten change.
   double sinceAttempt_;     // Real seconds since the last write attempt.

@@ -192,6 +192,7 @@ void UiSystem::input(World&) {
   std::vector<Event> events;
   events.swap(queue_);
   if (feedOnly_) {
+    for (const Event& e : events) droppedPresses_ += e.kind == Kind::Down ? 1 : 0;
     events.swap(fed_);
     fed_.clear();
     queued_.clear();
@@ -204,6 +205,11 @@ void UiSystem::input(World&) {
 
 void UiSystem::feed(PointerAction action, const PointerEvent& pointer) {
   fed_.push_back({action, pointer});
+}
+
+void UiSystem::dropPointers() {
+  captures_.clear();
+  queued_.clear();
 }
 
 void UiSystem::route(const Event& e) {

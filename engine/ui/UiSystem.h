@@ -111,6 +111,12 @@ class UiSystem : public System {
   // and only those queued through feed() are routed: a replay plays on undisturbed.
   void setFeedOnly(bool feedOnly) { feedOnly_ = feedOnly; }
   void feed(PointerAction action, const PointerEvent& pointer);
+  // Pointers that came down from outside and were dropped while feed-only (a player's taps on
+  // a replay playing in the game: each asks to leave it), since the system was made.
+  std::uint64_t droppedPresses() const { return droppedPresses_; }
+  // Forgets every pointer that is down, telling no control: the ones a replay leaves down at its
+  // end, or a player's held while one plays, must not capture the next scene's controls.
+  void dropPointers();
 
   // A control that goes inactive drops the pointers it held: it does not hear from them again.
   void forget(const Control& control);
@@ -156,6 +162,7 @@ class UiSystem : public System {
   InputTap tap_;
   bool feedOnly_ = false;
   std::vector<Event> fed_;
+  std::uint64_t droppedPresses_ = 0;
 };
 
 }  // namespace bs

@@ -5,9 +5,6 @@
 
 namespace bs::game {
 namespace {
-constexpr const char* kMainMenuScene = "TQD_MainMenu";
-constexpr const char* kStagePanelScene = "TQD_PanelStages";
-
 template <class Scene>
 bool loadNow(World& world, const Scene& scene) {
   return scenes(world).load(world, scene, SceneManager::Mode::Now);

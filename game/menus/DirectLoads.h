@@ -6,6 +6,9 @@
 
 namespace bs::game {
 
+inline constexpr const char* kMainMenuScene = "TQD_MainMenu";
+inline constexpr const char* kStagePanelScene = "TQD_PanelStages";
+
 // The scene loads behind the buttons of the end-of-stage panels and the menus. Each replaces the
 // scene at the end of the frame. A scene that is not in the build list (the next scene of the
 // last stage, a name that does not exist) is an error in the log, and the player stays where

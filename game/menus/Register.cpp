@@ -1,6 +1,8 @@
 // Registers the behaviours of this folder.
 #include "engine/core/Reflection.h"
+#include "engine/ui/Text.h"
 #include "game/Game.h"
+#include "game/menus/BestRun_Script.h"
 #include "game/menus/ButtonClick_01_Script.h"
 #include "game/menus/Camera_DontDestroy_Script.h"
 #include "game/menus/ChangeSceneCountdown.h"
@@ -11,6 +13,7 @@
 #include "game/menus/Promo_Panel_Script.h"
 #include "game/menus/Removers.h"
 #include "game/menus/StageGo_Script.h"
+#include "game/menus/WatchReplay_Script.h"
 
 namespace bs::game {
 
@@ -34,6 +37,9 @@ void registerMenuTypes(TypeRegistry& registry) {
   registry.addFamily<TimedRemover>(menuRemoverVariants());
   BS_ADD_TYPE(registry, StoryHide1_Script);
   BS_ADD_TYPE(registry, imageHide_Script);
+  // Replays watched from the end panels and the stage panel.
+  BS_ADD_TYPE(registry, WatchReplay_Script);
+  BS_ADD_TYPE(registry, BestRun_Script);
 }
 
 }  // namespace bs::game

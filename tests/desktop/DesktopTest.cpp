@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "engine/render/Looks.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayStore.h"
+#include "engine/replay/ReplayWatch.h"
 #include "engine/replay/Replayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -429,6 +431,76 @@ TEST_F(Desktop, APlayInTheWindowIsRecordedAndReplaysTheSameHeadlessAndInTheWindo
                     settingsDir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps().at(0)["matches"], true) << r.out;
+}
+
+// A run played in the window is watched in the same world, drawn as it plays whatever the
+// window's own frame times; it returns to the stage panel at its end, or at once at a finger's
+// tap or a key, and the stored settings are as before.
+TEST_F(Desktop, ARunWatchedInTheWindowPlaysToItsEndAndATapOrAKeyLeavesIt) {
+  installGameSystems(*world_);
+  load("2");
+  startStage();
+  const glm::vec2 pad = windowPoint("Pad");
+  finger(SDL_FINGERDOWN, 1, pad);
+  for (int i = 0; i < 40; ++i) {
+    finger(SDL_FINGERMOTION, 1, pad + glm::vec2(50.0f * std::sin(i * 0.1f), 20.0f));
+    frontEnd_->pollEvents();
+    world_->frame(i % 2 == 0 ? 1.0 / 45 : 1.0 / 70);
+    frontEnd_->present();
+  }
+  finger(SDL_FINGERUP, 1, pad);
+  frames(2);
+  load("TQD_PanelStages");  // leaving the stage ends its run
+  const Recording run = *world_->system<ReplayRecorder>()->last();
+  world_->settings().flush();
+  const auto settings = world_->settings().all();
+  const auto runs = ReplayStore(settingsDir_).runs();
+
+  // The window's frames come a tenth of a second apart: the replay keeps its own times.
+  const auto windowFrames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      frontEnd_->pollEvents();
+      world_->frame(0.1);
+      frontEnd_->present();
+    }
+  };
+  ReplayWatch& watch = *world_->system<ReplayWatch>();
+  ASSERT_TRUE(watch.watch(run, "TQD_PanelStages"));
+  windowFrames(20);
+  EXPECT_EQ(world_->sceneName(), "2");
+  shot("watched-replay");
+  for (int i = 0; i < 200 && watch.watching(); ++i) windowFrames(1);
+  windowFrames(1);
+  EXPECT_EQ(world_->sceneName(), "TQD_PanelStages");
+  EXPECT_EQ(watch.lastResult().value("matches", false), true) << watch.lastResult().dump();
+  EXPECT_EQ(watch.lastResult().value("left", ""), "end");
+
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } leaving[] = {
+      {"a tap",
+       [&] {
+         finger(SDL_FINGERDOWN, 3, {100, 100});
+         finger(SDL_FINGERUP, 3, {100, 100});
+       }},
+      {"a key", [&] { key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE); }},
+  };
+  for (const auto& l : leaving) {
+    SCOPED_TRACE(l.how);
+    ASSERT_TRUE(watch.watch(run, "TQD_PanelStages"));
+    windowFrames(10);
+    ASSERT_TRUE(watch.watching());
+    l.leave();
+    windowFrames(2);
+    EXPECT_FALSE(watch.watching());
+    EXPECT_EQ(world_->sceneName(), "TQD_PanelStages");
+    EXPECT_EQ(watch.lastResult().value("left", ""), "player");
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    windowFrames(1);
+  }
+  EXPECT_EQ(world_->settings().all(), settings);
+  EXPECT_EQ(ReplayStore(settingsDir_).runs(), runs) << "no run saved by watching";
 }
 
 TEST_F(Desktop, AKeyNeverTapsAPanelThatCoversItsButton) {

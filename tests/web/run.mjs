@@ -172,6 +172,41 @@ test('space fires as on the desktop; a hidden page pauses the stage and syncs th
   await page.context().close();
 });
 
+test('a run is recorded in the browser store and kept over a reload; watching it stores nothing',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=3');
+  await intoStageOne(page);
+  await tap(page, 'Back_Button');  // giving up: the game-over panel, and its advert
+  const watch = () => Module.screenRect('Watch')?.reachable;
+  await until(page, () => Module.screenRect('Watch')?.reachable ||
+                  Module.screenRect('AdvertClose')?.reachable, 'the game-over panel');
+  if (!(await page.evaluate(watch))) await tap(page, 'AdvertClose');
+  await until(page, watch, "the panel's watch button");
+  const replays = () => Module.listFiles('/settings/replays');
+  await until(page, () => Module.listFiles('/settings/replays')?.includes('best-2.jsonl'),
+              'the run saved');
+  const saved = await page.evaluate(replays);
+  assert.deepEqual(saved, ['best-2.jsonl', 'run-000001.jsonl']);
+  const best = await page.evaluate(() => Module.readTextFile('/settings/replays/best-2.jsonl'));
+  const settings = (await state(page)).settings;
+
+  await tap(page, 'Watch');
+  await until(page, () => Module.dumpState().scene === '2', 'the replay playing the stage');
+  await until(page, () => Module.dumpState().scene === 'TQD_PanelStages',
+              'the stage panel, once the replay has ended', 30000);
+  assert.deepEqual(await page.evaluate(replays), saved, 'no run saved by watching');
+  assert.deepEqual((await state(page)).settings, settings, 'the settings as they were');
+  await until(page, () => Module.screenRect('Best_1')?.reachable, "stage 1's best run");
+
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.deepEqual(await page.evaluate(replays), saved, 'the recordings survive a reload');
+  assert.equal(await page.evaluate(() => Module.readTextFile('/settings/replays/best-2.jsonl')),
+               best);
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
 test('in portrait a card asks to turn the phone and the game waits; turning back plays on',
      async () => {
   const {page, console} = await openGame(await browser.phone(), server.url);

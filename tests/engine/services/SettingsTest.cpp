@@ -129,6 +129,33 @@ TEST_F(SettingsTest, ValuesSurviveANewStore) {
   EXPECT_TRUE(log_.entries().empty());
 }
 
+// A replay watched in the game holds the store: its settings are used, never written, and the
+// player's come back as they were, pending change included, also when the game exits meanwhile.
+TEST_F(SettingsTest, HeldValuesAreNeverWrittenAndThePlayersComeBack) {
+  {
+    SettingsStore store(dir_, log_);
+    store.set("stage", 2);
+    ASSERT_TRUE(store.flush());
+    store.set("HighScoreBoard", 900);  // pending as the hold begins
+    store.hold();
+    store.erase("stage");
+    store.set("HighScoreBoard", 5);
+    store.set("replayOnly", 1);
+    store.tick(5.0);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(savedJson(dir_), (nlohmann::json{{"stage", 2}})) << "nothing written while held";
+    store.release();
+    EXPECT_EQ(store.all(), (std::map<std::string, int>{{"HighScoreBoard", 900}, {"stage", 2}}));
+    EXPECT_TRUE(store.pending());
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(savedJson(dir_), (nlohmann::json{{"HighScoreBoard", 900}, {"stage", 2}}));
+
+    store.hold();
+    store.set("stage", 7);
+  }  // the exit, mid-replay
+  EXPECT_EQ(savedJson(dir_), (nlohmann::json{{"HighScoreBoard", 900}, {"stage", 2}}));
+}
+
 TEST_F(SettingsTest, LoadReplacesUnsavedValues) {
   SettingsStore store(dir_, log_);
   store.set("kept", 1);

@@ -3,8 +3,10 @@
 // stage's shop, HUD and panels and the advert overlays at each size, and reads every rectangle
 // from the UI system.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -76,6 +78,13 @@ class Tourist {
     options.seed = 5;
     options.echoLog = false;
     options.screenSize = screen;
+    // Stored on disk, so that the stage panel shows the best run the tour leaves.
+    static int tourists = 0;
+    settingsDir_ =
+        std::filesystem::temp_directory_path() /
+        ("broadside-layout-" + std::to_string(::getpid()) + "-" + std::to_string(++tourists));
+    std::filesystem::remove_all(settingsDir_);
+    options.settingsDir = settingsDir_;
     runner_ = std::make_unique<Runner>(types, gameRunnerHooks(), options, out_, err_);
     runner_->openWorld();
     ui().setInsets(insets);
@@ -84,6 +93,7 @@ class Tourist {
   ~Tourist() {
     runner_.reset();
     game::resetGameStatics();
+    std::filesystem::remove_all(settingsDir_);
   }
 
   Tour tour() {
@@ -132,6 +142,10 @@ class Tourist {
     object("Kit/HUD/GameCompletedPanel").setActive(true);
     runner_->runFrame();
     see("stage completed", "Kit/HUD/GameCompletedPanel/Menu");
+
+    enter("TQD_PanelStages");
+    until("Panel/Fade_In", false);
+    see("stage panel with a best run", "Panel/Best_1");
     return std::move(tour_);
   }
 
@@ -174,6 +188,7 @@ class Tourist {
     return false;
   }
 
+  std::filesystem::path settingsDir_;
   std::ostringstream out_, err_;
   std::unique_ptr<Runner> runner_;
   Tour tour_;

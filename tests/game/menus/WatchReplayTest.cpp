@@ -1,0 +1,227 @@
+// Replays watched in the game: "Watch replay" on the end panels plays the run just ended to
+// the same end and returns to the stage panel; the stage panel shows each stage's best run as
+// the recordings folder keeps it and plays it; a tap leaves a replay at once. Watching never
+// changes the stored settings, the kept recordings or the running score.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "apps/common/ShippedTypes.h"
+#include "apps/sim/Autoplay.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/adverts/LocalAdvertService.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/ReplayStore.h"
+#include "engine/replay/ReplayWatch.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+#include "game/menus/BestRun_Script.h"
+#include "game/menus/DirectLoads.h"
+#include "game/stage/Score_Script.h"
+
+namespace bs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGameOverWatch = "Kit/HUD/ReturnPlayPanel/Watch";
+constexpr const char* kCompletedWatch = "Kit/HUD/GameCompletedPanel/Watch";
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every file of the settings folder with its contents: what must not change.
+std::map<std::string, std::string> storedFiles(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = readFile(e.path());
+  }
+  return out;
+}
+
+class WatchReplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::resetGameStatics();
+    dir_ = fs::temp_directory_path() / ("broadside-watch-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    registerShippedTypes(types_);
+    RunnerOptions o;
+    o.assetsDir = BROADSIDE_ASSETS_DIR;
+    o.settingsDir = dir_;
+    o.seed = 2;
+    o.echoLog = false;
+    runner_ = std::make_unique<Runner>(types_, gameRunnerHooks(), o, out_, err_);
+  }
+  void TearDown() override {
+    runner_.reset();
+    game::resetGameStatics();
+    fs::remove_all(dir_);
+  }
+
+  World& world() { return runner_->world(); }
+  UiSystem& ui() { return *world().system<UiSystem>(); }
+  ReplayWatch& watch() { return *world().system<ReplayWatch>(); }
+  Object* find(const std::string& path) { return Runner::resolve(world(), path); }
+
+  // Runs frames until `done`, at most `seconds` of frames; false if it never came.
+  template <class Done>
+  bool runUntil(Done done, double seconds) {
+    for (double t = 0; t < seconds; t += runner_->frameTime()) {
+      if (done()) return true;
+      runner_->runFrame();
+    }
+    return done();
+  }
+  bool tap(const std::string& path) {
+    runUntil([&] { return find(path) && ui().reachable(*find(path)); }, 10);
+    Object* o = find(path);
+    if (!o || !ui().click(*o)) return false;
+    runner_->runFrame();
+    return true;
+  }
+  void closeAdvert() {
+    if (world().system<LocalAdvertService>()->closeOpen()) runner_->runFrames(2);
+  }
+
+  // The pilot plays a stage to its end panel.
+  void pilotPlays(const std::string& scene) {
+    ASSERT_EQ(runAutoplay(*runner_, scene, out_, err_), 0) << err_.str();
+    closeAdvert();
+  }
+  // Sets sail on stage 1 with the free cannon and gives up at once: a lost run.
+  void giveUp() {
+    runner_->openWorld();
+    ASSERT_TRUE(runner_->requestScene("2"));
+    ASSERT_TRUE(tap("Return_Button"));
+    ui().holdPad(*find("Pad"), {1, 0});
+    runner_->runFrames(120);
+    ASSERT_TRUE(tap("Back_Button"));
+    ASSERT_TRUE(runUntil([&] { return find("ReturnPlayPanel") != nullptr; }, 5));
+    closeAdvert();
+  }
+
+  // Taps the button, then follows the replay back to the stage panel; what the player had
+  // before must all be there again.
+  Json watchFrom(const std::string& button, const std::string& scene) {
+    world().settings().flush();
+    const auto files = storedFiles(dir_);
+    const auto settings = world().settings().all();
+    const int score = game::Score_Script::Score;
+    const std::uint64_t lastFrames = world().system<ReplayRecorder>()->last()->endFrame();
+
+    EXPECT_TRUE(tap(button)) << button;
+    runner_->runFrames(2);
+    EXPECT_TRUE(watch().watching());
+    EXPECT_EQ(world().sceneName(), scene) << "the replay plays the stage";
+    EXPECT_TRUE(runUntil([&] { return !watch().watching(); }, 400)) << "it never returned";
+    runner_->runFrame();
+    EXPECT_EQ(world().sceneName(), game::kStagePanelScene);
+    EXPECT_EQ(game::Score_Script::Score, score);
+    EXPECT_EQ(world().settings().all(), settings);
+    world().settings().flush();
+    EXPECT_EQ(storedFiles(dir_), files) << "nothing stored changed, no run was saved";
+    EXPECT_EQ(world().system<ReplayRecorder>()->last()->endFrame(), lastFrames);
+    return watch().lastResult();
+  }
+
+  // The stage panel takes taps again once a replay has returned to it.
+  void expectStagePanelPlays() {
+    ASSERT_TRUE(tap("Panel/1"));
+    EXPECT_NE(world().findByName("LoadingScreen2"), nullptr) << "a tap on stage 1 loads it";
+  }
+
+  fs::path dir_;
+  TypeRegistry types_;
+  std::ostringstream out_, err_;
+  std::unique_ptr<Runner> runner_;
+};
+
+TEST_F(WatchReplay, TheEndPanelsPlayTheRunJustEndedToItsEndAndReturnToTheStagePanel) {
+  const struct {
+    const char* scene;
+    const char* button;
+    const char* outcome;
+  } cases[] = {{"4", kCompletedWatch, "won"}, {"2", kGameOverWatch, "lost"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    if (c.scene == std::string("2")) {
+      giveUp();
+    } else {
+      pilotPlays(c.scene);
+    }
+    const Recording played = *world().system<ReplayRecorder>()->last();
+    ASSERT_EQ(played.outcome(), c.outcome);
+    const Json result = watchFrom(c.button, c.scene);
+    EXPECT_EQ(result.value("matches", false), true) << result.dump();
+    EXPECT_EQ(result.value("left", ""), "end");
+    EXPECT_EQ(result.value("outcome", ""), c.outcome);
+    EXPECT_EQ(result.value("score", -1), played.score());
+    expectStagePanelPlays();
+  }
+}
+
+TEST_F(WatchReplay, ATapLeavesTheReplayAtOnce) {
+  giveUp();
+  world().settings().flush();
+  const auto files = storedFiles(dir_);
+  ASSERT_TRUE(tap(kGameOverWatch));
+  runner_->runFrames(30);
+  ASSERT_TRUE(watch().watching());
+  ui().pointerDown(1, ui().screenSize() / 2.0f);
+  ui().pointerUp(1, ui().screenSize() / 2.0f);
+  runner_->runFrames(2);
+  EXPECT_FALSE(watch().watching());
+  EXPECT_EQ(world().sceneName(), game::kStagePanelScene);
+  ASSERT_TRUE(watch().lastResult().is_object()) << err_.str();
+  EXPECT_EQ(watch().lastResult().value("left", ""), "player");
+  world().settings().flush();
+  EXPECT_EQ(storedFiles(dir_), files);
+  expectStagePanelPlays();
+}
+
+TEST_F(WatchReplay, TheStagePanelShowsEachStagesBestRunAndPlaysIt) {
+  giveUp();         // stage 1, lost
+  pilotPlays("4");  // stage 3, won
+  ASSERT_TRUE(runner_->requestScene(game::kStagePanelScene));
+  runner_->runFrames(2);
+  const ReplayStore store(dir_);
+  int shown = 0;
+  for (int stage = 1; stage <= 5; ++stage) {
+    const std::string scene = std::to_string(stage + 1);
+    SCOPED_TRACE(scene);
+    const std::string button = "Panel/Best_" + std::to_string(stage);
+    const auto best = store.best(scene);
+    ASSERT_NE(find(button), nullptr);
+    EXPECT_EQ(find(button)->activeInScene(), best.has_value());
+    if (!best) continue;
+    ++shown;
+    const RecordingRead read = readRecording(*best);
+    ASSERT_TRUE(read.recording) << read.error;
+    EXPECT_EQ(find(button + "/Score")->get<Text>()->text(),
+              game::BestRun_Script::scoreText(read.recording->score(),
+                                              read.recording->outcome() == "won"));
+  }
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(find("Panel/Best_1/Score")->get<Text>()->text().find("LOST") != std::string::npos,
+            true);
+
+  const Json result = watchFrom("Panel/Best_3", "4");
+  EXPECT_EQ(result.value("matches", false), true) << result.dump();
+  EXPECT_EQ(result.value("outcome", ""), "won");
+  expectStagePanelPlays();
+}
+
+}  // namespace
+}  // namespace bs
