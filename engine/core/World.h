@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Object.h"
 #include "engine/core/System.h"
 #include "engine/core/Template.h"
@@ -53,6 +54,9 @@ class World {
   Log& log() { return log_; }
   SettingsStore& settings() { return settings_; }
   QualitySettings& quality() { return quality_; }
+  // Cues for the player's eye (flashes, shakes, score gains) and the reduced-motion setting.
+  Feedback& feedback() { return feedback_; }
+  const Feedback& feedback() const { return feedback_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -181,6 +185,7 @@ class World {
   double lastWall_ = 0;
   SettingsStore settings_;
   QualitySettings quality_;
+  Feedback feedback_{clock_};
   Scheduler scheduler_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;
