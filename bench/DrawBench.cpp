@@ -7,6 +7,7 @@
 // The busiest stage is found first (bench/BusiestStage.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -95,6 +96,25 @@ void BM_BuildDrawListWithFeedback(benchmark::State& state) {
   state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
   feedback.clear();
 }
+
+// A tap's hit test: the control a finger coming down on the topmost control on screen would
+// reach, as the pointer routing finds it.
+void BM_HitTest(benchmark::State& state) {
+  World& world = *busiestStage().world;
+  const UiSystem& ui = *world.system<UiSystem>();
+  const std::vector<UiSystem::Drawn>& drawn = ui.placedDrawList();
+  const auto top = std::find_if(drawn.rbegin(), drawn.rend(), [](const UiSystem::Drawn& d) {
+    return d.element->as<Control>() != nullptr;
+  });
+  if (top == drawn.rend()) {
+    state.SkipWithError("no control on screen");
+    return;
+  }
+  const glm::vec2 at = top->pixels.center();
+  for (auto _ : state) benchmark::DoNotOptimize(ui.controlAt(at));
+}
+
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 
 // Every shipped model read and built, as at load (the goal: all of them within 5 ms).
 void BM_BuildModels(benchmark::State& state) {

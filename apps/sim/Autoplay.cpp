@@ -1,8 +1,10 @@
 #include "apps/sim/Autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <ostream>
@@ -12,6 +14,7 @@
 #include "apps/sim/Sighting.h"
 #include "apps/sim/StagePilot.h"
 #include "engine/adverts/AdvertOverlay.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -59,6 +62,77 @@ constexpr const char* kSetSail = "Return_Button";
 
 // The witch's behaviour: a stage lost with health left was lost to her escape.
 constexpr const char* kWitchType = "WichHeart_Script";
+// Shown when a stage has been completed.
+constexpr const char* kCompletedTag = "Completed";
+
+// What the pilot looks for by name in every frame of play.
+constexpr std::string_view kWatched[] = {AdvertOverlay::kCloseName,
+                                         AdvertOverlay::kRootName,
+                                         "GameCompletedPanel",
+                                         "ReturnPlayPanel",
+                                         "Green_Image",
+                                         game::kShotButtonsToPress[0],
+                                         game::kShotButtonsToPress[1],
+                                         game::kShotButtonsToPress[2],
+                                         game::kShotButtonsToPress[3],
+                                         game::kShotButtonsToPress[4]};
+
+// The first active object of each watched name, of the completion tag and with the witch's
+// behaviour, in scene order: what World::findByName, findByTag and findFirstWithType give, found
+// in one walk over the scene. It holds until the next frame runs, as the pilot's taps and pad
+// moves only queue pointer events.
+class Glance {
+ public:
+  void invalidate() { taken_ = false; }
+  const Glance& of(World& world) {
+    if (taken_) return *this;
+    named_.fill(nullptr);
+    completed_ = nullptr;
+    witch_ = nullptr;
+    witchType_ = world.types().find(kWitchType);
+    for (const auto& root : world.roots()) walk(*root);
+    taken_ = true;
+    return *this;
+  }
+  // The object of a watched name; false for a name not watched.
+  bool named(std::string_view name, Object*& out) const {
+    for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+      if (kWatched[i] == name) {
+        out = named_[i];
+        return true;
+      }
+    }
+    return false;
+  }
+  Object* completed() const { return completed_; }
+  Object* witch() const { return witch_; }
+
+ private:
+  // Names of these lengths (modulo 64) are worth comparing.
+  static constexpr std::uint64_t kWatchedLengths = [] {
+    std::uint64_t lengths = 0;
+    for (std::string_view name : kWatched) lengths |= std::uint64_t{1} << (name.size() % 64);
+    return lengths;
+  }();
+
+  void walk(Object& o) {
+    if (!o.activeInScene()) return;
+    if (kWatchedLengths & (std::uint64_t{1} << (o.name().size() % 64))) {
+      for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+        if (!named_[i] && o.name() == kWatched[i]) named_[i] = &o;
+      }
+    }
+    if (!completed_ && o.compareTag(kCompletedTag)) completed_ = &o;
+    if (!witch_ && witchType_ && o.getByType(witchType_)) witch_ = &o;
+    for (const auto& child : o.children()) walk(*child);
+  }
+
+  bool taken_ = false;
+  std::array<Object*, std::size(kWatched)> named_{};
+  Object* completed_ = nullptr;
+  Object* witch_ = nullptr;
+  const TypeInfo* witchType_ = nullptr;
+};
 
 // Outcome lines keep their fields in the order written, the scene first.
 using Line = nlohmann::ordered_json;
@@ -97,17 +171,29 @@ class Autoplay {
   }
 
   // The active object of that name, or null.
-  Object* shown(std::string_view name) const { return runner_.world().findByName(name); }
+  Object* shown(std::string_view name) {
+    Object* found = nullptr;
+    return glance_.of(world()).named(name, found) ? found : world().findByName(name);
+  }
+  // A new frame or a new world: what the pilot saw is looked at again.
+  void runFrame() {
+    runner_.runFrame();
+    glance_.invalidate();
+  }
+  void openWorld() {
+    runner_.openWorld();
+    glance_.invalidate();
+  }
   // On screen, interactable, and what a finger at its centre would reach.
   bool reachable(const Object* element);
   bool reachable(std::string_view name) { return reachable(shown(name)); }
   // Taps it if a finger can; false otherwise.
   bool tap(std::string_view name);
-  bool advertShowing() const;
+  bool advertShowing();
   bool inStage() const { return runner_.world().findByTag("Character") != nullptr; }
 
-  int score() const;
-  float health() const;
+  int score();
+  float health();
   Line settings() const;
 
   StageResult playStage();
@@ -119,6 +205,7 @@ class Autoplay {
   Runner& runner_;
   std::ostream& out_;
   std::ostream& err_;
+  Glance glance_;
   std::string scene_;
   int lastScore_ = 0;
   double playSeconds_ = 0;
@@ -126,10 +213,10 @@ class Autoplay {
 
 void Autoplay::frame() {
   if (Object* close = shown(AdvertOverlay::kCloseName); reachable(close)) ui().click(*close);
-  runner_.runFrame();
+  runFrame();
   if (world().sceneName() != scene_) {
     scene_ = world().sceneName();
-    runner_.runFrame();
+    runFrame();
   }
 }
 
@@ -157,9 +244,9 @@ bool Autoplay::tap(std::string_view name) {
   return true;
 }
 
-bool Autoplay::advertShowing() const { return shown(AdvertOverlay::kRootName) != nullptr; }
+bool Autoplay::advertShowing() { return shown(AdvertOverlay::kRootName) != nullptr; }
 
-int Autoplay::score() const {
+int Autoplay::score() {
   const Object* label = shown(game::Score_Script::kScoreLabel);
   const Text* text = label ? label->get<Text>() : nullptr;
   if (!text) return 0;
@@ -169,7 +256,7 @@ int Autoplay::score() const {
   return value;
 }
 
-float Autoplay::health() const {
+float Autoplay::health() {
   const Object* bar = shown("Heart_Bar");
   const Rect* rect = bar ? bar->get<Rect>() : nullptr;
   return rect ? rect->width() : 0.0f;
@@ -248,8 +335,8 @@ Autoplay::StageResult Autoplay::playStage() {
     bossThere = std::any_of(sight.things.begin(), sight.things.end(),
                             [](const autoplay::Sighted& s) { return s.role == Role::Boss; });
     bossSeen |= bossThere;
-    markerSeen |= world().findByTag("Completed") != nullptr;
-    witchSeen |= world().findFirstWithType(kWitchType) != nullptr;
+    markerSeen |= glance_.of(world()).completed() != nullptr;
+    witchSeen |= glance_.of(world()).witch() != nullptr;
     if (shown("GameCompletedPanel")) {
       end = "won";
       break;
@@ -335,7 +422,7 @@ int Autoplay::finish(const StageResult& r) {
 }
 
 int Autoplay::playScene(const std::string& scene) {
-  runner_.openWorld();
+  openWorld();
   if (!runner_.requestScene(scene)) return 2;
   frame();
   if (!inStage()) {
@@ -346,7 +433,7 @@ int Autoplay::playScene(const std::string& scene) {
 }
 
 int Autoplay::sail(const std::string& scene, double seconds, bool wantDump) {
-  runner_.openWorld();
+  openWorld();
   if (!runner_.requestScene(scene)) return 2;
   frame();
   if (!inStage()) {
@@ -359,14 +446,14 @@ int Autoplay::sail(const std::string& scene, double seconds, bool wantDump) {
   }
   const long frames =
       seconds > 0 ? std::lround(std::ceil(seconds / runner_.frameTime() - 1e-9)) : 0;
-  for (long i = 0; i < frames && !world().quitRequested(); ++i) runner_.runFrame();
+  for (long i = 0; i < frames && !world().quitRequested(); ++i) runFrame();
   if (wantDump) out_ << runner_.dump("end").dump() << '\n';
   out_.flush();
   return 0;
 }
 
 int Autoplay::playFromMenu() {
-  runner_.openWorld();
+  openWorld();
   if (!runner_.requestScene(kMainMenu)) return 2;
   frame();
   int played = 0;

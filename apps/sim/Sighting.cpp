@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/TriggerVolume.h"
@@ -56,16 +57,28 @@ constexpr std::array<std::string_view, 4> kBallTags{"Player_Ball_01", "Ball_Cann
 
 const TriggerVolume* volumeOf(const Object& o) {
   for (const auto& c : o.components()) {
-    if (auto* v = dynamic_cast<const TriggerVolume*>(c.get()); v && v->enabled()) return v;
+    if (auto* v = c->as<TriggerVolume>(); v && v->enabled()) return v;
   }
   return nullptr;
 }
 
-std::optional<Known> classify(const Object& o) {
-  for (std::string_view type : kBossTypes) {
-    if (o.getByTypeName(type)) return Known{o.tag(), Role::Boss, kBossValue};
+// The registered types of the bosses and the big ship, looked up once by name.
+struct BossTypes {
+  std::array<const TypeInfo*, kBossTypes.size()> bosses{};
+  const TypeInfo* bigShip = nullptr;
+
+  explicit BossTypes(const TypeRegistry& types) : bigShip(types.find(kBigShipType)) {
+    for (std::size_t i = 0; i < kBossTypes.size(); ++i) bosses[i] = types.find(kBossTypes[i]);
   }
-  if (o.getByTypeName(kBigShipType)) return Known{o.tag(), Role::Target, kBigShipValue};
+};
+
+bool carries(const Object& o, const TypeInfo* type) { return type && o.getByType(type); }
+
+std::optional<Known> classify(const Object& o, const BossTypes& types) {
+  for (const TypeInfo* type : types.bosses) {
+    if (carries(o, type)) return Known{o.tag(), Role::Boss, kBossValue};
+  }
+  if (carries(o, types.bigShip)) return Known{o.tag(), Role::Target, kBigShipValue};
   for (const Known& k : kKnown) {
     if (o.compareTag(k.tag)) return k;
   }
@@ -79,6 +92,18 @@ void shapeOf(const TriggerVolume& volume, Sighted& s) {
   s.center = (box.min + box.max) * 0.5f;
   s.half = (box.max - box.min) * 0.5f;
   s.round = shape.kind == physics::Shape<3>::Kind::Ball;
+}
+
+// Visits the active objects in scene order, passing inactive ones by with all below them.
+template <class F>
+void visitActive(Object& o, F& f) {
+  if (!o.activeInScene()) return;
+  f(o);
+  for (const auto& child : o.children()) visitActive(*child, f);
+}
+template <class F>
+void visitActive(World& world, F&& f) {
+  for (const auto& root : world.roots()) visitActive(*root, f);
 }
 
 }  // namespace
@@ -103,8 +128,9 @@ glm::vec3 Sighting::velocityOf(Object& o, double now) {
 Sight Sighting::look(World& world) {
   Sight sight;
   const double now = world.time().time();
-  world.visit([&](Object& o) {
-    if (!o.activeInScene() || o.destroyRequested()) return false;
+  const BossTypes types(world.types());
+  visitActive(world, [&](Object& o) {
+    if (o.destroyRequested()) return false;
     const TriggerVolume* volume = volumeOf(o);
     if (!volume) return false;
     if (o.compareTag("Character") && !sight.vessel) {
@@ -122,7 +148,7 @@ Sight Sighting::look(World& world) {
       sight.balls.push_back(s);
       return false;
     }
-    const std::optional<Known> known = classify(o);
+    const std::optional<Known> known = classify(o, types);
     if (!known) return false;
     Sighted s{ObjectRef(&o), known->role, known->value};
     shapeOf(*volume, s);

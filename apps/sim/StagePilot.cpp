@@ -21,6 +21,8 @@ constexpr float kHitMargin = -0.15f;  // a shot must cross this far inside a tar
 constexpr float kSpareMargin = 0.4f;  // and pass this far clear of a bird
 constexpr float kStickiness = 1.3f;   // the thing already aimed at is worth this much more
 constexpr float kDangerCost = 1e6f;   // no shot is worth a knock
+// What the danger's shortcuts allow for rounding, far more than the positions' own.
+constexpr float kSlack = 1e-3f;
 
 bool inBounds(glm::vec2 p) {
   return p.x >= kLow.x && p.x <= kHigh.x && p.y >= kLow.y && p.y <= kHigh.y;
@@ -128,21 +130,29 @@ void StagePilot::pickupGoals(const Sight& sight, std::vector<Goal>& goals) const
 void StagePilot::safeGoals(const Sight& sight, std::vector<Goal>& goals) {
   // Home, where the vessel stays, and a grid of places to get out of the way to; the nearer
   // home the better.
+  const auto homeward = [](Goal& g) { g.utility -= 0.01f * glm::length(g.at - kHome); };
   goals.push_back({kHome, 0.0f, {}});
   goals.push_back({xy(sight.vesselCenter), 0.0f, {}});
-  for (float x = kLow.x; x <= kHigh.x; x += 1.0f) {
-    for (float y = kLow.y; y <= kHigh.y; y += 1.0f) goals.push_back({{x, y}, 0.0f, {}});
-  }
   for (Goal& g : goals) {
-    if (!g.aim) g.utility -= 0.01f * glm::length(g.at - kHome);
+    if (!g.aim) homeward(g);
   }
+  static const std::vector<Goal> grid = [&] {
+    std::vector<Goal> places;
+    for (float x = kLow.x; x <= kHigh.x; x += 1.0f) {
+      for (float y = kLow.y; y <= kHigh.y; y += 1.0f) {
+        places.push_back({{x, y}, 0.0f, {}});
+        homeward(places.back());
+      }
+    }
+    return places;
+  }();
+  goals.insert(goals.end(), grid.begin(), grid.end());
 }
 
-float StagePilot::danger(const Sight& sight, glm::vec2 goal) {
+std::vector<StagePilot::HazardPath> StagePilot::hazardPaths(const Sight& sight) {
   const glm::vec3& v = sight.vesselCenter;
   const glm::vec3& vh = sight.vesselHalf;
-  const glm::vec2 here = xy(v);
-  float total = 0.0f;
+  std::vector<HazardPath> paths;
   for (const Sighted& h : sight.things) {
     if (h.role != Role::Hazard) continue;
     // The span of time the hazard's box shares the vessel's depth.
@@ -156,10 +166,42 @@ float StagePilot::danger(const Sight& sight, glm::vec2 goal) {
     } else if (front > 0.0f || back < 0.0f) {
       continue;  // not coming this way
     }
+    HazardPath path{&h, {}, glm::vec2(INFINITY), glm::vec2(-INFINITY), {}};
+    // How far apart the vessel's centre and the hazard's must stay for it not to come in.
+    path.reach = h.round ? xy(vh) + h.half.x + kClearance : xy(vh) + xy(h.half) + kClearance;
+    const glm::vec2 here = xy(v);
+    for (float t = from; t <= to; t += kHazardStep) {
+      const glm::vec2 at = xy(h.center + h.velocity * t);
+      // By `t` the vessel is no further than its speed takes it on either axis: a step out of
+      // that reach cannot come in, wherever the vessel goes.
+      const glm::vec2 apart = glm::abs(at - here) - (kVesselSpeed * t + kSlack);
+      if (apart.x >= path.reach.x || apart.y >= path.reach.y) continue;
+      path.steps.push_back({t, at});
+      path.low = glm::min(path.low, at);
+      path.high = glm::max(path.high, at);
+    }
+    if (!path.steps.empty()) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+float StagePilot::danger(const Sight& sight, const std::vector<HazardPath>& hazards,
+                         glm::vec2 goal) {
+  const glm::vec3& vh = sight.vesselHalf;
+  const glm::vec2 here = xy(sight.vesselCenter);
+  // Going straight to the goal the vessel stays within this box; a hazard whose whole path
+  // keeps out of reach of it cannot come in at any step, so its steps are not looked at.
+  const glm::vec2 low = glm::min(here, goal) - kSlack;
+  const glm::vec2 high = glm::max(here, goal) + kSlack;
+  float total = 0.0f;
+  for (const HazardPath& path : hazards) {
+    const glm::vec2 apart = glm::max(path.low - high, low - path.high);
+    if (apart.x >= path.reach.x || apart.y >= path.reach.y) continue;
     // How deep and how long it would come into the vessel's room, the sooner the worse: a way
     // out that leaves sooner beats one that stays.
-    for (float t = from; t <= to; t += kHazardStep) {
-      const float depth = intrusion(along(here, goal, t), vh, h, xy(h.center + h.velocity * t));
+    for (const HazardPath::Step& step : path.steps) {
+      const float t = step.t;
+      const float depth = intrusion(along(here, goal, t), vh, *path.hazard, step.at);
       if (depth > 0.0f) total += depth * kHazardStep / (1.0f + t);
     }
   }
@@ -178,13 +220,15 @@ Command StagePilot::decide(const Sight& sight, const Gun& gun) {
   }
 
   std::vector<Goal> goals;
+  goals.reserve(256);
   aimGoals(sight, gun, goals);
   pickupGoals(sight, goals);
   safeGoals(sight, goals);
+  const std::vector<HazardPath> hazards = hazardPaths(sight);
   const Goal* best = nullptr;
   float bestUtility = 0.0f;
   for (Goal& g : goals) {
-    const float utility = g.utility - kDangerCost * danger(sight, g.at);
+    const float utility = g.utility - kDangerCost * danger(sight, hazards, g.at);
     if (!best || utility > bestUtility) {
       best = &g;
       bestUtility = utility;

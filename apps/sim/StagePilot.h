@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
+#include <vector>
 
 #include "apps/sim/Sighting.h"
 
@@ -56,8 +57,21 @@ class StagePilot {
   void aimGoals(const Sight& sight, const Gun& gun, std::vector<Goal>& goals) const;
   void pickupGoals(const Sight& sight, std::vector<Goal>& goals) const;
   static void safeGoals(const Sight& sight, std::vector<Goal>& goals);
+  // Where a hazard that comes to the vessel's depth will be at each step the pilot watches.
+  struct HazardPath {
+    struct Step {
+      float t;
+      glm::vec2 at;
+    };
+    const Sighted* hazard;
+    std::vector<Step> steps;
+    glm::vec2 low;  // the box around every step's position
+    glm::vec2 high;
+    glm::vec2 reach;  // how close the vessel's centre and the hazard's may come before it is in
+  };
+  static std::vector<HazardPath> hazardPaths(const Sight& sight);
   // How badly the hazards threaten a vessel steering straight to `goal`: 0 when they all miss.
-  static float danger(const Sight& sight, glm::vec2 goal);
+  static float danger(const Sight& sight, const std::vector<HazardPath>& hazards, glm::vec2 goal);
   // Whether a ball fired from `muzzle` would pass through a bird or a heart.
   static bool lineFouled(const Sight& sight, const glm::vec3& muzzle, float ballSpeed, float wait);
   static bool worthAShot(const Sighted& thing);

@@ -1,9 +1,22 @@
 #include "engine/audio/AudioClips.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <set>
+#include <thread>
 
 #include "engine/data/Assets.h"
 #include "engine/services/Log.h"
+
+// A worker writes clips where the platform has threads; the web build without them has the
+// mixer write every clip as it plays it.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define BROADSIDE_CLIP_WORKER 0
+#else
+#define BROADSIDE_CLIP_WORKER 1
+#endif
 
 namespace bs {
 
@@ -26,6 +39,156 @@ bool AudioClips::isClipName(std::string_view name) {
   return AssetLibrary::isSafeName(name) && name.find(' ') == std::string_view::npos;
 }
 
+ClipFill::ClipFill(SoundDesc sound, std::vector<float>& samples) : writer_(std::move(sound)) {
+  samples.assign(writer_.size(), 0.0f);
+  out_ = samples.data();
+}
+
+void ClipFill::fillTo(std::size_t end) {
+  const std::lock_guard lock(mutex_);
+  if (writer_.written() >= end) return;
+  writer_.write(end, out_);
+  ready_.store(writer_.written(), std::memory_order_release);
+}
+
+namespace {
+
+// Samples the worker writes at a time: short enough that the mixer, needing the same clip,
+// never waits long for the lock.
+constexpr std::size_t kStretch = 4096;
+
+std::shared_ptr<AudioClip> unwrittenClip(SoundDesc sound, std::string name) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->music = sound.music;
+  clip->fill = std::make_shared<ClipFill>(std::move(sound), clip->samples);
+  return clip;
+}
+
+// Every clip synthesised in this process, by file, and the worker that writes them.
+class ClipStore {
+ public:
+  static ClipStore& instance() {
+    static ClipStore store;
+    return store;
+  }
+
+  ClipStore() = default;
+  ClipStore(const ClipStore&) = delete;
+  ClipStore& operator=(const ClipStore&) = delete;
+  ~ClipStore() {
+#if BROADSIDE_CLIP_WORKER
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+#endif
+  }
+
+  // The clip of the file at `path` whose text is `text`: the one made before for the same text,
+  // or a new one, whose samples are written later. Throws LoadError naming `shown`.
+  std::shared_ptr<const AudioClip> clip(const std::filesystem::path& path, const std::string& text,
+                                        const std::string& name, const std::string& shown) {
+    const std::string key = path.lexically_normal().generic_string();
+    {
+      const std::lock_guard lock(mutex_);
+      if (auto it = entries_.find(key); it != entries_.end() && it->second.text == text) {
+        return it->second.clip;
+      }
+    }
+    auto made = unwrittenClip(parseSound(AssetLibrary::parseJson(text, shown), shown), name);
+    {
+      const std::lock_guard lock(mutex_);
+      Entry& entry = entries_[key];
+      if (entry.clip && entry.text == text) return entry.clip;  // another thread was first
+      entry = {text, made};
+    }
+    post([this, made] { write(*made); });
+    return made;
+  }
+
+  // Reads and synthesises every clip of `folder` on the worker, once per folder.
+  void prefetch(const std::filesystem::path& assetsDir) {
+    if (!BROADSIDE_CLIP_WORKER || assetsDir.empty()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!prefetched_.insert(assetsDir.lexically_normal().generic_string()).second) return;
+    }
+    post([this, assetsDir] {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(assetsDir / kSoundsFolder, ec)) {
+        const auto& path = entry.path();
+        const std::string name = path.stem().string();
+        if (path.extension() != kSoundExtension || !AudioClips::isClipName(name)) continue;
+        try {
+          const std::string shown = soundFileName(assetsDir, name);
+          clip(path, AssetLibrary::readText(path, shown), name, shown);
+        } catch (const LoadError&) {
+          // Reported when the game asks for the clip.
+        }
+      }
+    });
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const AudioClip> clip;
+  };
+
+  // Writes the whole clip a stretch at a time, giving way when the store closes.
+  void write(const AudioClip& clip) {
+    for (std::size_t at = clip.fill->ready(); at < clip.samples.size() && !stopping();
+         at = clip.fill->ready()) {
+      clip.fill->fillTo(at + kStretch);
+    }
+  }
+
+#if !BROADSIDE_CLIP_WORKER
+  void post(const std::function<void()>&) {}
+  bool stopping() const { return false; }
+#else
+  void post(std::function<void()> job) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    }
+    wake_.notify_one();
+  }
+  bool stopping() {
+    const std::lock_guard lock(mutex_);
+    return stopping_;
+  }
+  void work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::condition_variable wake_;
+  std::deque<std::function<void()> > jobs_;
+  std::thread worker_;
+  bool stopping_ = false;
+#endif
+
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+  std::set<std::string> prefetched_;
+};
+
+}  // namespace
+
 std::shared_ptr<const AudioClip> AudioClips::fromJson(const Json& description, std::string name,
                                                       const std::string& file) {
   auto clip = std::make_shared<AudioClip>();
@@ -36,7 +199,7 @@ std::shared_ptr<const AudioClip> AudioClips::fromJson(const Json& description, s
   return clip;
 }
 
-std::shared_ptr<const AudioClip> AudioClips::get(const std::string& name) {
+std::shared_ptr<const AudioClip> AudioClips::lookup(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   if (!isClipName(name)) {
     // Such a name would not make a file name worth showing: name the folder instead.
@@ -44,21 +207,28 @@ std::shared_ptr<const AudioClip> AudioClips::get(const std::string& name) {
                     "\"" + name + "\" is not a clip name");
   }
   const std::string file = soundFileName(assetsDir_, name);
-  auto clip =
-      fromJson(AssetLibrary::readJson(assetsDir_ / kSoundsFolder / (name + kSoundExtension), file),
-               name, file);
+  const auto path = assetsDir_ / kSoundsFolder / (name + kSoundExtension);
+  auto clip = ClipStore::instance().clip(path, AssetLibrary::readText(path, file), name, file);
   clips_[name] = clip;
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClips::get(const std::string& name) {
+  auto clip = lookup(name);
+  clip->prepareAll();
   return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClips::find(const std::string& name, Log& log) {
   try {
-    return get(name);
+    return lookup(name);
   } catch (const LoadError& e) {
     if (reported_.insert(name).second) log.error(std::string("sound not played: ") + e.what());
     return nullptr;
   }
 }
+
+void AudioClips::prefetch() const { ClipStore::instance().prefetch(assetsDir_); }
 
 bool AudioClips::has(const std::string& name) const {
   if (clips_.count(name)) return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,17 +16,52 @@ namespace bs {
 
 class Log;
 
+class ClipFill;
+
 // A playable sound: mono float samples at kAudioSampleRate.
+//
+// A clip synthesised from data may still be being written: `samples` has its full length from
+// the start, and prepare(end) makes sure the samples before `end` are there (writing them on the
+// calling thread unless a worker got there first). The mixer prepares what it mixes;
+// AudioClips::get() hands out clips already complete.
 struct AudioClip {
   std::string name;
   std::vector<float> samples;
-  bool music = false;  // plays on the mixer's music bus, else on its effects bus
+  std::shared_ptr<ClipFill> fill;  // how it is being written; null for a clip made whole
+  bool music = false;              // plays on the mixer's music bus, else on its effects bus
 
   double seconds() const { return static_cast<double>(samples.size()) / kAudioSampleRate; }
+  void prepare(std::size_t end) const;
+  void prepareAll() const { prepare(samples.size()); }
 };
 
-// The clips the game plays, by name: synthesised from <assets>/sounds/NAME.json on first use
-// and kept, so a clip is built once however often it plays.
+// Writes a synthesised clip's samples in order, from whichever thread needs them first.
+class ClipFill {
+ public:
+  ClipFill(SoundDesc sound, std::vector<float>& samples);
+  // Samples written so far; those before it may be read without a lock.
+  std::size_t ready() const { return ready_.load(std::memory_order_acquire); }
+  // Writes up to `end` unless that is there already.
+  void fillTo(std::size_t end);
+
+ private:
+  std::mutex mutex_;
+  SoundWriter writer_;
+  float* out_;
+  std::atomic<std::size_t> ready_{0};
+};
+
+inline void AudioClip::prepare(std::size_t end) const {
+  if (fill && fill->ready() < end) fill->fillTo(end);
+}
+
+// The clips the game plays, by name, from <assets>/sounds/NAME.json.
+//
+// A clip is synthesised once per process, whatever world asks for it: clips are kept in a store
+// shared by every AudioClips, keyed by file and checked against the file's text. Where the
+// platform has threads a worker writes new clips' samples ahead of the mixer (and prefetch()
+// has it read a whole sounds folder before anything plays); without threads the mixer writes
+// what it mixes, a frame's worth at a time, so a long clip never stalls the frame that starts it.
 class AudioClips {
  public:
   explicit AudioClips(std::filesystem::path assetsDir);
@@ -32,11 +69,14 @@ class AudioClips {
   // Clip names become file names: letters, digits, '_', '-' and '.', never "..".
   static bool isClipName(std::string_view name);
 
-  // The clip, synthesised on first use. Throws LoadError naming the file and the JSON path.
+  // The clip, complete. Throws LoadError naming the file and the JSON path.
   std::shared_ptr<const AudioClip> get(const std::string& name);
-  // The same, but a clip that cannot be had is logged once as an error and gives null, so a bad
-  // sound never stops the game.
+  // The clip to play, which may still be being written. A clip that cannot be had is logged
+  // once as an error and gives null, so a bad sound never stops the game.
   std::shared_ptr<const AudioClip> find(const std::string& name, Log& log);
+  // Has the worker read and synthesise every clip of the sounds folder ahead of their first
+  // play; does nothing where there are no threads.
+  void prefetch() const;
   // Whether a clip of that name is loaded or has a file.
   bool has(const std::string& name) const;
   // Makes a clip available under its name, replacing any other (sounds made in code, tests).
@@ -47,6 +87,9 @@ class AudioClips {
                                                    const std::string& file);
 
  private:
+  // The clip, which may still be being written. Throws LoadError.
+  std::shared_ptr<const AudioClip> lookup(const std::string& name);
+
   std::filesystem::path assetsDir_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::set<std::string, std::less<>> reported_;  // names whose failure has been logged

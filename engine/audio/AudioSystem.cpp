@@ -11,7 +11,9 @@ namespace {
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {}
+AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {
+  clips_.prefetch();  // so that no clip's first play waits for its synthesis
+}
 
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip,
                                        const VoiceStart& start) {
@@ -79,9 +81,12 @@ bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames)
       voice.position = 0;
     }
     const std::size_t n = std::min(frames - done, samples.size() - voice.position);
-    const float* in = samples.data() + voice.position;
-    const float gain = voice.gain * level;
-    for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * gain;
+    if (out) {
+      voice.clip->prepare(voice.position + n);
+      const float* in = samples.data() + voice.position;
+      const float gain = voice.gain * level;
+      for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * gain;
+    }
     voice.position += n;
     done += n;
   }
@@ -100,13 +105,29 @@ bool AudioSystem::skip(Voice& voice, std::uint64_t frames) {
   return voice.position < length;
 }
 
-void AudioSystem::render(float* out, std::size_t frames) {
-  std::fill(out, out + frames, 0.0f);
-  if (paused_) return;
-  std::erase_if(voices_, [&](Voice& v) {
-    return !mix(v, busVolume(v.clip->music ? Bus::Music : Bus::Effects), out, frames);
+void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
+                         std::size_t frames) {
+  if (out) std::fill(out, out + frames, 0.0f);
+  if (paused) return;
+  std::erase_if(voices, [&](Voice& v) {
+    return !mix(v, buses[static_cast<int>(v.clip->music ? Bus::Music : Bus::Effects)], out, frames);
   });
-  for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (out) {
+    for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+}
+
+void AudioSystem::render(float* out, std::size_t frames) {
+  mixAll(voices_, paused_, busVolume_, out, frames);
+}
+
+const std::vector<float>& AudioSystem::lastFrame() const {
+  if (!scratchMixed_) {
+    std::vector<Voice> voices = lastVoices_;
+    mixAll(voices, lastPaused_, lastBuses_, scratch_.data(), scratch_.size());
+    scratchMixed_ = true;
+  }
+  return scratch_;
 }
 
 void AudioSystem::lateUpdate(World& world) {
@@ -120,14 +141,18 @@ void AudioSystem::lateUpdate(World& world) {
   if (rendered_ < 0) rendered_ = sampleAt(clock.realTime() - clock.unscaledDeltaTime());
   const std::int64_t due = sampleAt(clock.realTime());
   const std::int64_t frames = std::max<std::int64_t>(0, due - rendered_);
-  const auto mixed = std::min<std::int64_t>(frames, kMaxRenderedPerFrame);
-  if (frames > mixed && !paused_) {
+  const auto mixed = static_cast<std::size_t>(std::min<std::int64_t>(frames, kMaxRenderedPerFrame));
+  if (frames > static_cast<std::int64_t>(mixed) && !paused_) {
     std::erase_if(voices_,
-                  [&](Voice& v) { return !skip(v, static_cast<std::uint64_t>(frames - mixed)); });
+                  [&](Voice& v) { return !skip(v, static_cast<std::uint64_t>(frames) - mixed); });
   }
-  scratch_.resize(static_cast<std::size_t>(mixed));
   rendered_ = std::max(rendered_, due);
-  render(scratch_.data(), scratch_.size());
+  lastVoices_ = voices_;
+  lastPaused_ = paused_;
+  std::copy(std::begin(busVolume_), std::end(busVolume_), std::begin(lastBuses_));
+  scratch_.resize(mixed);
+  scratchMixed_ = false;
+  mixAll(voices_, paused_, busVolume_, nullptr, mixed);
 }
 
 }  // namespace bs

@@ -15,9 +15,10 @@ namespace bs {
 // voices by id and never hold one themselves.
 //
 // Voices advance only when render() mixes them. Headless, each frame renders the frame's real
-// time (audio runs while the game is frozen at time scale 0) into a scratch buffer, so a clip
-// ends after as many frames as it lasts. Once an output device pulls render() itself, it calls
-// setDevicePulls(true) and frames stop rendering.
+// time (audio runs while the game is frozen at time scale 0), so a clip ends after as many
+// frames as it lasts; as no one listens, the frame only moves the voices on and keeps what they
+// were, and lastFrame() mixes them when it is asked. Once an output device pulls render()
+// itself, it calls setDevicePulls(true) and frames stop rendering.
 //
 // The global pause silences and holds every voice where it is, including those started while
 // paused; clearing it resumes them from there.
@@ -71,7 +72,7 @@ class AudioSystem : public System {
   // from a file) moves the voices on by the rest without mixing it.
   static constexpr std::size_t kMaxRenderedPerFrame = kAudioSampleRate;
   // What the last headless frame rendered.
-  const std::vector<float>& lastFrame() const { return scratch_; }
+  const std::vector<float>& lastFrame() const;
 
   void lateUpdate(World& world) override;
 
@@ -87,8 +88,12 @@ class AudioSystem : public System {
   };
   Voice* findVoice(VoiceId id);
   const Voice* findVoice(VoiceId id) const;
-  // Mixes up to `frames` samples of the voice into `out`; false once it has ended.
+  // Mixes up to `frames` samples of the voice into `out` at `level` (only moves it on, for a
+  // null `out`); false once it has ended.
   static bool mix(Voice& voice, float level, float* out, std::size_t frames);
+  // Mixes every voice at its bus's volume (`buses`: effects, music).
+  static void mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
+                     std::size_t frames);
   // Moves a voice on by `frames` samples without mixing it; false once it has ended.
   static bool skip(Voice& voice, std::uint64_t frames);
 
@@ -99,7 +104,12 @@ class AudioSystem : public System {
   float busVolume_[2] = {1, 1};
   bool devicePulls_ = false;
   std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
-  std::vector<float> scratch_;
+  // The last headless frame: the voices as it found them, mixed into scratch_ when asked for.
+  std::vector<Voice> lastVoices_;
+  bool lastPaused_ = false;
+  float lastBuses_[2] = {1, 1};
+  mutable std::vector<float> scratch_;
+  mutable bool scratchMixed_ = true;
 };
 
 }  // namespace bs

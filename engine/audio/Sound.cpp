@@ -270,42 +270,13 @@ float waveAt(Wave wave, double phase) {
   return 0;
 }
 
-// A small deterministic generator, so clips never depend on the game's random source.
-class NoiseSource {
- public:
-  explicit NoiseSource(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-  float next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-  }
-
- private:
-  std::uint32_t state_;
-};
-
-void addPart(const SoundPart& part, std::uint32_t seed, std::vector<float>& out) {
-  const auto first = static_cast<std::size_t>(std::lround(part.start * kAudioSampleRate));
-  const auto count = static_cast<std::size_t>(std::lround(part.duration * kAudioSampleRate));
-  if (count == 0) return;
-  // An exponential sweep multiplies the frequency by the same step every sample.
-  const double step = std::pow(static_cast<double>(part.to) / part.from, 1.0 / count);
-  double hz = part.from;
-  NoiseSource noise(seed);
-  float held = noise.next();
-  double phase = 0;
-  for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
-    const float t = static_cast<float>(i) / kAudioSampleRate;
-    const float value = part.wave == Wave::Noise ? held : waveAt(part.wave, phase);
-    out[first + i] += value * part.gain * part.envelope.level(t, part.duration);
-    phase += hz / kAudioSampleRate;
-    hz *= step;
-    if (phase >= 1.0) {
-      phase -= std::floor(phase);
-      held = noise.next();
-    }
-  }
+// A small deterministic xorshift generator, so clips never depend on the game's random source.
+std::uint32_t noiseSeed(std::uint32_t seed) { return seed * 2654435761u + 1u; }
+float nextNoise(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state) / 2147483648.0f - 1.0f;
 }
 
 }  // namespace
@@ -313,13 +284,54 @@ void addPart(const SoundPart& part, std::uint32_t seed, std::vector<float>& out)
 SoundDesc parseSound(const Json& j, const std::string& file) { return SoundParser(file).sound(j); }
 
 std::vector<float> synthesise(const SoundDesc& sound) {
-  const auto total = static_cast<std::size_t>(std::lround(sound.length() * kAudioSampleRate));
-  std::vector<float> samples(std::max<std::size_t>(total, 1), 0.0f);
-  for (std::size_t i = 0; i < sound.parts.size(); ++i) {
-    addPart(sound.parts[i], static_cast<std::uint32_t>(i + 1), samples);
-  }
-  for (float& s : samples) s *= sound.gain;
+  SoundWriter writer(sound);
+  std::vector<float> samples(writer.size(), 0.0f);
+  writer.write(samples.size(), samples.data());
   return samples;
+}
+
+SoundWriter::SoundWriter(SoundDesc sound) : sound_(std::move(sound)) {
+  const auto total = static_cast<std::size_t>(std::lround(sound_.length() * kAudioSampleRate));
+  size_ = std::max<std::size_t>(total, 1);
+  states_.reserve(sound_.parts.size());
+  for (std::size_t i = 0; i < sound_.parts.size(); ++i) {
+    const SoundPart& part = sound_.parts[i];
+    PartState s;
+    s.first = static_cast<std::size_t>(std::lround(part.start * kAudioSampleRate));
+    s.count = static_cast<std::size_t>(std::lround(part.duration * kAudioSampleRate));
+    // An exponential sweep multiplies the frequency by the same step every sample.
+    if (s.count > 0) s.step = std::pow(static_cast<double>(part.to) / part.from, 1.0 / s.count);
+    s.hz = part.from;
+    s.noise = noiseSeed(static_cast<std::uint32_t>(i + 1));  // seeded per part
+    s.held = nextNoise(s.noise);
+    states_.push_back(s);
+  }
+}
+
+void SoundWriter::write(std::size_t end, float* clip) {
+  end = std::min(end, size_);
+  if (end <= written_) return;
+  // Part by part over the stretch, so that every sample sums its parts in the same order as a
+  // clip written whole.
+  for (std::size_t k = 0; k < states_.size(); ++k) {
+    const SoundPart& part = sound_.parts[k];
+    PartState& s = states_[k];
+    const std::size_t stop = std::min(end, std::min(s.first + s.count, size_));
+    for (std::size_t at = std::max(written_, s.first + s.done); at < stop; ++at) {
+      const float t = static_cast<float>(s.done) / kAudioSampleRate;
+      const float value = part.wave == Wave::Noise ? s.held : waveAt(part.wave, s.phase);
+      clip[at] += value * part.gain * part.envelope.level(t, part.duration);
+      ++s.done;
+      s.phase += s.hz / kAudioSampleRate;
+      s.hz *= s.step;
+      if (s.phase >= 1.0) {
+        s.phase -= std::floor(s.phase);
+        s.held = nextNoise(s.noise);
+      }
+    }
+  }
+  for (std::size_t at = written_; at < end; ++at) clip[at] *= sound_.gain;
+  written_ = end;
 }
 
 }  // namespace bs

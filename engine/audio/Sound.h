@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -78,5 +80,39 @@ SoundDesc parseSound(const Json& j, const std::string& file);
 // The clip's samples at kAudioSampleRate, at least one. Noise is seeded per part, so the same
 // description always gives the same samples.
 std::vector<float> synthesise(const SoundDesc& sound);
+
+// Synthesises a clip from its start onwards a stretch at a time, so that a long clip can be
+// made as it plays rather than all at once; the samples are those synthesise() gives, however
+// the clip is cut into stretches.
+class SoundWriter {
+ public:
+  explicit SoundWriter(SoundDesc sound);
+
+  // Samples in the whole clip, at least one.
+  std::size_t size() const { return size_; }
+  // Samples written so far.
+  std::size_t written() const { return written_; }
+  // Writes samples from written() up to `end` (at most size()) into `clip`, the whole clip's
+  // buffer, which holds zeros where nothing has been written yet.
+  void write(std::size_t end, float* clip);
+
+ private:
+  // Where a part's tone has got to.
+  struct PartState {
+    std::size_t first = 0;  // the part's first sample in the clip
+    std::size_t count = 0;  // its samples
+    std::size_t done = 0;   // of them written
+    double step = 1;        // the sweep's factor a sample
+    double hz = 0;
+    double phase = 0;
+    std::uint32_t noise = 0;  // the noise generator's state
+    float held = 0;           // the noise value held until the phase wraps
+  };
+
+  SoundDesc sound_;
+  std::vector<PartState> states_;
+  std::size_t size_ = 1;
+  std::size_t written_ = 0;
+};
 
 }  // namespace bs

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/time/Routine.h"
 
@@ -9,6 +12,35 @@ namespace bs {
 class Object;
 class World;
 class TypeInfo;
+
+// Lookups of components by C++ class without run-time type information on the way: every class
+// that is looked for gets a small number, and every concrete component class learns, once per
+// class looked for, whether it is one (the only dynamic_cast, on the first question). The game
+// runs on one thread; the answers are shared by every world of the process.
+namespace component_detail {
+int newClassId();
+template <class T>
+int classId() {
+  static const int id = newClassId();
+  return id;
+}
+}  // namespace component_detail
+
+// What one concrete component class is, as far as it has been asked.
+class ComponentClass {
+ public:
+  // The class for a concrete component's type_info: one record per class for the process.
+  static ComponentClass& of(const std::type_info& type);
+
+  enum Answer : signed char { kUnknown = -1, kNo = 0, kYes = 1 };
+  Answer answer(int classId) const {
+    return static_cast<std::size_t>(classId) < answers_.size() ? answers_[classId] : kUnknown;
+  }
+  void learn(int classId, bool yes);
+
+ private:
+  std::vector<Answer> answers_;
+};
 
 // A part of a scene object: an engine component (body, trigger volume, UI element, audio
 // source, camera) or a behaviour of the game. The world calls the hooks below; all do nothing
@@ -31,6 +63,28 @@ class Component {
   // for an unregistered type.
   const TypeInfo* type() const { return type_; }
   bool started() const { return started_; }
+
+  // This component as a T (a class it is or derives from), or null.
+  template <class T>
+  T* as() {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_same_v<T, Component>) {
+      return this;
+    } else {
+      const int id = component_detail::classId<T>();
+      const ComponentClass::Answer known = class_ ? class_->answer(id) : ComponentClass::kUnknown;
+      if (known == ComponentClass::kUnknown) {
+        T* t = dynamic_cast<T*>(this);
+        if (class_) class_->learn(id, t != nullptr);
+        return t;
+      }
+      return known == ComponentClass::kYes ? static_cast<T*>(this) : nullptr;
+    }
+  }
+  template <class T>
+  const T* as() const {
+    return const_cast<Component*>(this)->as<T>();
+  }
 
   virtual void onCreate() {}
   virtual void onActivate() {}
@@ -58,6 +112,7 @@ class Component {
   friend class World;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  ComponentClass* class_ = nullptr;  // set when the component joins an object
   bool created_ = false;
   bool started_ = false;
 };

@@ -163,6 +163,7 @@ Component& Object::addComponent(std::unique_ptr<Component> component, const Type
   Component& c = *component;
   c.object_ = this;
   c.type_ = type ? type : world_->types().find(typeid(c));
+  c.class_ = &ComponentClass::of(typeid(c));
   components_.push_back(std::move(component));
   world_->structureChanged();
   if (attached_ && activeInScene_) {
@@ -176,6 +177,13 @@ Component& Object::addComponent(std::unique_ptr<Component> component, const Type
 Component* Object::getByTypeName(std::string_view typeName) const {
   for (const auto& c : components_) {
     if (c->type_ && c->type_->name() == typeName) return c.get();
+  }
+  return nullptr;
+}
+
+Component* Object::getByType(const TypeInfo* type) const {
+  for (const auto& c : components_) {
+    if (c->type_ == type) return c.get();
   }
   return nullptr;
 }

@@ -95,12 +95,14 @@ class alignas(64) Object {
   template <class T>
   T* get() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->template as<T>()) return t;
     }
     return nullptr;
   }
   // The first component registered under that type name, or null.
   Component* getByTypeName(std::string_view typeName) const;
+  // The first component registered as `type`, or null.
+  Component* getByType(const TypeInfo* type) const;
 
  private:
   friend class World;

@@ -12,6 +12,11 @@ namespace {
 constexpr int kMaxStartPasses = 16;
 }  // namespace
 
+std::size_t World::newSystemId() {
+  static std::size_t next = 0;
+  return next++;
+}
+
 World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types),
       random_(options.seed),

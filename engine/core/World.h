@@ -67,15 +67,17 @@ class World {
   S& addSystem(Args&&... args) {
     auto owned = std::make_unique<S>(std::forward<Args>(args)...);
     S& s = *owned;
-    systemsByType_[std::type_index(typeid(S))] = &s;
+    const std::size_t id = systemId<S>();
+    if (systemsById_.size() <= id) systemsById_.resize(id + 1, nullptr);
+    systemsById_[id] = &s;
     ownedSystems_.push_back(std::move(owned));
     systems_.push_back(&s);
     return s;
   }
   template <class S>
   S* system() const {
-    auto it = systemsByType_.find(std::type_index(typeid(S)));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    const std::size_t id = systemId<S>();
+    return id < systemsById_.size() ? static_cast<S*>(systemsById_[id]) : nullptr;
   }
 
   // The clock the stored settings' write limit counts (seconds from any fixed start): wall
@@ -153,13 +155,20 @@ class World {
     orderDirty_ = true;
     ++structureRevision_;
   }
-  // Changes whenever an object is added, removed or given another parent: caches of who is a
-  // root (the physics') are refreshed only then.
+  // Changes whenever objects or components come, go, move in the tree or change their active
+  // state: what is derived from the tree's shape (the physics' roots, the UI's canvases) holds
+  // while it stays the same.
   std::uint64_t structureRevision() const { return structureRevision_; }
   void objectActivated(Object& object);
   void objectDeactivated(Object& object);
 
  private:
+  static std::size_t newSystemId();
+  template <class S>
+  static std::size_t systemId() {
+    static const std::size_t id = newSystemId();
+    return id;
+  }
   template <class F>
   static bool visitTree(Object& o, F& f) {
     if (f(o)) return true;
@@ -190,7 +199,7 @@ class World {
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;
   std::vector<std::unique_ptr<System>> ownedSystems_;
-  std::unordered_map<std::type_index, System*> systemsByType_;
+  std::vector<System*> systemsById_;  // by systemId: found without hashing a type's name
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> order_;  // components of active objects in scene order

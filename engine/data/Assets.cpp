@@ -688,11 +688,16 @@ std::string readDataText(const std::filesystem::path& path, const std::string& d
 
 DataFile AssetLibrary::readDataFile(const std::filesystem::path& path,
                                     const std::string& displayName) {
-  return parseDataFile(readDataText(path, displayName), displayName);
+  return parseDataFile(readText(path, displayName), displayName);
 }
 
 Json AssetLibrary::readJson(const std::filesystem::path& path, const std::string& displayName) {
-  return parseJson(readDataText(path, displayName), displayName);
+  return parseJson(readText(path, displayName), displayName);
+}
+
+std::string AssetLibrary::readText(const std::filesystem::path& path,
+                                   const std::string& displayName) {
+  return readDataText(path, displayName);
 }
 
 bool AssetLibrary::hasTemplate(const std::string& name) const {
@@ -736,8 +741,14 @@ std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name
   const std::string shown = displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a scene name");
   if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
-  const DataFile data = readDataFile(path, shown);
-  return compileScene(data.json, name, shown, &data.componentOrder);
+  std::string text = readText(path, shown);
+  if (auto it = scenes_.find(name); it != scenes_.end() && it->second.text == text) {
+    return it->second.scene;
+  }
+  const DataFile data = parseDataFile(text, shown);
+  auto scene = compileScene(data.json, name, shown, &data.componentOrder);
+  scenes_[name] = {std::move(text), scene};
+  return scene;
 }
 
 std::shared_ptr<const SceneDesc> AssetLibrary::compileScene(const Json& scene,

@@ -138,7 +138,8 @@ class AssetLibrary {
   bool hasTemplate(const std::string& name) const;
   // The checked template, loading it on first use. Throws LoadError.
   std::shared_ptr<const Prototype> getTemplate(const std::string& name);
-  // Checks a scene file under scenes/. Throws LoadError.
+  // Checks a scene file under scenes/, once for each text the file has had: a scene loaded
+  // again is built from what was checked before. Throws LoadError.
   std::shared_ptr<const SceneDesc> loadScene(const std::string& name);
   // Checks a scene given as JSON (`file` names it in errors). Without an order, an object's
   // components come in the order of their type names. Throws LoadError.
@@ -155,6 +156,8 @@ class AssetLibrary {
   // Reads and parses a JSON file; a link to a file outside the link's folder is refused. Throws
   // LoadError.
   static Json readJson(const std::filesystem::path& path, const std::string& displayName);
+  // A data file's text, checked as readJson checks it. Throws LoadError.
+  static std::string readText(const std::filesystem::path& path, const std::string& displayName);
   // Parses JSON text (comments allowed) as every data file is read: a number out of range, a key
   // given twice in one object or nesting deeper than kMaxJsonDepth is an error naming the file
   // and where. Throws LoadError.
@@ -173,6 +176,11 @@ class AssetLibrary {
   std::filesystem::path dir_;
   std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> templates_;
   std::vector<std::string> loading_;  // templates being compiled, to catch nesting cycles
+  struct CheckedScene {
+    std::string text;  // the file as it was checked
+    std::shared_ptr<const SceneDesc> scene;
+  };
+  std::map<std::string, CheckedScene, std::less<>> scenes_;
 };
 
 }  // namespace bs

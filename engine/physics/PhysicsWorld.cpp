@@ -164,9 +164,9 @@ void PhysicsWorld::relinkVolumes(Object& root) {
     }
     const std::uint32_t index = moving ? moving->index_ : physics::kNoMotion;
     for (const auto& c : o.components()) {
-      if (auto* v = dynamic_cast<TriggerVolumeBase<3>*>(c.get()); v && v->physics_) {
+      if (auto* v = c->as<TriggerVolumeBase<3>>(); v && v->physics_) {
         space3_.setBody(v->slot_, index);
-      } else if (auto* v2 = dynamic_cast<TriggerVolumeBase<2>*>(c.get()); v2 && v2->physics_) {
+      } else if (auto* v2 = c->as<TriggerVolumeBase<2>>(); v2 && v2->physics_) {
         space2_.setBody(v2->slot_, index);
       }
     }

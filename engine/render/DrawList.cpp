@@ -213,13 +213,13 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
       // Components made from data know their registered type: a pointer compare, not a cast.
       const TypeInfo* type = c->type();
       if (!type || type == shapeType) {
-        if (auto* shape = dynamic_cast<const Shape*>(c.get())) addShape(*shape, m, flash, walk);
+        if (auto* shape = c->as<Shape>()) addShape(*shape, m, flash, walk);
       }
       if (!type || type == emitterType) {
-        if (auto* emitter = dynamic_cast<const Emitter*>(c.get())) addBurst(*emitter, walk);
+        if (auto* emitter = c->as<Emitter>()) addBurst(*emitter, walk);
       }
       if (!type || type == trailType) {
-        if (auto* trail = dynamic_cast<const Trail*>(c.get())) addTrail(*trail, m, walk);
+        if (auto* trail = c->as<Trail>()) addTrail(*trail, m, walk);
       }
     }
     const auto& children = o->children();
@@ -337,9 +337,10 @@ void DrawListBuilder::buildUi(World& world) {
   if (!ui) return;
   const Feedback& feedback = world.feedback();
   const bool flashing = feedback.flashing();
-  for (const UiElement* e : ui->drawList()) {
-    const ScreenRect r = e->screenRect();
-    if (const auto* image = dynamic_cast<const Image*>(e)) {
+  for (const UiSystem::Drawn& drawn : ui->placedDrawList()) {
+    const UiElement* e = drawn.element;
+    const ScreenRect& r = drawn.pixels;
+    if (const auto* image = e->as<Image>()) {
       glm::vec4 color = buttonLook(image->object(), vec(image->color()));
       if (flashing) {
         const float flash = feedback.flashOf(image->object()).amount;
@@ -373,9 +374,9 @@ void DrawListBuilder::buildUi(World& world) {
         }
       }
       addRect(min, max, color);
-    } else if (const auto* text = dynamic_cast<const Text*>(e)) {
+    } else if (const auto* text = e->as<Text>()) {
       addText(*text);
-    } else if (const auto* slider = dynamic_cast<const Slider*>(e)) {
+    } else if (const auto* slider = e->as<Slider>()) {
       addRect(r.min, r.max, {0.12f, 0.12f, 0.14f, 0.75f});
       const float x = r.min.x + r.width() * slider->normalizedValue();
       addRect(r.min, {x, r.max.y}, {0.98f, 0.78f, 0.18f, 1.0f});
@@ -383,7 +384,7 @@ void DrawListBuilder::buildUi(World& world) {
         const float half = std::max(r.height() * 0.35f, 4.0f);
         addRect({x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}, {1, 1, 1, 1});
       }
-    } else if (const auto* pad = dynamic_cast<const TouchPad*>(e)) {
+    } else if (const auto* pad = e->as<TouchPad>()) {
       const float radius = pad->radius();
       addDisc(pad->center(), radius, {1, 1, 1, 0.22f});
       addDisc(pad->center() + pad->vector() * radius * 0.55f, radius * 0.42f,

@@ -9,6 +9,17 @@
 namespace bs {
 
 float Canvas::scaleFor(glm::vec2 screenSize) const {
+  Worked& w = worked_;
+  const bool matching = scaleMode_ == kMatch;
+  if (w.screen == screenSize && w.referenceWidth == referenceWidth_ &&
+      w.referenceHeight == referenceHeight_ && w.match == match_ && w.matching == matching) {
+    return w.scale;
+  }
+  w = {screenSize, referenceWidth_, referenceHeight_, match_, matching, workOutScale(screenSize)};
+  return w.scale;
+}
+
+float Canvas::workOutScale(glm::vec2 screenSize) const {
   const float rw = referenceWidth_ > 0 ? screenSize.x / referenceWidth_ : 1.0f;
   const float rh = referenceHeight_ > 0 ? screenSize.y / referenceHeight_ : 1.0f;
   float scale = std::min(rw, rh);

@@ -65,6 +65,16 @@ class Canvas : public Component {
   std::string scaleMode_ = kExpand;
   float match_ = 0.5f;
   int sortOrder_ = 0;
+  float workOutScale(glm::vec2 screenSize) const;
+  // The last scale worked out and what it was worked out from, so that laying out a frame does
+  // not raise to powers again for every element.
+  struct Worked {
+    glm::vec2 screen{-1.0f};
+    float referenceWidth = 0, referenceHeight = 0, match = 0;
+    bool matching = false;  // the scale mode is kMatch
+    float scale = 1.0f;
+  };
+  mutable Worked worked_;
 };
 
 }  // namespace bs

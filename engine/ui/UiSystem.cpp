@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
 
 namespace bs {
 
@@ -110,40 +111,57 @@ bool UiSystem::holdPad(const Object& pad, glm::vec2 vector, std::optional<int> p
   return true;
 }
 
-namespace {
-// The elements of one canvas's tree, parents before children; nested canvases are left to
-// their own turn.
-void collect(Object& o, bool isRoot, std::vector<UiElement*>& out) {
-  if (!o.activeInScene() || (!isRoot && o.get<Canvas>())) return;
-  for (const auto& c : o.components()) {
-    if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->visible()) out.push_back(e);
-  }
-  for (const auto& child : o.children()) collect(*child, false, out);
-}
-}  // namespace
-
 std::vector<UiElement*> UiSystem::drawList() const {
   std::vector<UiElement*> out;
-  if (Object* card = card_.shown()) {
-    collect(*card, true, out);
-    return out;
-  }
-  std::vector<Canvas*> canvases;
-  world_.visit([&](Object& o) {
-    if (o.activeInScene()) {
-      if (auto* c = o.get<Canvas>()) canvases.push_back(c);
-    }
-    return false;
-  });
-  std::ranges::stable_sort(canvases, {}, &Canvas::sortOrder);
-  for (Canvas* c : canvases) collect(c->object(), true, out);
+  for (const Drawn& d : placedDrawList()) out.push_back(d.element);
   return out;
 }
 
+const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
+  drawn_.clear();
+  // Each root is placed as placementOf() places it (a canvas over the safe area, its own Rect
+  // ignored); below it each object is laid out in its parent's placement.
+  if (Object* card = card_.shown()) {
+    place(*card, placementOf(*card), true);
+    return drawn_;
+  }
+  if (canvasesRevision_ != world_.structureRevision()) {
+    canvases_.clear();
+    world_.visit([&](Object& o) {
+      if (o.activeInScene()) {
+        if (auto* c = o.get<Canvas>()) canvases_.push_back(c);
+      }
+      return false;
+    });
+    canvasesRevision_ = world_.structureRevision();
+  }
+  sorted_ = canvases_;
+  std::ranges::stable_sort(sorted_, {}, &Canvas::sortOrder);
+  for (Canvas* c : sorted_) place(c->object(), placementOf(c->object()), true);
+  return drawn_;
+}
+
+void UiSystem::place(Object& o, const Placement& parent, bool isRoot) const {
+  if (!o.activeInScene() || (!isRoot && o.get<Canvas>())) return;
+  Placement p = parent;
+  if (!isRoot) {
+    if (const Rect* rect = o.get<Rect>()) {
+      p.units = rect->layoutIn(rect->ignoresSafeArea() ? p.screen : p.units);
+    }
+  }
+  const ScreenRect pixels = p.pixels();
+  if (p.canvas && pixels.width() > 0 && pixels.height() > 0) {
+    for (const auto& c : o.components()) {
+      if (auto* e = c->as<UiElement>()) drawn_.push_back({e, pixels});
+    }
+  }
+  for (const auto& child : o.children()) place(*child, p, false);
+}
+
 UiElement* UiSystem::elementAt(glm::vec2 position) const {
-  const std::vector<UiElement*> drawn = drawList();
+  const std::vector<Drawn>& drawn = placedDrawList();
   for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-    if ((*it)->raycastTarget() && (*it)->screenRect().contains(position)) return *it;
+    if (it->element->raycastTarget() && it->pixels.contains(position)) return it->element;
   }
   return nullptr;
 }

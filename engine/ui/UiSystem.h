@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <map>
@@ -84,6 +85,13 @@ class UiSystem : public System {
 
   // The elements drawn now, bottom first.
   std::vector<UiElement*> drawList() const;
+  // The same with where each is drawn, in screen pixels; laid out in one pass from each canvas
+  // down. Good until the next call.
+  struct Drawn {
+    UiElement* element;
+    ScreenRect pixels;
+  };
+  const std::vector<Drawn>& placedDrawList() const;
   // The topmost element drawn at a position that takes pointers, or null.
   UiElement* elementAt(glm::vec2 position) const;
   // The control a pointer coming down there would reach, or null.
@@ -129,10 +137,19 @@ class UiSystem : public System {
   std::optional<int> heldOn(const Object& element) const;
   int freeScriptedPointer() const;
 
+  // Lays out `o` inside `parent` (a canvas's own placement for the canvas itself) and gathers
+  // the visible elements of its tree, leaving nested canvases to their own turn.
+  void place(Object& o, const Placement& parent, bool isRoot) const;
+
   World& world_;
   glm::vec2 screen_ = kHeadlessScreenSize;
   Insets insets_;
   LandscapeCard card_;
+  // The active canvases in scene order, as of a structure revision of the world.
+  mutable std::vector<Canvas*> canvases_;
+  mutable std::uint64_t canvasesRevision_ = ~std::uint64_t{0};
+  mutable std::vector<Canvas*> sorted_;
+  mutable std::vector<Drawn> drawn_;
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;
   std::map<int, Held> queued_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/Assets.h"
 #include "engine/services/Log.h"
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -87,6 +88,39 @@ TEST(CheckSounds, ReportsEveryFileThatIsNotAGoodSound) {
       << errors[0];
   EXPECT_NE(errors[1].find("assets/sounds/Recorded.wav"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("assets/sounds/Two words.json"), std::string::npos) << errors[2];
+}
+
+// Clips are kept for the process: another world's clips give the same clip without synthesising
+// it again, and a file whose text has changed gives a new one.
+TEST(AudioClips, AClipIsSynthesisedOncePerProcessUntilItsFileChanges) {
+  TempAssets assets;
+  assets.write("Beep.json", kBeep);
+  const auto first = AudioClips(assets.dir()).get("Beep");
+  EXPECT_EQ(AudioClips(assets.dir()).get("Beep"), first);
+  assets.write("Beep.json", R"({"parts": [{"wave": "sine", "frequency": 440, "duration": 0.2}]})");
+  const auto changed = AudioClips(assets.dir()).get("Beep");
+  EXPECT_NE(changed, first);
+  EXPECT_NEAR(changed->seconds(), 0.2, 1e-4);
+}
+
+// A clip to play may still be being written: what the mixer mixes of it is the clip's sound all
+// the same, whoever writes it first.
+TEST(AudioClips, APlayedClipSoundsWhileItIsStillBeingWritten) {
+  TempAssets assets;
+  assets.write("Jig.json", R"({"parts": [{"wave": "triangle", "tempo": 600,
+      "notes": [["C4", 1], ["E4", 1], ["G4", 1], ["C5", 1]]}]})");
+  AudioSystem audio(assets.dir());
+  Log log;
+  const auto jig = audio.clips().find("Jig", log);
+  ASSERT_TRUE(jig);
+  audio.play(jig, {});
+  std::vector<float> out(20000);
+  audio.render(out.data(), out.size());
+  const std::vector<float> expected = AudioClips(assets.dir()).get("Jig")->samples;
+  ASSERT_LT(expected.size(), out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ASSERT_EQ(out[i], i < expected.size() ? expected[i] : 0.0f) << i;
+  }
 }
 
 TEST(CheckSounds, EveryKindOfPartMakesAGoodClip) {

@@ -212,5 +212,27 @@ TEST(SoundErrors, ABadDescriptionNamesTheFileAndTheJsonPath) {
   }
 }
 
+// A clip written a stretch at a time, as the mixer and the clip worker write it, is the clip
+// written whole, to the bit: sweeps, noise, overlapping parts and tunes carry their state over.
+TEST(SoundWriter, AClipWrittenInStretchesIsTheClipWrittenWhole) {
+  const SoundDesc sound = parseSound(Json::parse(R"({"gain": 0.7, "parts": [
+      {"wave": "square", "frequency": [660, 110], "duration": 0.3,
+       "envelope": {"attack": 0.005, "decay": 0.1, "sustain": 0.4, "release": 0.1}},
+      {"wave": "noise", "frequency": 2000, "duration": 0.5, "start": 0.05, "gain": 0.5},
+      {"wave": "triangle", "tempo": 240, "notes": [["C4", 1], ["rest", 0.5], ["G4", 0.5]]}]})"),
+                                     "test.json");
+  const std::vector<float> whole = synthesise(sound);
+  for (std::size_t stretch :
+       {std::size_t{1}, std::size_t{7}, std::size_t{735}, std::size_t{4096}}) {
+    SCOPED_TRACE(stretch);
+    SoundWriter writer(sound);
+    ASSERT_EQ(writer.size(), whole.size());
+    std::vector<float> pieces(writer.size(), 0.0f);
+    while (writer.written() < writer.size())
+      writer.write(writer.written() + stretch, pieces.data());
+    EXPECT_TRUE(pieces == whole);
+  }
+}
+
 }  // namespace
 }  // namespace bs

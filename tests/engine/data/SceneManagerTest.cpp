@@ -2,7 +2,10 @@
 // a frame later), the scene's name and build index, objects kept across loads, and quitting.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,3 +228,35 @@ TEST_F(Scenes, QuitIsAskedForNotForced) {
 }
 
 }  // namespace
+
+// A scene loaded again is built from what was checked the first time, unless its file has
+// changed since: then the new text is read and checked.
+TEST(SceneFiles, ALoadAgainReadsAFileThatHasChanged) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("broadside-scenes-" + std::to_string(::getpid())) / "assets";
+  std::filesystem::create_directories(dir / "scenes");
+  auto write = [&](const std::string& file, const std::string& text) {
+    std::ofstream(dir / "scenes" / file, std::ios::binary) << text;
+  };
+  write("build.json", R"({"scenes": ["Cove"]})");
+  auto cove = [](int shells) {
+    return R"({"objects": [{"name": "Keeper", "components": {"Gun": {"shells": )" +
+           std::to_string(shells) + "}}}]}";
+  };
+  TypeRegistry types;
+  addArmament(types);
+  World world(types, WorldOptions{dir, {}, 0});
+  installScenes(world).readBuildList();
+  auto shells = [&] {
+    EXPECT_TRUE(scenes(world).load(world, "Cove"));
+    world.frame(kFrame);
+    const Object* keeper = world.findByName("Keeper");
+    return keeper ? keeper->get<Gun>()->shells : -1;
+  };
+  write("Cove.json", cove(3));
+  EXPECT_EQ(shells(), 3);
+  EXPECT_EQ(shells(), 3);
+  write("Cove.json", cove(5));
+  EXPECT_EQ(shells(), 5);
+  std::filesystem::remove_all(dir.parent_path());
+}
