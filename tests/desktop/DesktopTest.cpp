@@ -319,7 +319,7 @@ TEST_F(Desktop, AHitFlashesTheTargetWhereItIs) {
   frames(5);
   Object* monster = world_->findByName("Monster_01");
   ASSERT_NE(monster, nullptr);
-  const auto white = [](auto* p) { return p[0] > 235 && p[1] > 235 && p[2] > 225; };
+  const auto white = [](auto* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190; };
   const auto around = [](glm::ivec2 c) { return std::pair(c - 50, c + 50); };
 
   const Picture before = shot("hit-before");

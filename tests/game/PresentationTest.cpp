@@ -1,6 +1,7 @@
 // Looks are presentation only: a stage played with every frame drawn (models, motion, bursts,
 // trails, shadows, hit flashes, score gains at the top quality, with and without reduced motion)
-// ends in the same state as the same stage never drawn.
+// ends in the same state as the same stage never drawn. A monster is put in the first shot's way
+// so that a hit's feedback is among what is drawn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +47,7 @@ Json play(Drawn drawing) {
   const Json scenario = Json::parse(R"({"dt": 0.0166667, "steps": [
       {"load": "3"}, {"seconds": 1},
       {"click": "Cannon_General_Button"}, {"click": "Return_Button"},
+      {"spawn": {"template": "Monster_01", "position": [0, 0.6, 12]}},
       {"press": "Shot_Button"}, {"pad": [0.3, 0]}, {"seconds": 8},
       {"pad": [-0.4, 0]}, {"seconds": 8}, {"release": "Shot_Button"}, {"seconds": 2}]})");
   EXPECT_EQ(runner.runScenario(scenario), 0) << err.str();

@@ -63,7 +63,7 @@ void main() {
   vec3 color = mix(lit, vColor.rgb, uEmissive);
   float fog = clamp((length(vWorld - uEye) - 0.3 * uFogFar) / (0.7 * uFogFar), 0.0, 1.0);
   vec3 fogged = mix(color, uFog, fog * (2.0 - fog));
-  fragColor = vec4(mix(fogged, vec3(1.0, 0.98, 0.92), 0.9 * vFlash), vColor.a);
+  fragColor = vec4(mix(fogged, vec3(1.0, 0.97, 0.9), vFlash), vColor.a);
 }
 )";
 
