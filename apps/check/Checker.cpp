@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/render/Icons.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Models.h"
 
@@ -18,20 +19,22 @@ namespace {
 struct Uses {
   std::set<std::string> types;
   std::set<std::string> clips;
-  std::set<std::pair<std::string, std::string>> models, kinds;
+  std::set<std::pair<std::string, std::string>> models, kinds, icons;
   std::string file;
 };
 
 void collect(const ObjectDesc& d, Uses& uses) {
   for (const auto& c : d.components) {
     uses.types.insert(c.type->name());
-    if (c.type->name() == "Shape") {
+    const std::string& type = c.type->name();
+    if (type == "Shape" || type == "UiModel" || type == "Icon") {
       for (const auto& v : c.values) {
         if (!v.value.is_string()) continue;
-        const std::string where = uses.file + ": the Shape on \"" + d.name + "\"";
+        const std::string where = uses.file + ": the " + type + " on \"" + d.name + "\"";
         if (v.field->name == "model" && !v.value.get<std::string>().empty())
           uses.models.insert({v.value.get<std::string>(), where});
         if (v.field->name == "kind") uses.kinds.insert({v.value.get<std::string>(), where});
+        if (v.field->name == "icon") uses.icons.insert({v.value.get<std::string>(), where});
       }
     }
     if (c.type->name() != "AudioSource") continue;
@@ -149,6 +152,17 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
       if (!Shape::isKind(kind)) {
         report.errors.push_back(where + " has kind \"" + kind +
                                 "\" (box, sphere, cylinder, cone or plane)");
+      }
+    }
+  }
+  report.files += checkIcons(assetsDir, report.errors);
+  {
+    std::vector<std::string> ignored;  // reported above
+    const IconLibrary icons = IconLibrary::load(assetsDir, ignored);
+    for (const auto& [icon, where] : used.icons) {
+      if (!icons.find(icon)) {
+        report.errors.push_back(where + " names icon \"" + icon + "\", which is not in " +
+                                (assetsDir.filename() / "icons").generic_string());
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/geometric.hpp>
 #include <ostream>
+#include <utility>
 
 #include "apps/sim/Runner.h"
 #include "apps/sim/ShotTally.h"
@@ -48,14 +49,17 @@ constexpr int kAdvertReward = static_cast<int>(game::AD_Manager::kReward);
 constexpr int kCannon12Price = game::Shop_Control_Script::kCannon12Price;
 constexpr int kCannon3Price = game::Shop_Control_Script::kCannon3Price;
 
-// The cannons to buy, best first, with their shop buttons.
+// The cannons to buy, best first, with their shop buttons and prices.
 struct Cannon {
   const char* name;
   const char* buyButton;
+  int price;
 };
-constexpr Cannon kCannons[] = {{"Cannon_03", "Cannon_03_Button"},
-                               {"Cannon_02", "Cannon_02_Button"},
-                               {"Cannon_01", "Cannon_01_Button"}};
+constexpr Cannon kCannons[] = {{"Cannon_03", "Cannon_03_Button", kCannon3Price},
+                               {"Cannon_02", "Cannon_02_Button", kCannon12Price},
+                               {"Cannon_01", "Cannon_01_Button", kCannon12Price}};
+// The free cannon the shop starts with.
+constexpr const char* kGeneralCannon = "general";
 
 // The shop's SET SAIL button.
 constexpr const char* kSetSail = "Return_Button";
@@ -142,8 +146,8 @@ double hundredths(double v) { return std::round(v * 100) / 100; }
 
 class Autoplay {
  public:
-  Autoplay(Runner& runner, std::ostream& out, std::ostream& err)
-      : runner_(runner), out_(out), err_(err) {}
+  Autoplay(Runner& runner, std::ostream& out, std::ostream& err, AutoplayOptions options = {})
+      : runner_(runner), out_(out), err_(err), options_(std::move(options)) {}
 
   int playScene(const std::string& scene);
   int playFromMenu();
@@ -197,14 +201,19 @@ class Autoplay {
   Line settings() const;
 
   StageResult playStage();
-  // Buys what the score affords; returns the cannon chosen.
+  // Buys what the score affords, or the cannon asked for; returns the cannon chosen.
   std::string shop();
+  // Watches rewarded adverts until the score reaches `price`; false if they stop paying.
+  bool watchAdvertsFor(int price);
+  // Watches the rewarded advert once; false if it does not show or pay.
+  bool watchAdvert();
   StageResult stuck(const std::string& why);
   int finish(const StageResult& r);
 
   Runner& runner_;
   std::ostream& out_;
   std::ostream& err_;
+  const AutoplayOptions options_;
   Glance glance_;
   std::string scene_;
   int lastScore_ = 0;
@@ -268,28 +277,48 @@ Line Autoplay::settings() const {
   return s;
 }
 
+bool Autoplay::watchAdvert() {
+  const int before = score();
+  if (!tap("Reward_Button") || !runUntil([&] { return advertShowing(); }, 2.0)) return false;
+  runUntil([&] { return !advertShowing(); }, kPatience);
+  const bool paid = runUntil([&] { return score() != before; }, 1.0);
+  frame();  // the offer follows the new score
+  return paid;
+}
+
+bool Autoplay::watchAdvertsFor(int price) {
+  // The next advert loads a moment after the last one closed: a few looks before giving up.
+  for (int tries = 0; score() < price && tries < 10; ++tries) {
+    if (!watchAdvert()) wait(1.0);
+  }
+  return score() >= price;
+}
+
 std::string Autoplay::shop() {
-  // A look at the offer while the adverts load; the rewarded advert only when its reward buys a
-  // better cannon than the score does.
+  if (options_.passive || options_.cannon == kGeneralCannon) return kGeneralCannon;
+  // A look at the offer while the adverts load.
   wait(1.0);
+  if (!options_.cannon.empty()) {
+    for (const Cannon& c : kCannons) {
+      if (options_.cannon == c.name && watchAdvertsFor(c.price) && tap(c.buyButton)) {
+        frame();
+        return c.name;
+      }
+    }
+  }
+  // The rewarded advert only when its reward buys a better cannon than the score does.
   const int now = score();
   auto tier = [](int points) {
     return points >= kCannon3Price ? 2 : points >= kCannon12Price ? 1 : 0;
   };
-  if (tier(now + kAdvertReward) > tier(now) && tap("Reward_Button")) {
-    if (runUntil([&] { return advertShowing(); }, 2.0)) {
-      runUntil([&] { return !advertShowing(); }, kPatience);
-      runUntil([&] { return score() != now; }, 1.0);
-      frame();  // the offer follows the new score
-    }
-  }
+  if (tier(now + kAdvertReward) > tier(now)) watchAdvert();
   for (const Cannon& c : kCannons) {
     if (tap(c.buyButton)) {
       frame();
       return c.name;
     }
   }
-  return "general";
+  return kGeneralCannon;
 }
 
 Autoplay::StageResult Autoplay::stuck(const std::string& why) {
@@ -350,6 +379,10 @@ Autoplay::StageResult Autoplay::playStage() {
       return stuck("no end after " + std::to_string(int(kStageLimit)) + " s of play");
     }
     if (world().quitRequested()) return stuck("the game quit");
+    if (options_.passive) {
+      frame();
+      continue;
+    }
 
     if (!sight.balls.empty()) gun.ballSpeed = glm::length(sight.balls.back().velocity);
 
@@ -521,8 +554,14 @@ int runSailing(Runner& runner, const std::string& scene, double seconds, bool du
   return Autoplay(runner, out, err).sail(scene, seconds, dump);
 }
 
-int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err) {
-  Autoplay pilot(runner, out, err);
+bool isAutoplayCannon(const std::string& cannon) {
+  return cannon == kGeneralCannon || std::any_of(std::begin(kCannons), std::end(kCannons),
+                                                 [&](const Cannon& c) { return cannon == c.name; });
+}
+
+int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err,
+                const AutoplayOptions& options) {
+  Autoplay pilot(runner, out, err, options);
   if (scene.empty() || scene == kMainMenu || scene == "0") return pilot.playFromMenu();
   return pilot.playScene(scene);
 }

@@ -32,10 +32,23 @@ namespace bs {
 
 class Runner;
 
+// How the player at the helm plays a stage.
+struct AutoplayOptions {
+  // Sets sail with the free general cannon and then does nothing at all: no steering, no shots.
+  // The line is the pilot's, so a stage that a player who does nothing would win shows as won.
+  bool passive = false;
+  // The cannon to buy ("Cannon_01" to "Cannon_03", "general"); empty: the best the score affords.
+  // For a cannon beyond the score the shop's rewarded advert is watched until it is affordable.
+  std::string cannon;
+};
+
 // Plays `scene` (a stage), or from the main menu when it is empty or the main menu. The runner
 // must not have a world yet. Returns the exit status: 0 when the play came to an end, won or
 // lost; 1 when the pilot got stuck; 2 when the scene is no stage or cannot be loaded.
-int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err);
+int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err,
+                const AutoplayOptions& options = {});
+// Whether `cannon` names a cannon the pilot can buy (see AutoplayOptions::cannon).
+bool isAutoplayCannon(const std::string& cannon);
 
 // broadside-sim --scene STAGE --sail: loads the stage, waits for its cannon shop and taps SET
 // SAIL with the cannon the shop gives free (the general cannon), as a player would; then runs

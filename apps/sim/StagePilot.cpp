@@ -77,8 +77,14 @@ std::optional<float> StagePilot::meets(const glm::vec3& muzzle, float ballSpeed,
              : std::nullopt;
 }
 
-bool StagePilot::worthAShot(const Sighted& thing) {
-  return thing.role == Role::Boss || (thing.value > 0 && thing.role != Role::Pickup);
+bool StagePilot::worthAShot(const Sighted& thing, bool bossInSight) {
+  if (thing.role == Role::Boss) return true;
+  return !bossInSight && thing.value > 0 && thing.role != Role::Pickup;
+}
+
+bool StagePilot::bossInSight(const Sight& sight) {
+  return std::any_of(sight.things.begin(), sight.things.end(),
+                     [](const Sighted& s) { return s.role == Role::Boss; });
 }
 
 bool StagePilot::lineFouled(const Sight& sight, const glm::vec3& muzzle, float ballSpeed,
@@ -91,8 +97,9 @@ bool StagePilot::lineFouled(const Sight& sight, const glm::vec3& muzzle, float b
 
 void StagePilot::aimGoals(const Sight& sight, const Gun& gun, std::vector<Goal>& goals) const {
   const glm::vec2 here = xy(sight.vesselCenter);
+  const bool boss = bossInSight(sight);
   for (const Sighted& thing : sight.things) {
-    if (!worthAShot(thing)) continue;
+    if (!worthAShot(thing, boss)) continue;
     const float closing = gun.ballSpeed - thing.velocity.z;
     if (closing <= 1.0f) continue;
     for (float wait = gun.reloadLeft; wait <= kPlanAhead; wait += kPlanStep) {
@@ -213,9 +220,10 @@ Command StagePilot::decide(const Sight& sight, const Gun& gun) {
   if (!sight.vessel) return command;
 
   const glm::vec3 muzzle = sight.vesselCenter + gun.muzzle;
+  const bool boss = bossInSight(sight);
   if (gun.loaded && !lineFouled(sight, muzzle, gun.ballSpeed, 0.0f)) {
     command.fire = std::any_of(sight.things.begin(), sight.things.end(), [&](const Sighted& s) {
-      return worthAShot(s) && meets(muzzle, gun.ballSpeed, s, kHitMargin);
+      return worthAShot(s, boss) && meets(muzzle, gun.ballSpeed, s, kHitMargin);
     });
   }
 

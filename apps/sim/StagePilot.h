@@ -7,9 +7,10 @@
 // thing when the thing's box, carried on by its velocity, is on the muzzle's line at the moment
 // the ball reaches its depth. The pilot looks for the thing most worth a shot that it can line
 // up with in time (value over the time until the hit), steers the muzzle onto that line, and
-// fires when the cannon is loaded, something worth points is on the line and no bird (nor a
-// heart) is. Every goal it might steer to is weighed against the hazards: where the vessel would
-// be, going straight there at full speed, when each hazard reaches the vessel's depth.
+// fires when the cannon is loaded, something worth points (or, while a boss is in sight, the
+// boss) is on the line and no bird (nor a heart) is. Every goal it might steer to is weighed
+// against the hazards: where the vessel would be, going straight there at full speed, when each
+// hazard reaches the vessel's depth.
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -74,7 +75,10 @@ class StagePilot {
   static float danger(const Sight& sight, const std::vector<HazardPath>& hazards, glm::vec2 goal);
   // Whether a ball fired from `muzzle` would pass through a bird or a heart.
   static bool lineFouled(const Sight& sight, const glm::vec3& muzzle, float ballSpeed, float wait);
-  static bool worthAShot(const Sighted& thing);
+  // With a boss in sight only the boss is: its fall wins the stage, and a reload spent on
+  // anything else puts that off by a second.
+  static bool worthAShot(const Sighted& thing, bool bossInSight);
+  static bool bossInSight(const Sight& sight);
 
   ObjectRef aimedAt_;  // kept between frames so that the pilot sticks to its choice
 };

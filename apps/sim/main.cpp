@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump] [--sail]\n"
     "       broadside-sim --scenario FILE|-\n"
-    "       broadside-sim --autoplay [--scene NAME_OR_INDEX]\n"
+    "       broadside-sim --autoplay [--scene NAME_OR_INDEX] [--passive] [--cannon NAME]\n"
     "       broadside-sim --replay FILE\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
     "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
@@ -26,7 +26,10 @@ constexpr const char* kUsage =
     "         --size WxH (the screen the interface is laid out for; 1920x1080)\n"
     "         --quality N (the quality level at start, 0 lowest)\n"
     "--scene runs the scene as it comes for S seconds (10): a stage waits in its cannon shop\n"
-    "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n";
+    "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n"
+    "--autoplay --passive sets sail with the free cannon and then does nothing; --cannon\n"
+    "Cannon_01|Cannon_02|Cannon_03|general buys that cannon, watching the shop's rewarded\n"
+    "advert until the score affords it.\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   bool dump = false;
   bool autoplay = false;
   bool sail = false;
+  bs::AutoplayOptions autoplayOptions;
   std::string replayFile;
   bs::RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -65,6 +69,12 @@ int main(int argc, char** argv) {
       options.hashEverySecond = true;
     } else if (arg == "--sail") {
       sail = true;
+    } else if (arg == "--passive") {
+      autoplayOptions.passive = true;
+    } else if (arg == "--cannon") {
+      if (!value(autoplayOptions.cannon) || !bs::isAutoplayCannon(autoplayOptions.cannon)) {
+        return usage("--cannon needs Cannon_01, Cannon_02, Cannon_03 or general");
+      }
     } else if (arg == "--quiet") {
       options.echoLog = false;
     } else if (arg == "--scene") {
@@ -108,6 +118,10 @@ int main(int argc, char** argv) {
     }
   }
   if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
+  if ((autoplayOptions.passive || !autoplayOptions.cannon.empty()) && !autoplay)
+    return usage("--passive and --cannon go with --autoplay");
+  if (autoplayOptions.passive && !autoplayOptions.cannon.empty())
+    return usage("--passive sets sail with the free cannon; --cannon is for the pilot");
   if (!replayFile.empty()) {
     if (autoplay || !scene.empty() || !scenarioFile.empty() || options.seed || options.dt)
       return usage("--replay plays the recorded scene, seed and frame times alone");
@@ -143,7 +157,7 @@ int main(int argc, char** argv) {
   bs::Runner runner(types, bs::gameRunnerHooks(), options, std::cout, std::cerr);
   try {
     if (recording) return runner.runReplay(*recording);
-    if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr);
+    if (autoplay) return bs::runAutoplay(runner, scene, std::cout, std::cerr, autoplayOptions);
     if (sail) return bs::runSailing(runner, scene, seconds, dump, std::cout, std::cerr);
     if (!scene.empty()) return runner.runScene(scene, seconds, dump);
     return runner.runScenario(bs::readScenario(scenarioFile));

@@ -10,10 +10,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
+#include "engine/render/Icons.h"
 #include "engine/render/Models.h"
 #include "engine/render/Particles.h"
+#include "engine/render/UiModel.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -42,9 +46,8 @@ glm::mat4 localMatrix(const Object& o) {
 }
 
 // How a button shows on its image: dimmed while it cannot be used, darker while held.
-glm::vec4 buttonLook(const Object& o, glm::vec4 color) {
-  const Button* b = o.get<Button>();
-  if (!b) return color;
+glm::vec4 buttonLook(const Button& button, glm::vec4 color) {
+  const Button* b = &button;
   if (!b->interactable()) return {glm::vec3(color) * 0.5f, color.w * 0.6f};
   if (b->pressed()) return {glm::vec3(color) * 0.75f, color.w};
   return color;
@@ -117,8 +120,10 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   if (world.assetsDir() != modelsDir_) {
     modelsDir_ = world.assetsDir();
     models_ = modelsDir_.empty() ? nullptr : ModelLibrary::shared(modelsDir_);
+    icons_ = modelsDir_.empty() ? nullptr : IconLibrary::shared(modelsDir_);
     if (models_) {
       for (const std::string& e : models_->errors()) world.log().error("models: " + e);
+      for (const std::string& e : icons_->errors()) world.log().error("icons: " + e);
     }
   }
   list_.models = models_.get();
@@ -332,6 +337,45 @@ void DrawListBuilder::addShadow(glm::vec3 at, float radius) {
   ++list_.shapeCount;
 }
 
+// Round edges of the interface are cut into pieces about this many pixels long.
+constexpr float kUiChord = 5.0f;
+
+// How the button an element lies on moves what is drawn on it: a raised button's face and what
+// is on it sit half its depth up while it is free and half its depth down while it is held.
+struct DrawListBuilder::OnButton {
+  const Button* button = nullptr;
+  float depth = 0;  // pixels
+  bool held = false;
+  float scale = 1;  // of the canvas it is drawn in
+  float lift() const { return held ? -0.5f * depth : 0.5f * depth; }
+};
+
+namespace {
+// The nearest button at or above an element's object, and the scale of its canvas.
+DrawListBuilder::OnButton onButton(const Object& o) {
+  DrawListBuilder::OnButton on;
+  for (const Object* at = &o; at; at = at->parent()) {
+    if (const Canvas* canvas = at->get<Canvas>()) {
+      on.scale = canvas->scale();
+      break;
+    }
+    if (on.button) continue;
+    if (const Button* b = at->get<Button>()) {
+      on.button = b;
+      const Image* image = at->get<Image>();
+      on.depth = image ? image->depth() : 0;
+      on.held = b->pressed() && b->interactable();
+    }
+  }
+  on.depth *= on.scale;
+  return on;
+}
+
+ScreenRect lifted(ScreenRect r, float dy) {
+  return {r.min + glm::vec2(0, dy), r.max + glm::vec2(0, dy)};
+}
+}  // namespace
+
 void DrawListBuilder::buildUi(World& world) {
   const UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
@@ -339,50 +383,35 @@ void DrawListBuilder::buildUi(World& world) {
   const bool flashing = feedback.flashing();
   for (const UiSystem::Drawn& drawn : ui->placedDrawList()) {
     const UiElement* e = drawn.element;
-    const ScreenRect& r = drawn.pixels;
+    ScreenRect r = drawn.pixels;
+    const OnButton on = onButton(e->object());
     if (const auto* image = e->as<Image>()) {
-      glm::vec4 color = buttonLook(image->object(), vec(image->color()));
-      if (flashing) {
-        const float flash = feedback.flashOf(image->object()).amount;
-        color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
+      addImage(*image, r, on, world.time().realTime(),
+               flashing ? feedback.flashOf(image->object()).amount : 0.0f);
+      continue;
+    }
+    r = lifted(r, on.lift());
+    if (const auto* shown = e->as<UiModel>()) {
+      addUiModel(*shown, r, world);
+    } else if (const auto* icon = e->as<Icon>()) {
+      if (!icon->onlyWhenDisabled() || (on.button && !on.button->interactable())) {
+        addIcon(*icon, r, world);
       }
-      const float amount = image->fillAmount();
-      glm::vec2 min = r.min, max = r.max;
-      switch (image->fillMethod()) {
-        case FillMethod::None:
-          break;
-        case FillMethod::Horizontal:
-          if (image->fillOrigin() == FillOrigin::Right) {
-            min.x = max.x - r.width() * amount;
-          } else {
-            max.x = min.x + r.width() * amount;
-          }
-          break;
-        case FillMethod::Vertical:
-          if (image->fillOrigin() == FillOrigin::Top) {
-            min.y = max.y - r.height() * amount;
-          } else {
-            max.y = min.y + r.height() * amount;
-          }
-          break;
-        case FillMethod::Radial: {
-          // Directions of the origins, anticlockwise from +x: left, right, bottom, top.
-          static constexpr float kStart[] = {180, 0, 270, 90};
-          addRadial(min, max, amount, glm::radians(kStart[static_cast<int>(image->fillOrigin())]),
-                    image->fillClockwise(), color);
-          continue;
-        }
-      }
-      addRect(min, max, color);
     } else if (const auto* text = e->as<Text>()) {
-      addText(*text);
+      addText(*text, r, on.scale);
     } else if (const auto* slider = e->as<Slider>()) {
-      addRect(r.min, r.max, {0.12f, 0.12f, 0.14f, 0.75f});
+      const float round = 0.5f * r.height();
+      addFlat(r, round, 0, {0.06f, 0.07f, 0.1f, 0.85f});
       const float x = r.min.x + r.width() * slider->normalizedValue();
-      addRect(r.min, {x, r.max.y}, {0.98f, 0.78f, 0.18f, 1.0f});
+      const float inset = std::min(2.0f, 0.2f * r.height());
+      if (x > r.min.x + inset) {
+        addFlat({r.min + glm::vec2(inset), {x - inset, r.max.y - inset}}, round - inset, 0,
+                {0.98f, 0.78f, 0.18f, 1.0f});
+      }
       if (slider->interactable()) {
         const float half = std::max(r.height() * 0.35f, 4.0f);
-        addRect({x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}, {1, 1, 1, 1});
+        addFlat({{x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}}, half, 0,
+                {1, 1, 1, 1});
       }
     } else if (const auto* pad = e->as<TouchPad>()) {
       const float radius = pad->radius();
@@ -390,6 +419,179 @@ void DrawListBuilder::buildUi(World& world) {
       addDisc(pad->center() + pad->vector() * radius * 0.55f, radius * 0.42f,
               {1, 1, 1, pad->held() ? 0.75f : 0.5f});
     }
+  }
+}
+
+void DrawListBuilder::addImage(const Image& image, ScreenRect r, const OnButton& on, double now,
+                               float flash) {
+  glm::vec4 color = vec(image.color());
+  color.w *= image.fadeLeft(now);
+  color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
+  if (on.button && &on.button->object() == &image.object()) color = buttonLook(*on.button, color);
+  const float corner = image.corner() * on.scale, ring = image.ring() * on.scale;
+  if (on.button && &on.button->object() == &image.object() && on.depth > 0) {
+    // The lip below the face, and the face up on it or pressed down onto it.
+    const float d = std::min(on.depth, 0.5f * r.height());
+    addFlat({r.min, {r.max.x, r.max.y - d}}, corner, ring, {glm::vec3(color) * 0.55f, color.w});
+    r = on.held ? ScreenRect{r.min, {r.max.x, r.max.y - d}}
+                : ScreenRect{{r.min.x, r.min.y + d}, r.max};
+  }
+  const float amount = image.fillAmount();
+  switch (image.fillMethod()) {
+    case FillMethod::None:
+      break;
+    case FillMethod::Horizontal:
+      if (image.fillOrigin() == FillOrigin::Right) {
+        r.min.x = r.max.x - r.width() * amount;
+      } else {
+        r.max.x = r.min.x + r.width() * amount;
+      }
+      break;
+    case FillMethod::Vertical:
+      if (image.fillOrigin() == FillOrigin::Top) {
+        r.min.y = r.max.y - r.height() * amount;
+      } else {
+        r.max.y = r.min.y + r.height() * amount;
+      }
+      break;
+    case FillMethod::Radial: {
+      // Directions of the origins, anticlockwise from +x: left, right, bottom, top.
+      static constexpr float kStart[] = {180, 0, 270, 90};
+      const float start = glm::radians(kStart[static_cast<int>(image.fillOrigin())]);
+      if (ring > 0) {
+        // A ring's band swept as an arc of the circle that fits the rectangle.
+        if (amount <= 0 || color.w <= 0) return;
+        const float outer = 0.5f * std::min(r.width(), r.height());
+        const float sweep = 2 * std::numbers::pi_v<float> * amount;
+        flat_.clear();
+        flat::arc(r.center(), outer, std::max(outer - ring, 0.0f), start,
+                  start + (image.fillClockwise() ? -sweep : sweep), kUiChord, flat_);
+        addFlatTriangles(color);
+      } else {
+        addRadial(r.min, r.max, amount, start, image.fillClockwise(), color);
+      }
+      return;
+    }
+  }
+  addFlat(r, corner, ring, color);
+}
+
+void DrawListBuilder::addFlat(const ScreenRect& r, float corner, float ring, glm::vec4 color) {
+  if (r.max.x <= r.min.x || r.max.y <= r.min.y || color.w <= 0) return;
+  if (corner <= 0 && ring <= 0) {
+    addRect(r.min, r.max, color);
+    return;
+  }
+  flat_.clear();
+  const float half = 0.5f * std::min(r.width(), r.height());
+  if (ring <= 0) {
+    flat::roundedBox(r.min, r.max, corner, kUiChord, flat_);
+  } else if (corner >= half && std::abs(r.width() - r.height()) < 1.0f) {
+    // A round ring: the band inside the circle's edge.
+    flat::arc(r.center(), half, std::max(half - ring, 0.0f), 0, 2 * std::numbers::pi_v<float>,
+              kUiChord, flat_);
+  } else {
+    // A frame of four bands (square corners).
+    const float t = std::min(ring, half);
+    flat::roundedBox(r.min, {r.max.x, r.min.y + t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.max.y - t}, r.max, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.min.y + t}, {r.min.x + t, r.max.y - t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.max.x - t, r.min.y + t}, {r.max.x, r.max.y - t}, 0, kUiChord, flat_);
+  }
+  addFlatTriangles(color);
+}
+
+void DrawListBuilder::addFlatTriangles(glm::vec4 color) {
+  for (std::size_t i = 0; i + 2 < flat_.size(); i += 3) {
+    addTriangle(flat_[i], flat_[i + 1], flat_[i + 2], color);
+  }
+}
+
+void DrawListBuilder::addUiModel(const UiModel& shown, const ScreenRect& r, World& world) {
+  UiModel::Slot& slot = shown.slot();
+  if (slot.library != models_.get() || slot.name != shown.model()) {
+    slot.library = models_.get();
+    slot.name = shown.model();
+    slot.index = models_ ? models_->find(shown.model()) : -1;
+    if (slot.index < 0) {
+      world.log().warning("UiModel on \"" + shown.object().path() + "\": no model \"" +
+                          shown.model() + "\"");
+    }
+  }
+  if (slot.index < 0) return;
+  const MeshData& mesh = models_->models()[static_cast<std::size_t>(slot.index)].mesh;
+  const std::vector<float>& v = mesh.vertices;
+  const std::size_t count = v.size() / kVertexFloats;
+  if (count < 3) return;
+  // Turned as the data says, spun about the vertical, seen from above; x right, y up, z away.
+  const glm::vec3 rad = glm::radians(shown.rotation());
+  const float spin = glm::radians(shown.spin() * static_cast<float>(world.time().realTime()));
+  const glm::mat3 turn = glm::mat3_cast(
+      glm::angleAxis(glm::radians(shown.tilt()), glm::vec3(1, 0, 0)) *
+      glm::angleAxis(spin, glm::vec3(0, 1, 0)) * glm::angleAxis(rad.y, glm::vec3(0, 1, 0)) *
+      glm::angleAxis(rad.x, glm::vec3(1, 0, 0)) * glm::angleAxis(rad.z, glm::vec3(0, 0, 1)));
+  float reach = 0;  // the model's radius about its origin, so that any turn fits
+  for (std::size_t i = 0; i < count; ++i) {
+    reach = std::max(reach, glm::length(glm::vec3(v[i * kVertexFloats], v[i * kVertexFloats + 1],
+                                                  v[i * kVertexFloats + 2])));
+  }
+  if (reach <= 0) return;
+  const float k = 0.5f * std::min(r.width(), r.height()) / reach;
+  const glm::vec2 centre = r.center();
+  const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.7f, -0.6f));
+  const glm::vec4 tint = vec(shown.color());
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  // Faces towards the eye, far ones first: a flat picture needs no depth buffer.
+  faces_.clear();
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    Face f;
+    float depth = 0;
+    for (int c = 0; c < 3; ++c) {
+      const float* p = &v[mesh.indices[t + static_cast<std::size_t>(c)] * kVertexFloats];
+      const glm::vec3 at = turn * glm::vec3(p[0], p[1], p[2]);
+      f.corners[c] = centre + glm::vec2(at.x, at.y) * k;
+      depth += at.z;
+    }
+    const float* first = &v[mesh.indices[t] * kVertexFloats];
+    const glm::vec3 normal = turn * glm::vec3(first[3], first[4], first[5]);
+    if (normal.z > 0) continue;  // facing away
+    const glm::vec3 own(first[6], first[7], first[8]);
+    const glm::vec3 colour = glm::mix(own, own * glm::vec3(tint), first[9]);
+    const float lit = 0.45f + 0.55f * std::max(glm::dot(normal, light), 0.0f);
+    f.color = {colour * lit, tint.w};
+    f.depth = depth;
+    faces_.push_back(f);
+  }
+  std::sort(faces_.begin(), faces_.end(),
+            [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  for (const Face& f : faces_) {
+    list_.ui.insert(
+        list_.ui.end(),
+        {{f.corners[0], uv, f.color}, {f.corners[1], uv, f.color}, {f.corners[2], uv, f.color}});
+  }
+}
+
+void DrawListBuilder::addIcon(const Icon& icon, const ScreenRect& r, World& world) {
+  if (!icons_) return;
+  Icon::Slot& slot = icon.slot();
+  if (slot.library != icons_.get() || slot.name != icon.icon()) {
+    slot.library = icons_.get();
+    slot.name = icon.icon();
+    slot.icon = icons_->find(icon.icon());
+    if (!slot.icon) {
+      world.log().warning("Icon on \"" + icon.object().path() + "\": no icon \"" + icon.icon() +
+                          "\"");
+    }
+  }
+  const auto* data = static_cast<const IconData*>(slot.icon);
+  const glm::vec4 tint = vec(icon.color());
+  if (!data || tint.w <= 0) return;
+  const float half = 0.5f * std::min(r.width(), r.height());
+  const glm::vec2 centre = r.center();
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  const IconMesh& mesh = data->mesh;
+  for (std::size_t i = 0; i < mesh.points.size(); ++i) {
+    list_.ui.push_back({centre + mesh.points[i] * half, uv, mesh.colors[i] * tint});
   }
 }
 
@@ -448,11 +650,9 @@ void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
   }
 }
 
-void DrawListBuilder::addText(const Text& text) {
+void DrawListBuilder::addText(const Text& text, const ScreenRect& r, float scale) {
   if (!font_ || text.text().empty()) return;
-  const Placement p = placementOf(text.object());
-  const ScreenRect r = p.pixels();
-  const float k = text.size() * p.scale / Font::kBakedSize;
+  const float k = text.size() * scale / Font::kBakedSize;
   const float lineHeight = (font_->ascent() + font_->descent()) * k;
   std::vector<std::string_view> lines;
   const std::string_view all = text.text();

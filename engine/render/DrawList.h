@@ -14,6 +14,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Meshes.h"
+#include "engine/ui/Layout.h"
 
 namespace bs {
 
@@ -136,9 +137,23 @@ class DrawListBuilder {
   void addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle, bool clockwise,
                  glm::vec4 color);
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
-  void addText(const class Text& text);
+  // `r`: where it is drawn, in pixels; `scale`: its canvas's.
+  void addText(const class Text& text, const ScreenRect& r, float scale);
   // One line of text from `x` along `baseline`, at `scale` times the font's baked size.
   void addLine(std::string_view line, float x, float baseline, float scale, glm::vec4 color);
+  // Each frame's UI elements by kind; see OnButton in the source.
+ public:
+  struct OnButton;
+
+ private:
+  // `flash`: how far a feedback flash brightens it towards white, 0..1.
+  void addImage(const class Image& image, ScreenRect r, const OnButton& on, double now,
+                float flash);
+  void addIcon(const class Icon& icon, const ScreenRect& r, World& world);
+  void addUiModel(const class UiModel& shown, const ScreenRect& r, World& world);
+  // A rectangle, rounded by `corner` or only a band of width `ring` inside its edge (pixels).
+  void addFlat(const ScreenRect& r, float corner, float ring, glm::vec4 color);
+  void addFlatTriangles(glm::vec4 color);
 
   // Meshes: the primitives at each level of detail, then the models.
   static constexpr std::size_t kPrimitiveMeshes = 5 * kLodLevels;
@@ -151,6 +166,14 @@ class DrawListBuilder {
   std::vector<Visit> stack_;       // the walk's objects to visit
   std::vector<ShapeBatch> slots_;  // four a mesh: emissive or not, transparent or not
   std::shared_ptr<const ModelLibrary> models_;
+  std::shared_ptr<const class IconLibrary> icons_;
+  std::vector<glm::vec2> flat_;  // scratch triangles of flat shapes
+  struct Face {
+    glm::vec2 corners[3];
+    glm::vec4 color;
+    float depth;
+  };
+  std::vector<Face> faces_;  // scratch: a model's faces in the interface
   std::filesystem::path modelsDir_;
   DrawList list_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Particles.h"
+#include "engine/render/UiModel.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -59,6 +60,7 @@ void Shape::onActivate() { shownAt_ = world().time().time(); }
 void registerLookTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Animator, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Shape, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, UiModel, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Camera, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Sea, TypeCategory::Engine);
   registerParticleTypes(registry);

@@ -9,11 +9,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <numbers>
 #include <set>
 
 #include "engine/data/Assets.h"
+#include "engine/render/DataFiles.h"
 
 namespace bs {
 namespace {
@@ -23,56 +23,14 @@ constexpr int kMinSegments = 3, kMaxSegments = 64;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 std::string pointer(const std::string& path, std::string_view key) {
-  return path + "/" + std::string(key);
+  return memberPath(path, std::string(key));
 }
 
-// Reads the JSON of one part, throwing LoadError at the value's path.
-struct Reader {
-  const std::string& file;
+using Reader = DataReader;
 
-  [[noreturn]] void fail(const std::string& path, const std::string& message) const {
-    throw LoadError(file, path, message);
-  }
-  float number(const Json& j, const std::string& path) const {
-    if (!j.is_number()) fail(path, "expected a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e6) fail(path, "the number is out of range");
-    return static_cast<float>(v);
-  }
-  glm::vec3 vec3(const Json& j, const std::string& path) const {
-    if (!j.is_array() || j.size() != 3) fail(path, "expected [x, y, z]");
-    return {number(j[0], path + "/0"), number(j[1], path + "/1"), number(j[2], path + "/2")};
-  }
-  glm::vec3 color(const Json& j, const std::string& path) const {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(path, "expected [r, g, b]");
-    glm::vec3 c;
-    for (int i = 0; i < 3; ++i) {
-      c[i] = number(j[static_cast<std::size_t>(i)], path + "/" + std::to_string(i));
-      if (c[i] < 0 || c[i] > 1) fail(path + "/" + std::to_string(i), "a colour is 0..1");
-    }
-    return c;
-  }
-  int segments(const Json& j, const std::string& path) const {
-    if (!j.is_number_integer() || j.get<long long>() < kMinSegments ||
-        j.get<long long>() > kMaxSegments) {
-      fail(path, "expected whole segments from " + std::to_string(kMinSegments) + " to " +
-                     std::to_string(kMaxSegments));
-    }
-    return static_cast<int>(j.get<long long>());
-  }
-  std::vector<glm::vec2> points(const Json& j, const std::string& path, std::size_t least) const {
-    if (!j.is_array() || j.size() < least) {
-      fail(path, "expected a list of at least " + std::to_string(least) + " [a, b] points");
-    }
-    std::vector<glm::vec2> out;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      const std::string at = path + "/" + std::to_string(i);
-      if (!j[i].is_array() || j[i].size() != 2) fail(at, "expected [a, b]");
-      out.emplace_back(number(j[i][0], at + "/0"), number(j[i][1], at + "/1"));
-    }
-    return out;
-  }
-};
+int segments(const Reader& r, const Json& j, const std::string& path) {
+  return r.whole(j, path, kMinSegments, kMaxSegments, "segments");
+}
 
 // Triangles of one part in its own space, before its transform.
 using Triangles = std::vector<glm::vec3>;
@@ -130,64 +88,11 @@ Triangles sphere(int segments) {
   return lathe(profile, segments);
 }
 
-float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-
-bool segmentsCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
-  const float d1 = cross(b - a, c - a), d2 = cross(b - a, d - a);
-  const float d3 = cross(d - c, a - c), d4 = cross(d - c, b - c);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
-}
-
-// Ear clipping of a simple polygon (either winding) into triangles of point indices.
-std::vector<std::size_t> triangulate(std::vector<glm::vec2> pts, const Reader& r,
-                                     const std::string& path) {
-  const std::size_t n = pts.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t k = i + 2; k < n; ++k) {
-      if (i == 0 && k == n - 1) continue;  // neighbours through the closing edge
-      if (segmentsCross(pts[i], pts[i + 1], pts[k], pts[(k + 1) % n]))
-        r.fail(path, "the outline crosses itself");
-    }
-  }
-  float area = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) area += cross(pts[i], pts[(i + 1) % pts.size()]);
-  if (std::abs(area) < 1e-8f) r.fail(path, "the outline encloses no area");
-  std::vector<std::size_t> left(pts.size());
-  for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
-  if (area < 0) std::reverse(left.begin(), left.end());
-  std::vector<std::size_t> out;
-  while (left.size() > 3) {
-    bool clipped = false;
-    for (std::size_t i = 0; i < left.size() && !clipped; ++i) {
-      const std::size_t ia = left[(i + left.size() - 1) % left.size()], ib = left[i],
-                        ic = left[(i + 1) % left.size()];
-      const glm::vec2 a = pts[ia], b = pts[ib], c = pts[ic];
-      if (cross(b - a, c - b) <= 0) continue;  // a reflex corner is no ear
-      bool inside = false;
-      for (std::size_t k : left) {
-        if (k == ia || k == ib || k == ic) continue;
-        const glm::vec2 p = pts[k];
-        if (cross(b - a, p - a) >= 0 && cross(c - b, p - b) >= 0 && cross(a - c, p - c) >= 0) {
-          inside = true;
-          break;
-        }
-      }
-      if (inside) continue;
-      out.insert(out.end(), {ia, ib, ic});
-      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
-      clipped = true;
-    }
-    if (!clipped) r.fail(path, "the outline crosses itself");
-  }
-  out.insert(out.end(), left.begin(), left.end());
-  return out;
-}
-
 Triangles extrude(const std::vector<glm::vec2>& outline, float depth, const Reader& r,
                   const std::string& path) {
   Triangles t;
   const float h = depth * 0.5f;
-  const auto caps = triangulate(outline, r, path);
+  const auto caps = triangulateOutline(outline, r, path);
   for (float z : {-h, h}) {
     for (std::size_t i : caps) t.emplace_back(outline[i].x, outline[i].y, z);
   }
@@ -248,8 +153,8 @@ void addPart(Builder& b, const Json& j, const std::string& path, const Reader& r
   const std::string at = pointer(path, shape);
   const Json& v = j[shape];
   auto segmentsOr = [&](int fallback) {
-    if (j.contains("segments")) return r.segments(j["segments"], pointer(path, "segments"));
-    return v.is_number() ? r.segments(v, at) : fallback;
+    if (j.contains("segments")) return segments(r, j["segments"], pointer(path, "segments"));
+    return v.is_number() ? segments(r, v, at) : fallback;
   };
   Triangles local;
   if (shape == "box") {
@@ -286,7 +191,7 @@ void addPart(Builder& b, const Json& j, const std::string& path, const Reader& r
   const glm::vec3 degrees =
       j.contains("rotation") ? r.vec3(j["rotation"], pointer(path, "rotation")) : glm::vec3(0);
   const glm::vec3 color =
-      j.contains("color") ? r.color(j["color"], pointer(path, "color")) : glm::vec3(1);
+      j.contains("color") ? glm::vec3(r.color(j["color"], pointer(path, "color"))) : glm::vec3(1);
   float tint = 1;
   if (j.contains("tint")) {
     if (!j["tint"].is_boolean()) r.fail(pointer(path, "tint"), "expected true or false");
@@ -334,67 +239,28 @@ MeshData buildModel(const Json& j, const std::string& file) {
   return b.mesh;
 }
 
-namespace {
-
-std::vector<std::filesystem::path> modelFiles(const std::filesystem::path& assetsDir) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  const auto folder = assetsDir / kModelsFolder;
-  if (!std::filesystem::is_directory(folder, ec)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());  // errors and indices in a stable order
-  return files;
-}
-
-std::string shownPath(const std::filesystem::path& assetsDir, const std::filesystem::path& p) {
-  return (assetsDir.filename() / kModelsFolder / p.filename()).generic_string();
-}
-
-}  // namespace
-
 ModelLibrary ModelLibrary::load(const std::filesystem::path& assetsDir,
                                 std::vector<std::string>& errors) {
   const auto start = std::chrono::steady_clock::now();
   ModelLibrary lib;
-  for (const auto& path : modelFiles(assetsDir)) {
-    const std::string shown = shownPath(assetsDir, path);
-    const std::string name = path.stem().string();
-    std::error_code ec;
-    if (path.extension() != ".json" || !std::filesystem::is_regular_file(path, ec)) {
-      errors.push_back(shown + ": models are described in data, as models/NAME.json");
-      continue;
-    }
-    if (!AssetLibrary::isSafeName(name)) {
-      errors.push_back(shown + ": a model's file name must be a plain name");
-      continue;
-    }
-    try {
-      MeshData mesh = buildModel(AssetLibrary::readJson(path, shown), shown);
-      lib.index_[name] = static_cast<int>(lib.models_.size());
-      lib.models_.push_back({name, std::move(mesh)});
-    } catch (const LoadError& e) {
-      errors.push_back(e.what());
-    }
-  }
+  forEachDataFile(assetsDir, kModelsFolder, "model", errors,
+                  [&](const std::string& name, const std::string& shown, const Json& j) {
+                    MeshData mesh = buildModel(j, shown);
+                    lib.index_[name] = static_cast<int>(lib.models_.size());
+                    lib.models_.push_back({name, std::move(mesh)});
+                  });
   lib.buildMs_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return lib;
 }
 
 std::shared_ptr<const ModelLibrary> ModelLibrary::shared(const std::filesystem::path& assetsDir) {
-  static std::mutex mutex;
-  static std::map<std::filesystem::path, std::shared_ptr<const ModelLibrary>> loaded;
-  const std::lock_guard lock(mutex);
-  auto& slot = loaded[assetsDir];
-  if (!slot) {
+  return loadedOnce<ModelLibrary>(assetsDir, [](const std::filesystem::path& dir) {
     std::vector<std::string> errors;
-    auto lib = std::make_shared<ModelLibrary>(load(assetsDir, errors));
-    lib->errors_ = std::move(errors);
-    slot = std::move(lib);
-  }
-  return slot;
+    ModelLibrary lib = load(dir, errors);
+    lib.errors_ = std::move(errors);
+    return lib;
+  });
 }
 
 int ModelLibrary::find(std::string_view name) const {
@@ -404,7 +270,7 @@ int ModelLibrary::find(std::string_view name) const {
 
 int checkModels(const std::filesystem::path& assetsDir, std::vector<std::string>& errors) {
   ModelLibrary::load(assetsDir, errors);
-  return static_cast<int>(modelFiles(assetsDir).size());
+  return static_cast<int>(dataFolderFiles(assetsDir, kModelsFolder).size());
 }
 
 }  // namespace bs

@@ -47,6 +47,13 @@ float saturate(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f
 float Image::fillAmount() const { return saturate(fillAmount_); }
 void Image::setFillAmount(float amount) { fillAmount_ = saturate(amount); }
 
+void Image::onActivate() { shownAt_ = world().time().realTime(); }
+
+float Image::fadeLeft(double now) const {
+  if (fadeOut_ <= 0) return 1.0f;
+  return static_cast<float>(std::clamp(1.0 - (now - shownAt_) / fadeOut_, 0.0, 1.0));
+}
+
 FillMethod Image::fillMethod() const {
   const auto* entry = byName(kMethods, fillMethod_);
   return entry ? entry->first : FillMethod::None;
@@ -61,6 +68,9 @@ void Image::setFillOrigin(FillOrigin origin) { fillOrigin_ = nameOf(kOrigins, or
 
 void Image::onCreate() {
   fillAmount_ = saturate(fillAmount_);
+  for (float* length : {&corner_, &ring_, &depth_, &fadeOut_}) {
+    if (!(*length >= 0)) *length = 0;  // negative or NaN from data
+  }
   const std::string where = "\"" + object().path() + "\": Image ";
   if (!byName(kMethods, fillMethod_)) {
     world().log().warning(where + "fillMethod \"" + fillMethod_ +

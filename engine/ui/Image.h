@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Reflection.h"
@@ -17,6 +18,16 @@ enum class FillOrigin { Left, Right, Bottom, Top };
 // left or bottom); "radial" sweeps fillAmount of a full turn from the direction of fillOrigin
 // ("top" is twelve o'clock), clockwise unless fillClockwise is false.
 //
+// Its outline: `corner` rounds the corners by that radius (canvas units; half the shorter side
+// or more makes a pill or a circle), and a `ring` above 0 draws only a band of that width inside
+// the edge (a radial fill then sweeps the band: a reload ring). A `depth` above 0 raises it by
+// that much on a darker lip, and a button whose image is raised sinks onto the lip, with what
+// lies on it, while it is held: the pressed look.
+//
+// With `fadeOut` above 0 it fades from its colour to nothing over that many seconds of real time
+// after it becomes active (real time: it fades while the game is frozen too): a black veil that
+// lifts as a scene comes in.
+//
 // By default an image takes pointers, so a panel blocks clicks to what lies below it; set
 // raycastTarget false for one that only decorates.
 class Image : public UiElement {
@@ -29,7 +40,11 @@ class Image : public UiElement {
         .field("fillOrigin", &Image::fillOrigin_)
         .field("fillClockwise", &Image::fillClockwise_)
         .field("fillAmount", &Image::fillAmount_)
-        .field("raycastTarget", &Image::raycastTarget_);
+        .field("raycastTarget", &Image::raycastTarget_)
+        .field("corner", &Image::corner_)
+        .field("ring", &Image::ring_)
+        .field("depth", &Image::depth_)
+        .field("fadeOut", &Image::fadeOut_);
   }
 
   Color color() const { return color_; }
@@ -49,11 +64,23 @@ class Image : public UiElement {
   bool fillClockwise() const { return fillClockwise_; }
   void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
 
+  // In canvas units, never negative.
+  float corner() const { return corner_; }
+  void setCorner(float radius) { corner_ = std::max(radius, 0.0f); }
+  float ring() const { return ring_; }
+  void setRing(float width) { ring_ = std::max(width, 0.0f); }
+  float depth() const { return depth_; }
+  void setDepth(float depth) { depth_ = std::max(depth, 0.0f); }
+
+  // The share of its colour's alpha left at real time `now`: 1 without a fade.
+  float fadeLeft(double now) const;
+
   bool raycastTarget() const override { return raycastTarget_; }
   void setRaycastTarget(bool takesPointers) { raycastTarget_ = takesPointers; }
 
   // Brings values the data set into range and warns about fill names it does not know.
   void onCreate() override;
+  void onActivate() override;
 
  private:
   Color color_;
@@ -63,6 +90,11 @@ class Image : public UiElement {
   bool fillClockwise_ = true;
   float fillAmount_ = 1.0f;
   bool raycastTarget_ = true;
+  float corner_ = 0;
+  float ring_ = 0;
+  float depth_ = 0;
+  float fadeOut_ = 0;
+  double shownAt_ = 0;  // real time it last became active
 };
 
 }  // namespace bs

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -18,6 +19,7 @@ void registerUiTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Rect, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Text, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Image, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, Icon, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Slider, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Button, TypeCategory::Engine);
   BS_ADD_TYPE(registry, TouchPad, TypeCategory::Engine);

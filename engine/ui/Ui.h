@@ -5,7 +5,7 @@ namespace bs {
 class TypeRegistry;
 class World;
 
-// The user interface: Canvas, Rect, Text, Image, Slider, Button and TouchPad (one header each
+// The user interface: Canvas, Rect, Text, Image, Icon, Slider, Button and TouchPad (one header each
 // under engine/ui) and the UiSystem that routes pointers (UiSystem.h).
 
 // Registers this subsystem's component types.

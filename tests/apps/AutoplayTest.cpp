@@ -127,7 +127,9 @@ TEST_F(Autoplay, SaysHowEachStageEnded) {
 }
 
 TEST_F(Autoplay, RefusesWhatItCannotPlay) {
-  for (const char* args : {"--scenario s.json", "--scene TQD_PanelStages", "--scene Nowhere"}) {
+  for (const char* args :
+       {"--scenario s.json", "--scene TQD_PanelStages", "--scene Nowhere",
+        "--scene 2 --cannon Cannon_09", "--scene 2 --passive --cannon general"}) {
     SCOPED_TRACE(args);
     const Result r = autoplay(std::string(args) + " --seed 1");
     EXPECT_EQ(r.status, 2);

@@ -75,7 +75,12 @@ TEST_F(Tools, CheckNamesFileAndPathOfABrokenFile) {
        {"models/Bent.json: /parts/1/lathe/1/1: expected a number",
         "scenes/Looks.json: the Shape on \"Boat\" names model \"Galleon\", which is not in "
         "broken_assets/models",
-        "scenes/Looks.json: the Shape on \"Blob\" has kind \"blob\""}) {
+        "scenes/Looks.json: the Shape on \"Blob\" has kind \"blob\"",
+        "icons/Crooked.json: /shapes/1/polygon: the outline crosses itself",
+        "scenes/Looks.json: the Icon on \"Banner\" names icon \"Pennant\", which is not in "
+        "broken_assets/icons",
+        "scenes/Looks.json: the UiModel on \"Shelf\" names model \"Sloop\", which is not in "
+        "broken_assets/models"}) {
     EXPECT_NE(r.err.find(looks), std::string::npos) << looks << "\n" << r.err;
   }
 }

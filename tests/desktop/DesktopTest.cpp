@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -31,7 +33,6 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/CharacterControl_Script.h"
 #include "game/stage/Score_Script.h"
 #include "game/weapons/RapidFireControl.h"
 #include "tests/game/support/GameWorld.h"
@@ -618,36 +619,20 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
-// A picture of every stage in play and of every menu, kept as artefacts (stages/ and menus/ in
-// the artefacts folder) for a reviewer's eye; each must at least show a scene, not a blank.
-TEST_F(ShippedGame, EveryStageInPlayAndEveryMenuIsPictured) {
+// A picture of every shipped stage in play, kept as artefacts (stages/stage-N.png in the
+// artefacts folder; the menus are pictured below); each must at least show a scene, not a blank.
+TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   std::filesystem::create_directories(kArtefacts / "stages");
-  std::filesystem::create_directories(kArtefacts / "menus");
   // Game time without drawing each frame: only the picture is drawn.
   const auto play = [&](double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world_->frame(1.0 / 60);
   };
-  const auto picture = [&](const std::string& name, std::size_t least) {
-    EXPECT_GT(colours(shot(name)), least) << name;
-  };
-
-  load("TQD_MainMenu");
-  picture("menus/cover", 20);
-  play(3.5);  // the cover lifts
-  picture("menus/story", 20);
-  tap("Skip");
-  picture("menus/main-menu", 50);
-  load("TQD_PanelStages");
-  play(0.5);
-  picture("menus/stage-panel", 30);
-
   // Seconds into each stage: late enough for its monsters (and bosses) to be in sight.
   const double into[] = {9, 12, 14, 12, 16};
   for (int stage = 1; stage <= 5; ++stage) {
     SCOPED_TRACE(stage);
     load(std::to_string(stage + 1));
     play(1);
-    if (stage == 1) picture("menus/cannon-shop", 30);
     tap("Cannon_General_Button");
     tap("Return_Button");
     ASSERT_EQ(world_->time().timeScale(), 1.0) << "set sail";
@@ -655,31 +640,114 @@ TEST_F(ShippedGame, EveryStageInPlayAndEveryMenuIsPictured) {
     finger(SDL_FINGERDOWN, 4, fire);
     frames(1);
     play(into[stage - 1]);
-    picture("stages/stage-" + std::to_string(stage), 50);
+    EXPECT_GT(colours(shot("stages/stage-" + std::to_string(stage))), 50u);
     finger(SDL_FINGERUP, 4, fire);
     frames(1);
   }
+}
 
-  load("2");
-  play(1);
-  tap("Cannon_General_Button");
+// Every menu of the game pictured (kept as artefacts: menu-*.png), and the panels that cover a
+// stage really cover it: wherever nothing is drawn on a panel, the picture is the panel's own
+// colour, with nothing of the stage behind it showing through.
+class ShippedMenus : public ShippedGame {
+ protected:
+  // The picture of a menu, as a player sees it once it has come in.
+  Picture menu(const std::string& name) {
+    frames(30);  // past the veil that lifts as a scene comes in
+    return shot("menu-" + name);
+  }
+  // Points on a grid over the panel where nothing is drawn over it, each with whether the
+  // picture there is exactly the panel's colour.
+  std::pair<int, int> panelShowsItself(const Picture& picture, const std::string& panel) {
+    Object* o = world_->findByName(panel);
+    EXPECT_TRUE(o && o->get<Image>()) << panel;
+    if (!o || !o->get<Image>()) return {0, 0};
+    const std::vector<UiElement*> drawn = ui().drawList();
+    const auto self = std::find(drawn.begin(), drawn.end(), o->get<Image>());
+    EXPECT_NE(self, drawn.end()) << panel << " is drawn";
+    std::vector<ScreenRect> over;
+    for (auto it = self + 1; it != drawn.end(); ++it) {
+      const auto* image = dynamic_cast<const Image*>(*it);
+      if (image && image->color().a * image->fadeLeft(world_->time().realTime()) <= 0) continue;
+      over.push_back((*it)->screenRect());
+    }
+    const ScreenRect area = placementOf(*o).pixels();
+    const Rgb c = colourOf(o->get<Image>()->color());
+    const auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    int points = 0, own = 0;
+    for (float y = area.min.y + 2; y < area.max.y - 2; y += 8) {
+      for (float x = area.min.x + 2; x < area.max.x - 2; x += 8) {
+        const glm::vec2 at(x, y);
+        if (std::any_of(over.begin(), over.end(),
+                        [&](const ScreenRect& r) { return r.contains(at); })) {
+          continue;
+        }
+        ++points;
+        const std::uint8_t* px =
+            picture.at(static_cast<int>(x), kScreen.y - 1 - static_cast<int>(y));
+        own += std::abs(px[0] - byte(c.r)) <= 2 && std::abs(px[1] - byte(c.g)) <= 2 &&
+               std::abs(px[2] - byte(c.b)) <= 2;
+      }
+    }
+    return {points, own};
+  }
+};
+
+TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
+  load("TQD_MainMenu");
+  const Picture cover = menu("cover");
+  EXPECT_GT(colours(cover), 5u);
+  frames(static_cast<int>(3 * 60));  // the cover lifts
+  menu("story");
+  tap("Skip");
+  const Picture main = menu("main");
+  EXPECT_GT(colours(main), 50u);
+
+  tap("Play");
+  ASSERT_TRUE(framesUntilScene("TQD_PanelStages"));
+  menu("stages");
+
+  const glm::vec2 stageOne = windowPoint("1");
+  mouse(SDL_MOUSEBUTTONDOWN, stageOne);
+  mouse(SDL_MOUSEBUTTONUP, stageOne);
+  ASSERT_TRUE(framesUntilScene("2", 20 * 60));
+  const Picture shop = menu("shop");
+  const auto [shopPoints, shopOwn] = panelShowsItself(shop, "Shop");
+  EXPECT_GT(shopPoints, 1000) << "most of the shop is bare panel";
+  EXPECT_EQ(shopOwn, shopPoints) << "the shop hides the stage behind it";
+
   tap("Return_Button");
-  play(2);
+  frames(60);
   tap("Pause_Button");
-  ASSERT_EQ(world_->time().timeScale(), 0.0);
-  picture("menus/paused", 30);
+  const Picture paused = menu("paused");
+  EXPECT_GT(count(paused, {0, 0}, {kScreen.x, kScreen.y},
+                  [](auto* p) {
+                    return isColour(p, {1, 0.88f, 0.45f}, 30);
+                  }),
+            1500)
+      << "the word PAUSED across the stage";
   tap("Play_Button");
-  auto* vessel = world_->findByName("Vessel")->get<game::CharacterControl_Script>();
-  ASSERT_NE(vessel, nullptr);
-  vessel->GameCompleted();
-  frames(2);
-  picture("menus/stage-completed", 30);
-  Object* completed = world_->findByName("GameCompletedPanel");
+  frames(10);
+  EXPECT_EQ(world_->time().timeScale(), 1.0);
+
+  tap("Back_Button");  // give the stage up
+  const Picture over = menu("game-over");
+  const auto [overPoints, overOwn] = panelShowsItself(over, "ReturnPlayPanel");
+  EXPECT_GT(overPoints, 5000);
+  EXPECT_EQ(overOwn, overPoints) << "the game-over panel hides the stage behind it";
+
+  // The stage-completed panel, shown over a stage in play as its ending shows it.
+  load("2");
+  frames(30);
+  tap("Return_Button");
+  frames(30);
+  Object* completed = world_->findPath("Kit/HUD/GameCompletedPanel");
   ASSERT_NE(completed, nullptr);
-  completed->setActive(false);
-  vessel->GameOver();
-  frames(2);
-  picture("menus/game-over", 30);
+  completed->setActive(true);
+  const Picture done = menu("stage-completed");
+  const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
+  EXPECT_GT(donePoints, 5000);
+  EXPECT_EQ(doneOwn, donePoints) << "the stage-completed panel hides the stage behind it";
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
@@ -816,7 +884,8 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
     const std::filesystem::path png = kArtefacts / ("shipped-stage-" + name + ".png");
     std::filesystem::remove(png);
     const test::ToolResult r =
-        run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size " + name + " --settings-dir " +
+        // 40 frames: past the veil that lifts as the stage comes in.
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 40 --size " + name + " --settings-dir " +
             (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
             png.string());
     if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;

@@ -99,6 +99,15 @@ Json until(const char* what, const char* name, double within) {
 Json sail(const std::string& scene) {
   return Json::array({step("load", scene), step("frames", 1), step("click", "Return_Button")});
 }
+// Health enough for the vessel to outlast any stage's hazards.
+Json unsinkable() {
+  Json set = Json::object();
+  set["object"] = "Kit/Vessel";
+  set["type"] = "CharacterControl_Script";
+  set["field"] = "Heart";
+  set["value"] = 1e6;
+  return step("set", std::move(set));
+}
 Json append(Json steps, const Json& more) {
   for (const Json& s : more) steps.push_back(s);
   return steps;
@@ -113,9 +122,9 @@ struct StageRun {
   std::vector<const char*> copies;  // kinds of copies the stage's timetable makes
 };
 
-// Left alone after setting sail (out of the dragon's lane of fire), every stage runs its
-// timetable with the population bounded: the first two are won by their markers, the witch
-// escapes, and the bosses wait.
+// Left alone after setting sail, with health enough to outlast every hazard (a vessel left alone
+// sinks in every stage), every stage runs its timetable with the population bounded: the first
+// two are won by their markers, the witch escapes, and the bosses wait.
 TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
   const StageRun runs[] = {
       {"2",
@@ -148,7 +157,7 @@ TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
        {"Dragon_01", "DragonFireBall", "DragonSkull", "DragonFireBall_Low", "Tunnel_02",
         "Tunnel_04", "TunnelGate_01", "Bird_04", "EnemyBallControl_01"}},
       {"6",
-       70,
+       130,
        0,
        kLost,
        0,
@@ -158,6 +167,7 @@ TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
     SCOPED_TRACE(std::string("scene ") + run.scene);
     std::filesystem::remove_all(settingsDir_);
     Json steps = sail(run.scene);
+    steps.push_back(unsinkable());
     if (run.dodge > 0) {
       steps.push_back(step("pad", {1, 0}));
       steps.push_back(step("seconds", run.dodge));
@@ -194,56 +204,67 @@ TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
 struct BossStage {
   const char* scene;
   const char* boss;
-  glm::vec3 at;  // where a cannonball meets the boss
-  int hits;      // general-cannon hits that bring it down
+  glm::vec3 at;     // where a cannonball meets the boss
+  int generalHits;  // general-cannon hits that bring it down
+  int knifeHits;    // and hits of the strongest cannon, the knives: one a second at most
   int stageNo;
   int bonus;
   const char* next;  // the scene the panel's next button leads to
 };
 
-// Every boss falls to its count of general-cannon hits, and its death wins the stage: bonus,
-// interstitial advert, stage-completed panel, progress and best score stored.
+// Every boss falls to its count of hits, of the general cannon or the knives, and its death wins
+// the stage: bonus, interstitial advert, stage-completed panel, progress and best score stored.
+// Even the knives need more than 30 hits, so no boss fight is over in under half a minute.
 TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
   const BossStage stages[] = {
-      {"4", "Monster_King", {0, 1.5f, 37}, 10, 3, 2000, "5"},
-      {"5", "Dragon_Boss", {0, 3.5f, 39}, 13, 4, 2000, "6"},
-      {"6", "Witch", {0, 2, 32}, 25, 5, 5000, "TQD_Finish"},
+      {"4", "Monster_King", {0, 1.5f, 37}, 64, 32, 3, 2000, "5"},
+      {"5", "Dragon_Boss", {0, 3.5f, 39}, 64, 32, 4, 2000, "6"},
+      {"6", "Witch", {-2, 2, 32}, 96, 32, 5, 5000, "TQD_Finish"},
+  };
+  struct Cannon {
+    const char* ball;
+    int BossStage::*hits;
   };
   for (const BossStage& s : stages) {
-    SCOPED_TRACE(s.scene);
-    std::filesystem::remove_all(settingsDir_);
-    Json steps = sail(s.scene);
-    steps.push_back(step("seconds", 1));
-    for (int i = 0; i < s.hits; ++i) {
-      if (i == s.hits - 1) steps.push_back(step("dump", "before"));
-      Json spawn = Json::object();
-      spawn["template"] = "Ball_01";
-      spawn["position"] = {s.at.x, s.at.y, s.at.z};
-      steps.push_back(step("spawn", std::move(spawn)));
-      steps.push_back(step("seconds", 0.2));
+    for (const Cannon& cannon : {Cannon{"Ball_01", &BossStage::generalHits},
+                                 Cannon{"Ball_Cannon_03", &BossStage::knifeHits}}) {
+      SCOPED_TRACE(std::string(s.scene) + " " + cannon.ball);
+      const int hits = s.*cannon.hits;
+      std::filesystem::remove_all(settingsDir_);
+      Json steps = sail(s.scene);
+      steps.push_back(unsinkable());
+      steps.push_back(step("seconds", 1));
+      for (int i = 0; i < hits; ++i) {
+        if (i == hits - 1) steps.push_back(step("dump", "before"));
+        Json spawn = Json::object();
+        spawn["template"] = cannon.ball;
+        spawn["position"] = {s.at.x, s.at.y, s.at.z};
+        steps.push_back(step("spawn", std::move(spawn)));
+        steps.push_back(step("seconds", 0.2));
+      }
+      steps.push_back(step("dump", "after"));
+      // The interstitial advert covers the panel until the player closes it.
+      for (const Json& next : {step("advert", "close"), step("click", "Next"), step("frames", 2),
+                               step("dump", "next")}) {
+        steps.push_back(next);
+      }
+      const auto dumps = play(steps);
+      const Json& before = dumps.at("before");
+      const Json& after = dumps.at("after");
+      EXPECT_FALSE(shown(before, kCompleted)) << "one hit short";
+      ASSERT_TRUE(shown(after, kCompleted));
+      EXPECT_EQ(findObject(after, s.boss), nullptr) << "the boss is gone";
+      EXPECT_EQ(setting(after, "stage"), s.stageNo);
+      EXPECT_GE(after["score"].get<int>() - before["score"].get<int>(), s.bonus);
+      EXPECT_EQ(setting(after, "HighScoreBoard"), after["score"].get<int>());
+      EXPECT_EQ(after["adverts"]["interstitialShows"], 1);
+      EXPECT_EQ(dumps.at("next")["scene"], s.next) << "the panel's next stage";
     }
-    steps.push_back(step("dump", "after"));
-    // The interstitial advert covers the panel until the player closes it.
-    for (const Json& next : {step("advert", "close"), step("click", "Next"), step("frames", 2),
-                             step("dump", "next")}) {
-      steps.push_back(next);
-    }
-    const auto dumps = play(steps);
-    const Json& before = dumps.at("before");
-    const Json& after = dumps.at("after");
-    EXPECT_FALSE(shown(before, kCompleted)) << "one hit short";
-    ASSERT_TRUE(shown(after, kCompleted));
-    EXPECT_EQ(findObject(after, s.boss), nullptr) << "the boss is gone";
-    EXPECT_EQ(setting(after, "stage"), s.stageNo);
-    EXPECT_GE(after["score"].get<int>() - before["score"].get<int>(), s.bonus);
-    EXPECT_EQ(setting(after, "HighScoreBoard"), after["score"].get<int>());
-    EXPECT_EQ(after["adverts"]["interstitialShows"], 1);
-    EXPECT_EQ(dumps.at("next")["scene"], s.next) << "the panel's next stage";
   }
 }
 
 // Every stage can be lost: the back button's game over anywhere, the vessel's health where the
-// monster king spits fire down the middle, and the witch's escape.
+// monster king hurls urchins down the middle, and the witch's escape.
 TEST_F(ShippedContent, EveryStageCanBeLost) {
   for (const char* scene : {"2", "3", "4", "5", "6"}) {
     SCOPED_TRACE(scene);
@@ -254,18 +275,16 @@ TEST_F(ShippedContent, EveryStageCanBeLost) {
     EXPECT_EQ(quit["score"], 0) << "the game-over controller resets the running score";
   }
 
-  // The vessel starts beside the lane in the monster king's bay; steered into it, it burns.
-  const auto burnt =
-      play(append(sail("4"), {step("pad", {-1, 0}), step("seconds", 0.7), step("pad", {0, 0}),
-                              until("object", kLost, 60), step("dump", "burnt")}));
+  // The vessel starts in the monster king's lane; left there, it sinks.
+  const auto burnt = play(append(sail("4"), {until("object", kLost, 60), step("dump", "burnt")}));
   EXPECT_LE(health(burnt.at("burnt")), 0);
   EXPECT_EQ(burnt.at("burnt")["timeScale"], 0);
 
   const auto escaped =
-      play(append(sail("6"), {until("object", kLost, 70), step("dump", "escaped")}));
+      play(append(sail("6"), {unsinkable(), until("object", kLost, 130), step("dump", "escaped")}));
   const Json& e = escaped.at("escaped");
   EXPECT_GT(health(e), 0) << "lost to the cube, not to health";
-  EXPECT_NEAR(e["time"].get<double>(), 54.2, 1.0);
+  EXPECT_NEAR(e["time"].get<double>(), 120.2, 1.0);
   EXPECT_EQ(e["adverts"]["interstitialShows"], 1);
 }
 
@@ -285,6 +304,7 @@ TEST_F(ShippedContent, APlayerGoesFromTheMenuThroughAStageAndBackAndTheGameRemem
       until("scene", "2", 20),
       step("frames", 1),
       step("click", "Return_Button"),
+      unsinkable(),  // the stage's hazards sink a vessel that sails on without steering
       until("object", kCompleted, 90),
       step("dump", "won"),
       step("click", "Next"),
