@@ -928,9 +928,11 @@ TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {
     for (int x : {0, 1, 6, 11, p.width - 12, p.width - 7, p.width - 2, p.width - 1}) {
       const std::uint8_t* px = p.at(x, y);
       const glm::vec3 c(px[0], px[1], px[2]);
-      const bool blue = c.z > c.x + 25 && c.z > c.y + 15;
+      // By hue and against the sky and the water further in, not by brightness: the veil that
+      // lifts as the scene comes in still dims the picture.
+      const bool blue = c.z > 1.3f * c.x + 4 && c.z > c.y + 4;
       const bool darkerThanSky = c.x + c.y + c.z < 0.85f * (sky.x + sky.y + sky.z);
-      const bool likeInner = glm::length(c - glm::vec3(inner[0], inner[1], inner[2])) < 30;
+      const bool likeInner = glm::length(c - glm::vec3(inner[0], inner[1], inner[2])) < 20;
       water += blue && darkerThanSky && likeInner ? 1 : 0;
       ++edge;
     }
