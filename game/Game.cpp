@@ -23,6 +23,7 @@ void registerGameTypes(TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerPerformanceTypes(registry);
   registerPoolingTypes(registry);
+  registerOptionsTypes(registry);
 }
 
 void resetGameStatics() {

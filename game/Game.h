@@ -23,5 +23,6 @@ void registerMenuTypes(TypeRegistry&);
 void registerAdsTypes(TypeRegistry&);
 void registerPerformanceTypes(TypeRegistry&);
 void registerPoolingTypes(TypeRegistry&);
+void registerOptionsTypes(TypeRegistry&);
 
 }  // namespace bs::game

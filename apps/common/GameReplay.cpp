@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs {
@@ -51,6 +52,9 @@ ReplayHooks gameReplayHooks() {
   return hooks;
 }
 
-void installGameSystems(World& world) { world.addSystem<ReplayRecorder>(world, gameReplayHooks()); }
+void installGameSystems(World& world) {
+  game::installPlayerOptions(world);
+  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
+}
 
 }  // namespace bs

@@ -11,8 +11,9 @@ class World;
 // stage-completed or the game-over panel shows.
 ReplayHooks gameReplayHooks();
 
-// What every front end adds to the world makeWorld() made, for the game: the replay recorder,
-// so that every stage played is recorded the same way in the window, headless and on the web.
+// What every front end adds to the world makeWorld() made, for the game: the player's options
+// put into effect, and the replay recorder, so that every stage played is recorded the same way
+// in the window, headless and on the web.
 void installGameSystems(World& world);
 
 }  // namespace bs

@@ -62,6 +62,10 @@ EM_JS(int, bs_page_portrait, (), {
 EM_JS(void, bs_page_close, (), {
   window.close();
 });
+// Phones' browsers vibrate; where the call is missing the options say the device has none.
+EM_JS(int, bs_page_can_vibrate, (), {
+  return typeof navigator.vibrate == 'function' ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -105,9 +109,13 @@ void WebFrontEnd::attach(World& world) {
       audio_.reset();
     }
   }
+  if (bs_page_can_vibrate()) {
+    world.vibration().setDevice([](int milliseconds) { emscripten_vibrate(milliseconds); });
+  }
 }
 
 void WebFrontEnd::detach() {
+  if (world_) world_->vibration().setDevice(nullptr);
   audio_.reset();
   releaseAll();
   pointers_.setTarget(nullptr);

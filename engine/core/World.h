@@ -18,6 +18,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
+#include "engine/services/Vibration.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Random.h"
 #include "engine/time/Scheduler.h"
@@ -57,6 +58,7 @@ class World {
   // Cues for the player's eye (flashes, shakes, score gains) and the reduced-motion setting.
   Feedback& feedback() { return feedback_; }
   const Feedback& feedback() const { return feedback_; }
+  Vibration& vibration() { return vibration_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -195,6 +197,7 @@ class World {
   SettingsStore settings_;
   QualitySettings quality_;
   Feedback feedback_{clock_};
+  Vibration vibration_;
   Scheduler scheduler_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;

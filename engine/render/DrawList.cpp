@@ -502,9 +502,10 @@ void DrawListBuilder::addFlat(const ScreenRect& r, float corner, float ring, glm
 }
 
 void DrawListBuilder::addFlatTriangles(glm::vec4 color) {
-  for (std::size_t i = 0; i + 2 < flat_.size(); i += 3) {
-    addTriangle(flat_[i], flat_[i + 1], flat_[i + 2], color);
-  }
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  const std::size_t at = list_.ui.size(), n = flat_.size() / 3 * 3;
+  list_.ui.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) list_.ui[at + i] = {flat_[i], uv, color};
 }
 
 void DrawListBuilder::addUiModel(const UiModel& shown, const ScreenRect& r, World& world) {
@@ -590,14 +591,18 @@ void DrawListBuilder::addIcon(const Icon& icon, const ScreenRect& r, World& worl
   const glm::vec2 centre = r.center();
   const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
   const IconMesh& mesh = data->mesh;
+  const std::size_t at = list_.ui.size();
+  list_.ui.resize(at + mesh.points.size());
   for (std::size_t i = 0; i < mesh.points.size(); ++i) {
-    list_.ui.push_back({centre + mesh.points[i] * half, uv, mesh.colors[i] * tint});
+    list_.ui[at + i] = {centre + mesh.points[i] * half, uv, mesh.colors[i] * tint};
   }
 }
 
 void DrawListBuilder::addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
   const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
-  list_.ui.insert(list_.ui.end(), {{a, uv, color}, {b, uv, color}, {c, uv, color}});
+  list_.ui.push_back({a, uv, color});
+  list_.ui.push_back({b, uv, color});
+  list_.ui.push_back({c, uv, color});
 }
 
 void DrawListBuilder::addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {

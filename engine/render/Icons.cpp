@@ -23,18 +23,20 @@ void arc(glm::vec2 centre, float outer, float inner, float from, float to, float
   const float most = std::ceil(std::abs(sweep) / kTurn * kSegmentsPerTurn);
   const float fine = std::ceil(std::abs(sweep) * outer / std::max(chord, 1e-6f));
   const int n = std::max(2, static_cast<int>(std::min(most, fine)));
-  const auto at = [&](float radius, int i) {
-    const float a = from + sweep * static_cast<float>(i) / static_cast<float>(n);
-    return centre + radius * glm::vec2(std::cos(a), std::sin(a));
-  };
+  // The directions of the n + 1 cuts, turned one step at a time from the first.
+  const float step = sweep / static_cast<float>(n);
+  const glm::vec2 turn(std::cos(step), std::sin(step));
+  glm::vec2 d(std::cos(from), std::sin(from));
   for (int i = 0; i < n; ++i) {
+    const glm::vec2 e(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
     if (inner <= 0) {
-      out.insert(out.end(), {centre, at(outer, i), at(outer, i + 1)});
+      out.insert(out.end(), {centre, centre + outer * d, centre + outer * e});
     } else {
-      const glm::vec2 a = at(inner, i), b = at(outer, i), c = at(outer, i + 1),
-                      d = at(inner, i + 1);
-      out.insert(out.end(), {a, b, c, a, c, d});
+      const glm::vec2 a = centre + inner * d, b = centre + outer * d, c = centre + outer * e,
+                      f = centre + inner * e;
+      out.insert(out.end(), {a, b, c, a, c, f});
     }
+    d = e;
   }
 }
 

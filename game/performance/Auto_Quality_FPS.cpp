@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/World.h"
+#include "game/options/PlayerOptions.h"
 
 namespace bs::game {
 namespace {
@@ -43,7 +44,8 @@ Routine Auto_Quality_FPS::startCountingAfterDelay() {
 }
 
 void Auto_Quality_FPS::onUpdate() {
-  if (!enabled_ || !OK_To_Start_Counting) return;
+  // A level the player chose by hand stays: measuring stands still until they choose automatic.
+  if (!enabled_ || !OK_To_Start_Counting || qualityChosenByHand(world())) return;
   if (ItsTimeToSkipFrames_ToLetTheNewQualityApply) {
     if (++CurrentFramesSkiped_AfterTheQualityHasChanged >= FramesToSkip_AfterTheQualityHasChanged) {
       ItsTimeToSkipFrames_ToLetTheNewQualityApply = false;

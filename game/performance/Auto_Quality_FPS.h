@@ -18,7 +18,8 @@ namespace bs::game {
 // Windows sum frame time, which is game time: frames drawn while the stage is frozen (the shop,
 // the pause panel, an advert) count but add no time, so a window that spans a freeze reads a
 // rate above the real one. The five frames after a level change are left out while the new
-// level takes hold.
+// level takes hold. While the player has chosen a level by hand in the options it does nothing
+// at all, and measures on from where it stood once they choose automatic again.
 class Auto_Quality_FPS : public Behaviour {
  public:
   bool ShowDebugLog = true;

@@ -1,6 +1,7 @@
 #include "game/performance/Lowest_Quality_At_Start.h"
 
 #include "engine/core/World.h"
+#include "game/options/PlayerOptions.h"
 
 namespace bs::game {
 
@@ -11,6 +12,9 @@ void Lowest_Quality_At_Start::onActivate() {
     quality.setLevel(levelIndex, true);
     quality.setLodLimit(2 - levelIndex);
   }
+  // The limits are set all the same; a level the player chose by hand is where the device stays.
+  if (qualityChosenByHand(world()))
+    quality.setLevel(PlayerOptions::read(world().settings()).quality);
 }
 
 }  // namespace bs::game

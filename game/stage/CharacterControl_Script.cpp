@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
 #include "game/ads/AD_Manager.h"
+#include "game/options/PlayerOptions.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
 
@@ -71,6 +72,7 @@ void CharacterControl_Script::onContactBegin(Object& other) {
         showEffect(CharacterBombFX);
         Heart += rule->heart;
         showDamage(-rule->heart);
+        vibrate(world(), PlayerOptions::kDamagePulse);
         break;
       case Touch::HeartPickup:
         Heart += rule->heart;
@@ -106,6 +108,7 @@ void CharacterControl_Script::GameStart() {
 }
 
 void CharacterControl_Script::GameOver() {
+  vibrate(world(), PlayerOptions::kLostPulse);
   AD_Manager::ShowInterstitial();
   setActive(ReturnPlayPanel, true);
   copyText(Scoring, ReturnPlayScoreText);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
+#include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
@@ -122,6 +123,7 @@ void Cannonball::hit(const HitRow& row, Object& target) {
   Feedback& feedback = world().feedback();
   if (row.tag != HitTag::Ground) feedback.struck(target);
   feedback.scoreGain(static_cast<std::int32_t>(Score_Script::Score - before), position);
+  if (row.scoredBy || row.score != 0) vibrate(world(), PlayerOptions::kHitPulse);
 }
 
 void Cannonball::storeBestScore() {

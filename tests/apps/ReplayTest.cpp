@@ -127,6 +127,43 @@ TEST_F(Replay, ARecordingAlteredByOneInputIsReportedAtTheFirstSecondThatDiffers)
   EXPECT_EQ(r.dumps().at(0)["matches"], false);
 }
 
+// The player's options are stored settings, so a run records them at its start with the others
+// and replays with them: a left-handed run's taps land on the mirrored controls again, and the
+// same run replayed right-handed is reported as differing.
+TEST_F(Replay, ARunReplaysWithTheOptionsItWasPlayedWith) {
+  const auto scenario = write("left-handed.json", R"({"seed": 4,
+    "settings": {"Options_LeftHanded": 1, "Options_ReducedMotion": 1, "Options_MusicVolume": 30},
+    "steps": [
+    {"load": "3"}, {"until": {"object": "Return_Button"}, "within": 10}, {"click": "Return_Button"},
+    {"pad": [0.5, 0]}, {"press": "Shot_Button"}, {"seconds": 6}, {"release": "Shot_Button"},
+    {"seconds": 2}, {"load": 1}, {"frames": 2}]})");
+  const Result played = run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " +
+                            settings().string() + " --scenario " + scenario.string());
+  ASSERT_EQ(played.status, 0) << played.err;
+  const fs::path recorded = replays() / "run-000001.jsonl";
+  std::vector<std::string> file = lines(recorded);
+  json start;
+  for (const std::string& line : file) {
+    if (const json j = json::parse(line); j.contains("start")) start = j["start"];
+  }
+  ASSERT_TRUE(start.contains("settings"));
+  EXPECT_EQ(start["settings"]["Options_LeftHanded"], 1);
+  EXPECT_EQ(start["settings"]["Options_ReducedMotion"], 1);
+
+  const Result same = replay(recorded);
+  ASSERT_EQ(same.status, 0) << same.err << same.out;
+  EXPECT_EQ(same.dumps().at(0)["matches"], true);
+
+  std::string righthanded;
+  for (const std::string& line : file) {
+    json j = json::parse(line);
+    if (j.contains("start")) j["start"]["settings"]["Options_LeftHanded"] = 0;
+    righthanded += j.dump() + "\n";
+  }
+  const Result other = replay(write("right-handed.jsonl", righthanded));
+  EXPECT_EQ(other.status, 1) << other.err << other.out;
+}
+
 TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
   ASSERT_EQ(autoplay("--scene 4 --seed 2").status, 0);
   const std::vector<std::string> good = lines(replays() / "run-000001.jsonl");

@@ -21,6 +21,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/options/Options_Script.h"
+#include "game/options/PlayerOptions.h"
 
 namespace {
 using namespace bs;
@@ -67,7 +69,7 @@ Snapshot snapshot(World& world) {
 // Plays through the screens a player meets, at one screen size, and lays out each.
 class Tourist {
  public:
-  Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets) {
+  Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets, bool leftHanded = false) {
     game::resetGameStatics();
     RunnerOptions options;
     options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -77,6 +79,7 @@ class Tourist {
     runner_ = std::make_unique<Runner>(types, gameRunnerHooks(), options, out_, err_);
     runner_->openWorld();
     ui().setInsets(insets);
+    if (leftHanded) world().settings().set(std::string(game::PlayerOptions::kLeftHanded), 1);
   }
   ~Tourist() {
     runner_.reset();
@@ -92,6 +95,9 @@ class Tourist {
     tap("Menu/Story/Skip");
     until("Menu/Story", false);
     see("main menu", "Menu/Play");
+    tap("Menu/Options");
+    see("options", "Menu/Options_Panel/Options_Back");
+    tap("Menu/Options_Panel/Options_Back");
 
     enter("TQD_PanelStages");
     until("Panel/Fade_In", false);
@@ -109,7 +115,10 @@ class Tourist {
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     see("in play", "Kit/HUD/Shot_Button");
     tap("Kit/HUD/Pause_Button");
-    see("paused", "Kit/HUD/Play_Button");
+    see("paused", "Kit/HUD/Play_Button/Options");
+    tap("Kit/HUD/Play_Button/Options");
+    see("options in a stage", "Kit/HUD/Options_Panel/Quality");
+    tap("Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Play_Button");
     tap("Kit/HUD/Back_Button");
     until("Kit/HUD/ReturnPlayPanel", true);
@@ -241,8 +250,8 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
 class ScreenLayout : public ::testing::Test {
  protected:
   ScreenLayout() { registerShippedTypes(types); }
-  Tour tourAt(glm::vec2 screen, Insets insets = {}) {
-    return Tourist(types, screen, insets).tour();
+  Tour tourAt(glm::vec2 screen, Insets insets = {}, bool leftHanded = false) {
+    return Tourist(types, screen, insets, leftHanded).tour();
   }
   TypeRegistry types;
 };
@@ -263,6 +272,70 @@ TEST_F(ScreenLayout, ControlsKeepInsideTheSafeArea) {
   // A phone in landscape: the notch on the left, rounded corners, the home bar at the bottom.
   const Tour ref = tourAt({1280, 720});
   expectFits(ref, tourAt({2400, 1080}, {132, 48, 63, 20}), {2400, 1080});
+}
+
+// Left-handed: the pad and the firing hand's controls change sides, on every screen and inside
+// the safe area; every other control stays where it was, and no control comes to overlap
+// another.
+TEST_F(ScreenLayout, LeftHandedThePadAndTheShotButtonChangeSidesAndTheRestStays) {
+  const glm::vec2 reference{1280, 720};
+  const Tour right = tourAt(reference);
+  const Tour left = tourAt(reference, {}, true);
+  expectFits(left, left, reference);
+  for (const glm::vec2 screen :
+       {glm::vec2{1920, 1080}, glm::vec2{2400, 1080}, glm::vec2{2560, 1080}, glm::vec2{2048, 1536},
+        glm::vec2{1280, 800}, glm::vec2{2960, 1440}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    expectFits(left, tourAt(screen, {}, true), screen);
+  }
+  expectFits(left, tourAt({2400, 1080}, {132, 48, 63, 20}, true), {2400, 1080});
+
+  ASSERT_EQ(left.size(), right.size());
+  std::set<std::string> handed;
+  for (const auto& control : game::Options_Hud_Script::kHandedControls) {
+    handed.insert("Kit/HUD/" + std::string(control.name));
+  }
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    SCOPED_TRACE(left[i].first);
+    const Snapshot& l = left[i].second;
+    const Snapshot& r = right[i].second;
+    for (const auto& [path, e] : l) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(r.count(path)) << "shown left-handed only";
+      const Laid& was = r.at(path);
+      // The HUD's control that the element belongs to (itself or its label's button).
+      const std::string hud = "Kit/HUD/";
+      const std::string top =
+          path.rfind(hud, 0) == 0 ? path.substr(0, path.find('/', hud.size())) : path;
+      if (!handed.count(top)) {
+        for (const glm::vec2 d : {e.units.min - was.units.min, e.units.max - was.units.max}) {
+          EXPECT_NEAR(d.x, 0.0f, kTolerance) << "moved";
+          EXPECT_NEAR(d.y, 0.0f, kTolerance) << "moved";
+        }
+      } else if (top == path && top != "Kit/HUD/Left" && top != "Kit/HUD/Right" &&
+                 top != "Kit/HUD/Up" && top != "Kit/HUD/Down") {
+        // A control of its own is mirrored: as far from the left edge as it was from the right.
+        EXPECT_NEAR(e.units.min.x, was.safeUnits.x - was.units.max.x, kTolerance);
+        EXPECT_NEAR(e.units.min.y, was.units.min.y, kTolerance);
+      }
+    }
+    // Where the HUD is open to the hands (no panel over it), no control comes to overlap another.
+    const std::string& state = left[i].first;
+    if (state == "in play" || state == "paused" || state == "boss stage in play") {
+      const auto before = overlappingControls(r);
+      for (const auto& pair : overlappingControls(l)) {
+        EXPECT_TRUE(before.count(pair)) << pair.first << " overlaps " << pair.second;
+      }
+    }
+    if (state == "in play") {
+      const float middle = l.at("Kit/HUD/Pad").safeUnits.x / 2;
+      EXPECT_GT(l.at("Kit/HUD/Pad").units.min.x, middle);
+      EXPECT_LT(l.at("Kit/HUD/Shot_Button").units.max.x, middle);
+      // The turn buttons go with the shot button, and keep their order.
+      EXPECT_LT(l.at("Kit/HUD/Right").units.max.x, middle);
+      EXPECT_LT(l.at("Kit/HUD/Left").units.max.x, l.at("Kit/HUD/Right").units.min.x);
+    }
+  }
 }
 
 TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {

@@ -1,0 +1,175 @@
+#include "game/options/Options_Script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/options/PlayerOptions.h"
+
+namespace bs::game {
+namespace {
+
+const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+
+void show(const ComponentRef<Text>& label, const std::string& text) {
+  if (label) label->setText(text);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A slider's value as a stored volume: a whole step from 0 to 100.
+int volumeOf(const Slider& slider) {
+  const float steps = std::round(slider.value() / PlayerOptions::kVolumeStep);
+  return std::clamp(static_cast<int>(steps) * PlayerOptions::kVolumeStep, 0, 100);
+}
+
+}  // namespace
+
+template <class Change>
+void Options_Script::change(Change&& f) {
+  PlayerOptions o = PlayerOptions::read(world().settings());
+  f(o);
+  o.write(world().settings());
+  o.apply(world());
+  Options_Hud_Script::applyAll(world());
+  showLabels();
+}
+
+void Options_Script::showLabels() {
+  const PlayerOptions o = PlayerOptions::read(world().settings());
+  show(LeftHanded_Text, std::string("LEFT-HANDED: ") + onOff(o.leftHanded));
+  show(Music_Text, "MUSIC: " + std::to_string(o.musicVolume) + "%");
+  show(Effects_Text, "EFFECTS: " + std::to_string(o.effectsVolume) + "%");
+  if (Music_Slider) Music_Slider->setValue(static_cast<float>(o.musicVolume));
+  if (Effects_Slider) Effects_Slider->setValue(static_cast<float>(o.effectsVolume));
+  show(Vibration_Text, world().vibration().available()
+                           ? std::string("VIBRATION: ") + onOff(o.vibration)
+                           : std::string("VIBRATION: NOT ON THIS DEVICE"));
+  show(ReducedMotion_Text, std::string("REDUCED MOTION: ") + onOff(o.reducedMotion));
+  show(HighContrast_Text, std::string("HIGH-CONTRAST HUD: ") + onOff(o.highContrast));
+  const QualitySettings& q = world().quality();
+  const int level = std::min(o.quality, q.count() - 1);
+  show(Quality_Text,
+       "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
+                                    : upper(q.presets()[static_cast<std::size_t>(level)].name)));
+}
+
+void Options_Script::onUpdate() {
+  const PlayerOptions o = PlayerOptions::read(world().settings());
+  const int music = Music_Slider ? volumeOf(*Music_Slider) : o.musicVolume;
+  const int effects = Effects_Slider ? volumeOf(*Effects_Slider) : o.effectsVolume;
+  if (music != o.musicVolume || effects != o.effectsVolume) {
+    change([&](PlayerOptions& changed) {
+      changed.musicVolume = music;
+      changed.effectsVolume = effects;
+    });
+  }
+}
+
+void Options_Script::Options_Open() { object().setActive(true); }
+void Options_Script::Options_Close() { object().setActive(false); }
+
+void Options_Script::LeftHanded_Toggle() {
+  change([](PlayerOptions& o) { o.leftHanded = !o.leftHanded; });
+}
+void Options_Script::Vibration_Toggle() {
+  change([](PlayerOptions& o) { o.vibration = !o.vibration; });
+}
+void Options_Script::ReducedMotion_Toggle() {
+  change([](PlayerOptions& o) { o.reducedMotion = !o.reducedMotion; });
+}
+void Options_Script::HighContrast_Toggle() {
+  change([](PlayerOptions& o) { o.highContrast = !o.highContrast; });
+}
+void Options_Script::Quality_Next() {
+  const int levels = world().quality().count();
+  change([levels](PlayerOptions& o) { o.quality = o.quality + 1 >= levels ? -1 : o.quality + 1; });
+}
+
+void Options_Hud_Script::onCreate() {
+  struct Member {
+    Rect* rect;
+    float low, high;  // its extent along x from its anchor
+  };
+  std::map<int, std::vector<Member>> groups;
+  for (const HandedControl& control : kHandedControls) {
+    Object* o = object().find(control.name);
+    Rect* r = o ? o->get<Rect>() : nullptr;
+    // A control stretched along x spans the sides already, and keeps its place.
+    if (!r || r->anchorMin().x != r->anchorMax().x) continue;
+    const float x = r->position().x;
+    const float pivot = r->pivot().x;
+    groups[control.group].push_back({r, x - pivot * r->width(), x + (1 - pivot) * r->width()});
+  }
+  for (const auto& entry : groups) {
+    const std::vector<Member>& members = entry.second;
+    const bool shareAnchor = std::all_of(members.begin(), members.end(), [&](const Member& m) {
+      return m.rect->anchorMin() == members.front().rect->anchorMin();
+    });
+    float low = members.front().low, high = members.front().high;
+    for (const Member& m : members) {
+      low = std::min(low, m.low);
+      high = std::max(high, m.high);
+    }
+    for (const Member& m : members) {
+      // Mirrored as a group, or alone when the group's members hang from different corners.
+      const float shift = shareAnchor ? -(low + high) : -(m.low + m.high);
+      handed_.push_back({ComponentRef<Rect>(m.rect), m.rect->anchorMin(), m.rect->anchorMax(),
+                         m.rect->position(), m.rect->position().x + shift});
+    }
+  }
+  // Everything the HUD shows, active or not: a panel shown later is in contrast too.
+  auto collect = [this](auto& self, Object& o) -> void {
+    if (auto* t = o.get<Text>()) coloured_.push_back({ComponentRef<Text>(t), {}, t->color()});
+    if (auto* i = o.get<Image>()) coloured_.push_back({{}, ComponentRef<Image>(i), i->color()});
+    for (const auto& child : o.children()) self(self, *child);
+  };
+  collect(collect, object());
+  apply();
+}
+
+void Options_Hud_Script::apply() {
+  const PlayerOptions o = PlayerOptions::read(world().settings());
+  if (o.leftHanded != leftHanded_) {
+    leftHanded_ = o.leftHanded;
+    for (const Placed& p : handed_) {
+      if (!p.rect) continue;
+      if (leftHanded_) {
+        p.rect->setAnchors({1 - p.anchorMax.x, p.anchorMin.y}, {1 - p.anchorMin.x, p.anchorMax.y});
+        p.rect->setPosition({p.leftHandedX, p.position.y});
+      } else {
+        p.rect->setAnchors(p.anchorMin, p.anchorMax);
+        p.rect->setPosition(p.position);
+      }
+    }
+  }
+  // Colours change only when the option does, so that colours the game sets meanwhile stay.
+  if (o.highContrast != contrast_) {
+    contrast_ = o.highContrast;
+    for (const Coloured& c : coloured_) {
+      if (c.text) c.text->setColor(contrast_ ? kContrastText : c.color);
+      if (c.image && c.color.a < 1.0f) {
+        const Color back{kContrastBack.r, kContrastBack.g, kContrastBack.b,
+                         std::max(kContrastBack.a, c.color.a)};
+        c.image->setColor(contrast_ ? back : c.color);
+      }
+    }
+  }
+}
+
+void Options_Hud_Script::applyAll(World& world) {
+  std::vector<Options_Hud_Script*> all;
+  world.visit([&](Object& o) {
+    if (auto* h = o.get<Options_Hud_Script>(); h && o.activeInScene()) all.push_back(h);
+    return false;
+  });
+  for (Options_Hud_Script* h : all) h->apply();
+}
+
+}  // namespace bs::game

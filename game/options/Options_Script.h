@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace bs::game {
+
+// The options panel, reached from the main menu and from a stage's pause layer: each button
+// changes one option, which is stored at once, takes effect at once (the mixer, the quality,
+// the HUD of the scene) and shows on its label.
+class Options_Script : public Behaviour {
+ public:
+  template <class R>
+  static void reflect(R& r) {
+    r.field("LeftHanded_Text", &Options_Script::LeftHanded_Text)
+        .field("Music_Slider", &Options_Script::Music_Slider)
+        .field("Music_Text", &Options_Script::Music_Text)
+        .field("Effects_Slider", &Options_Script::Effects_Slider)
+        .field("Effects_Text", &Options_Script::Effects_Text)
+        .field("Vibration_Text", &Options_Script::Vibration_Text)
+        .field("ReducedMotion_Text", &Options_Script::ReducedMotion_Text)
+        .field("HighContrast_Text", &Options_Script::HighContrast_Text)
+        .field("Quality_Text", &Options_Script::Quality_Text)
+        .op("Options_Open", &Options_Script::Options_Open)
+        .op("Options_Close", &Options_Script::Options_Close)
+        .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
+        .op("Vibration_Toggle", &Options_Script::Vibration_Toggle)
+        .op("ReducedMotion_Toggle", &Options_Script::ReducedMotion_Toggle)
+        .op("HighContrast_Toggle", &Options_Script::HighContrast_Toggle)
+        .op("Quality_Next", &Options_Script::Quality_Next);
+  }
+
+  ComponentRef<Text> LeftHanded_Text;
+  // The volumes' sliders, 0 to 100: a drag stores the volume in steps of 10 as it goes.
+  ComponentRef<Slider> Music_Slider;
+  ComponentRef<Text> Music_Text;
+  ComponentRef<Slider> Effects_Slider;
+  ComponentRef<Text> Effects_Text;
+  ComponentRef<Text> Vibration_Text;
+  ComponentRef<Text> ReducedMotion_Text;
+  ComponentRef<Text> HighContrast_Text;
+  ComponentRef<Text> Quality_Text;
+
+  void onActivate() override { showLabels(); }
+  void onUpdate() override;
+
+  void Options_Open();
+  void Options_Close();
+  void LeftHanded_Toggle();
+  void Vibration_Toggle();
+  void ReducedMotion_Toggle();
+  void HighContrast_Toggle();
+  // Automatic, then each level from the lowest up, then automatic again.
+  void Quality_Next();
+
+ private:
+  template <class Change>
+  void change(Change&& f);
+  void showLabels();
+};
+
+// The options' part in a stage's HUD, at creation and whenever the options panel changes an
+// option: the left-handed layout and the high-contrast colours.
+//
+// Left-handed: the pad and the firing hand's controls (the shot buttons, the reload gauge and
+// the turn buttons beside them, which would otherwise sit under the pad) change sides. Each
+// group's box is mirrored about the screen's middle, keeping its distance from the edge, and
+// its members keep their places within it, so the turn arrows keep their order. Everything
+// else keeps its corner.
+//
+// High contrast: every label of the HUD turns bright and opaque, and every see-through back
+// (the pad, the small buttons, the panels) turns dark and nearly opaque, so the labels read
+// over the sea and the sky.
+class Options_Hud_Script : public Behaviour {
+ public:
+  struct HandedControl {
+    std::string_view name;
+    int group;  // the controls of a group move as one
+  };
+  static constexpr std::array<HandedControl, 11> kHandedControls{{{"Pad", 0},
+                                                                  {"Shot_Button", 1},
+                                                                  {"Shot_Button_Speed", 2},
+                                                                  {"Shot_Button_Cannon_01", 3},
+                                                                  {"Shot_Button_Cannon_02", 4},
+                                                                  {"Shot_Button_Cannon_03", 5},
+                                                                  {"Green_Image", 6},
+                                                                  {"Left", 7},
+                                                                  {"Right", 7},
+                                                                  {"Up", 7},
+                                                                  {"Down", 7}}};
+  static constexpr Color kContrastText{1.0f, 0.95f, 0.2f, 1.0f};
+  static constexpr Color kContrastBack{0.03f, 0.03f, 0.06f, 0.9f};
+
+  template <class R>
+  static void reflect(R&) {}
+
+  void onCreate() override;
+  void apply();
+  // Every Options_Hud_Script of the scene applies the stored options again.
+  static void applyAll(World& world);
+
+ private:
+  struct Placed {
+    ComponentRef<Rect> rect;
+    glm::vec2 anchorMin, anchorMax, position;
+    float leftHandedX;  // the position along x in the left-handed layout
+  };
+  struct Coloured {
+    ComponentRef<Text> text;
+    ComponentRef<Image> image;
+    Color color;
+  };
+  std::vector<Placed> handed_;
+  std::vector<Coloured> coloured_;
+  bool leftHanded_ = false;
+  bool contrast_ = false;
+};
+
+}  // namespace bs::game

@@ -1,0 +1,65 @@
+#include "game/options/PlayerOptions.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/System.h"
+#include "engine/core/World.h"
+
+namespace bs::game {
+namespace {
+
+int percent(const SettingsStore& s, std::string_view name) {
+  return s.has(name) ? std::clamp(s.get(name), 0, 100) : 100;
+}
+
+class PlayerOptionsSystem : public System {
+ public:
+  explicit PlayerOptionsSystem(World& world) { PlayerOptions::read(world.settings()).apply(world); }
+  void sceneReplaced(World& world) override { PlayerOptions::read(world.settings()).apply(world); }
+};
+
+}  // namespace
+
+PlayerOptions PlayerOptions::read(const SettingsStore& s) {
+  PlayerOptions o;
+  o.leftHanded = s.get(kLeftHanded) != 0;
+  o.musicVolume = percent(s, kMusicVolume);
+  o.effectsVolume = percent(s, kEffectsVolume);
+  o.vibration = !s.has(kVibration) || s.get(kVibration) != 0;
+  o.reducedMotion = s.get(kReducedMotion) != 0;
+  o.highContrast = s.get(kHighContrast) != 0;
+  o.quality = s.get(kQuality) > 0 ? s.get(kQuality) - 1 : -1;
+  return o;
+}
+
+void PlayerOptions::write(SettingsStore& s) const {
+  s.set(std::string(kLeftHanded), leftHanded ? 1 : 0);
+  s.set(std::string(kMusicVolume), std::clamp(musicVolume, 0, 100));
+  s.set(std::string(kEffectsVolume), std::clamp(effectsVolume, 0, 100));
+  s.set(std::string(kVibration), vibration ? 1 : 0);
+  s.set(std::string(kReducedMotion), reducedMotion ? 1 : 0);
+  s.set(std::string(kHighContrast), highContrast ? 1 : 0);
+  s.set(std::string(kQuality), quality < 0 ? 0 : quality + 1);
+}
+
+void PlayerOptions::apply(World& world) const {
+  if (auto* mixer = world.system<AudioSystem>()) {
+    mixer->setBusVolume(AudioSystem::Bus::Music, static_cast<float>(musicVolume) / 100.0f);
+    mixer->setBusVolume(AudioSystem::Bus::Effects, static_cast<float>(effectsVolume) / 100.0f);
+  }
+  // Reduced motion goes to the presentation setting once the renderer's feedback cues land.
+  QualitySettings& q = world.quality();
+  if (quality >= 0) q.setLevel(std::min(quality, q.count() - 1), true);
+}
+
+void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }
+
+bool qualityChosenByHand(World& world) { return world.settings().get(PlayerOptions::kQuality) > 0; }
+
+void vibrate(World& world, int milliseconds) {
+  if (PlayerOptions::read(world.settings()).vibration) world.vibration().pulse(milliseconds);
+}
+
+}  // namespace bs::game

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string_view>
+
+namespace bs {
+class SettingsStore;
+class World;
+}  // namespace bs
+
+namespace bs::game {
+
+// The options a player sets in the options panel, kept in the stored settings under names of
+// the game's own ("Options_..."), clear of the progress ("stage") and the best score
+// ("HighScoreBoard"). A setting never written reads as the default: right-handed, full volumes,
+// vibration on, full motion, the standard HUD, automatic quality.
+struct PlayerOptions {
+  static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
+  static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
+  static constexpr std::string_view kEffectsVolume = "Options_EffectsVolume";  // percent
+  static constexpr std::string_view kVibration = "Options_Vibration";
+  static constexpr std::string_view kReducedMotion = "Options_ReducedMotion";
+  static constexpr std::string_view kHighContrast = "Options_HighContrast";
+  // 0: automatic (the game's own quality behaviours); n: level n - 1, chosen by hand.
+  static constexpr std::string_view kQuality = "Options_Quality";
+  static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
+                                              kVibration,  kReducedMotion, kHighContrast,
+                                              kQuality};
+
+  static constexpr int kVolumeStep = 10;
+  // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
+  static constexpr int kHitPulse = 15;
+  static constexpr int kDamagePulse = 40;
+  static constexpr int kLostPulse = 250;
+
+  bool leftHanded = false;
+  int musicVolume = 100;
+  int effectsVolume = 100;
+  bool vibration = true;
+  bool reducedMotion = false;
+  bool highContrast = false;
+  int quality = -1;  // -1: automatic, else the level chosen
+
+  static PlayerOptions read(const SettingsStore& settings);
+  void write(SettingsStore& settings) const;
+
+  // Puts into effect what belongs to the engine: the mixer's two buses, reduced motion, the
+  // quality chosen by hand. The HUD's part is Options_Hud_Script's.
+  void apply(World& world) const;
+};
+
+// Applies the stored options to the engine at once and again at every scene load (so that
+// settings put back by a replay, or written by a test, take effect too).
+void installPlayerOptions(World& world);
+
+// Whether the player chose the quality by hand; the automatic quality behaviours then leave
+// the level alone.
+bool qualityChosenByHand(World& world);
+// A vibration pulse, where the platform has one and the player wants it.
+void vibrate(World& world, int milliseconds);
+
+}  // namespace bs::game

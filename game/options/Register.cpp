@@ -1,0 +1,13 @@
+// Registers the behaviours of this folder.
+#include "engine/core/Reflection.h"
+#include "game/Game.h"
+#include "game/options/Options_Script.h"
+
+namespace bs::game {
+
+void registerOptionsTypes(TypeRegistry& registry) {
+  BS_ADD_TYPE(registry, Options_Script);
+  BS_ADD_TYPE(registry, Options_Hud_Script);
+}
+
+}  // namespace bs::game

@@ -1,0 +1,309 @@
+// The options over the shipped menus and stages: each option is stored under a name of its own,
+// survives a restart (a real settings folder) and changes what it should: the HUD's layout and
+// colours, the mixer's two buses, the effects drawn, the quality level, vibration. The options
+// that only change what is seen and heard leave the game itself as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "apps/common/GameReplay.h"
+#include "apps/common/ShippedTypes.h"
+#include "apps/common/WorldSetup.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+#include "game/options/Options_Script.h"
+#include "game/options/PlayerOptions.h"
+#include "game/stage/CharacterControl_Script.h"
+#include "game/stage/Score_Script.h"
+
+namespace bs {
+namespace {
+
+namespace fs = std::filesystem;
+using game::PlayerOptions;
+
+fs::path testFolder(const std::string& what) {
+  return fs::temp_directory_path() /
+         ("broadside-options-" + std::to_string(::getpid()) + "-" + what + "-" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+class Options : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testFolder("settings");
+    fs::remove_all(dir_);
+    registerShippedTypes(types_);
+    start();
+  }
+  void TearDown() override {
+    world_.reset();
+    game::resetGameStatics();
+    fs::remove_all(dir_);
+  }
+  // The game closed (its settings written as at exit) and opened again on the same folder.
+  void start() {
+    world_.reset();
+    game::resetGameStatics();
+    WorldOptions o;
+    o.assetsDir = BROADSIDE_ASSETS_DIR;
+    o.settingsDir = dir_;
+    o.seed = 3;
+    world_ = makeWorld(types_, o);
+    installGameSystems(*world_);
+  }
+  void set(std::string_view name, int value) { world_->settings().set(std::string(name), value); }
+  void enter(const std::string& scene) {
+    ASSERT_TRUE(scenes(*world_).load(*world_, scene));
+    frames(2);
+  }
+  void frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) world_->frame(dt);
+  }
+  UiSystem& ui() { return *world_->system<UiSystem>(); }
+  Object& at(const std::string& path) {
+    Object* o = world_->findPath(path);
+    if (!o || !o->activeInScene()) throw std::runtime_error("no active object " + path);
+    return *o;
+  }
+  void tap(const std::string& path) {
+    ASSERT_TRUE(ui().click(at(path))) << path;
+    frames(1);
+  }
+  std::string label(const std::string& path) {
+    Object& o = at(path);
+    Object* l = o.find("Label");
+    return (l ? l : &o)->get<Text>()->text();
+  }
+  float centreX(const std::string& path) {
+    glm::vec2 centre(0.0f);
+    EXPECT_TRUE(ui().screenCenterOf(at(path), centre)) << path;
+    return centre.x;
+  }
+  float busVolume(AudioSystem::Bus bus) { return world_->system<AudioSystem>()->busVolume(bus); }
+  // Into a stage and out of its shop, with the general cannon.
+  void sail(const std::string& stage) {
+    enter(stage);
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+  }
+
+  fs::path dir_;
+  TypeRegistry types_;
+  std::unique_ptr<World> world_;
+};
+
+TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
+  enter("TQD_MainMenu");
+  frames(4 * 60);  // past the cover
+  tap("Menu/Story/Skip");
+  tap("Menu/Options");
+  const std::string panel = "Menu/Options_Panel/";
+  EXPECT_EQ(label(panel + "LeftHanded"), "LEFT-HANDED: OFF");
+  EXPECT_EQ(label(panel + "Music"), "MUSIC: 100%");
+  EXPECT_EQ(label(panel + "Vibration"), "VIBRATION: NOT ON THIS DEVICE") << "the desktop has none";
+  EXPECT_EQ(label(panel + "Quality"), "QUALITY: AUTOMATIC");
+
+  tap(panel + "LeftHanded");
+  tap(panel + "Music");  // a tap halfway along its slider
+  // A drag that stops between two steps stores the nearer one.
+  at(panel + "Effects").get<Slider>()->setValue(87.0f);
+  frames(1);
+  tap(panel + "Vibration");
+  tap(panel + "ReducedMotion");
+  tap(panel + "HighContrast");
+  tap(panel + "Quality");
+  tap(panel + "Quality");
+  EXPECT_EQ(label(panel + "LeftHanded"), "LEFT-HANDED: ON");
+  EXPECT_EQ(label(panel + "Music"), "MUSIC: 50%");
+  EXPECT_EQ(label(panel + "Effects"), "EFFECTS: 90%");
+  EXPECT_EQ(label(panel + "ReducedMotion"), "REDUCED MOTION: ON");
+  EXPECT_EQ(label(panel + "HighContrast"), "HIGH-CONTRAST HUD: ON");
+  EXPECT_EQ(label(panel + "Quality"), "QUALITY: LOW");
+  EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Music), 0.5f) << "at once, in the menu";
+  EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
+  EXPECT_EQ(world_->quality().level(), 1) << "at once";
+  tap(panel + "Options_Back");
+  EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
+
+  start();  // the game is closed and opened again
+  enter("2");
+  EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Music), 0.5f);
+  EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Effects), 0.9f);
+  EXPECT_EQ(world_->quality().level(), 1) << "chosen by hand";
+  EXPECT_TRUE(PlayerOptions::read(world_->settings()).reducedMotion);
+  EXPECT_FALSE(PlayerOptions::read(world_->settings()).vibration);
+  EXPECT_EQ(at("Kit/HUD/MenuScoreText").get<Text>()->color(),
+            game::Options_Hud_Script::kContrastText);
+  EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
+}
+
+TEST_F(Options, TheNamesAreTheGamesOwnAndClearOfTheProgressAndTheBestScore) {
+  std::set<std::string_view> names{game::Score_Script::kStageSetting,
+                                   game::Score_Script::kBestScoreSetting};
+  for (std::string_view name : PlayerOptions::kAll) {
+    EXPECT_TRUE(names.insert(name).second) << name << " is taken";
+    EXPECT_EQ(name.rfind("Options_", 0), 0u) << name;
+  }
+  // Every option written is read back as written, and nothing else is touched.
+  set(game::Score_Script::kStageSetting, 4);
+  set(game::Score_Script::kBestScoreSetting, 1500);
+  PlayerOptions o;
+  o.leftHanded = o.reducedMotion = o.highContrast = true;
+  o.vibration = false;
+  o.musicVolume = 0;
+  o.effectsVolume = 40;
+  o.quality = 5;
+  o.write(world_->settings());
+  const PlayerOptions back = PlayerOptions::read(world_->settings());
+  EXPECT_TRUE(back.leftHanded && back.reducedMotion && back.highContrast && !back.vibration);
+  EXPECT_EQ(back.musicVolume, 0);
+  EXPECT_EQ(back.effectsVolume, 40);
+  EXPECT_EQ(back.quality, 5);
+  EXPECT_EQ(world_->settings().get(game::Score_Script::kStageSetting), 4);
+  EXPECT_EQ(world_->settings().get(game::Score_Script::kBestScoreSetting), 1500);
+  EXPECT_EQ(world_->settings().all().size(), 2 + std::size(PlayerOptions::kAll));
+}
+
+TEST_F(Options, FromThePauseLayerAChangeTakesEffectInTheStageAtOnce) {
+  sail("2");
+  const float padX = centreX("Kit/HUD/Pad");
+  const float shotX = centreX("Kit/HUD/Shot_Button");
+  tap("Kit/HUD/Pause_Button");
+  tap("Kit/HUD/Play_Button/Options");
+  tap("Kit/HUD/Options_Panel/LeftHanded");
+  tap("Kit/HUD/Options_Panel/Options_Back");
+  tap("Kit/HUD/Play_Button");
+  const float width = ui().screenSize().x;
+  EXPECT_NEAR(centreX("Kit/HUD/Pad"), width - padX, 0.5f) << "mirrored";
+  EXPECT_NEAR(centreX("Kit/HUD/Shot_Button"), width - shotX, 0.5f);
+  // The shot button fires where it now is.
+  ASSERT_TRUE(ui().click(at("Kit/HUD/Shot_Button")));
+  frames(1);
+  EXPECT_NE(world_->findByTag("Player_Ball_01"), nullptr);
+}
+
+TEST_F(Options, AQualityChosenByHandStaysWhereTheAutomaticQualityWouldChangeIt) {
+  const struct {
+    int option;  // stored: 0 automatic, n level n - 1
+    bool staysAtChoice;
+  } cases[] = {{0, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    start();
+    set(PlayerOptions::kQuality, c.option);
+    enter("TQD_MainMenu");        // starts at the lowest level, then adapts to the frame rate
+    frames(20 * 200, 1.0 / 200);  // a device far faster than the menu's band
+    if (c.staysAtChoice) {
+      EXPECT_EQ(world_->quality().level(), c.option - 1);
+    } else {
+      EXPECT_GT(world_->quality().level(), 1);
+    }
+  }
+}
+
+TEST_F(Options, VibrationOnHitsAndDamageWhereThePlatformHasItAndThePlayerWantsIt) {
+  std::vector<int> pulses;
+  world_->vibration().setDevice([&](int ms) { pulses.push_back(ms); });
+  enter("2");
+  auto* vessel = world_->findFirst<game::CharacterControl_Script>();
+  ASSERT_NE(vessel, nullptr);
+  Object& rock = world_->createObject("Rock");
+  rock.setTag("MonsterRock_Tag");
+  vessel->onContactBegin(rock);
+  EXPECT_EQ(pulses, std::vector<int>{PlayerOptions::kDamagePulse});
+  vessel->GameOver();
+  EXPECT_EQ(pulses.back(), PlayerOptions::kLostPulse);
+  // A cannonball's hit that scores.
+  Object& ball = world_->instantiate(*assets(*world_).getTemplate("Ball_01"), glm::vec3(0),
+                                     glm::quat(1, 0, 0, 0));
+  Object& monster = world_->createObject("Monster");
+  monster.setTag("Monster_01");
+  Component* cannonball = ball.getByTypeName("Ball_Go");
+  ASSERT_NE(cannonball, nullptr);
+  cannonball->onContactBegin(monster);
+  EXPECT_EQ(pulses.back(), PlayerOptions::kHitPulse);
+
+  pulses.clear();
+  set(PlayerOptions::kVibration, 0);
+  vessel->onContactBegin(rock);
+  vessel->GameOver();
+  cannonball->onContactBegin(monster);
+  EXPECT_TRUE(pulses.empty()) << "switched off";
+}
+
+// A stage played through the runner with a set of options: the state it ends in, and the
+// particles drawn along the way at the level the options leave.
+struct Played {
+  Json state;
+  std::size_t particles = 0;
+};
+
+Played playWith(const std::map<std::string, int>& options) {
+  TypeRegistry types;
+  registerShippedTypes(types);
+  game::resetGameStatics();
+  RunnerHooks hooks = gameRunnerHooks();
+  DrawListBuilder builder(nullptr);
+  Played played;
+  hooks.afterFrame = [&](World& world) {
+    played.particles += builder.build(world, {1280, 720}, world.quality().current()).particleCount;
+  };
+  RunnerOptions runnerOptions;
+  runnerOptions.assetsDir = BROADSIDE_ASSETS_DIR;
+  runnerOptions.settingsDir = testFolder("played");
+  fs::remove_all(runnerOptions.settingsDir);
+  runnerOptions.seed = 21;
+  runnerOptions.echoLog = false;
+  std::ostringstream out, err;
+  Runner runner(types, hooks, runnerOptions, out, err);
+  Json scenario = Json::parse(R"({"dt": 0.0166667, "steps": [
+      {"load": "3"}, {"seconds": 1},
+      {"click": "Cannon_General_Button"}, {"click": "Return_Button"},
+      {"press": "Shot_Button"}, {"pad": [0.3, 0]}, {"seconds": 8},
+      {"pad": [-0.4, 0]}, {"seconds": 8}, {"release": "Shot_Button"}, {"seconds": 2}]})");
+  scenario["settings"] = Json(options);
+  EXPECT_EQ(runner.runScenario(scenario), 0) << err.str();
+  // What the options change on purpose: the stored settings, the quality level, the HUD's colours.
+  played.state = runner.dump("end");
+  played.state.erase("settings");
+  played.state.erase("quality");
+  for (Json& object : played.state["objects"]) {
+    for (const char* element : {"Text", "Image"}) {
+      if (object["components"].contains(element)) object["components"][element].erase("color");
+    }
+  }
+  fs::remove_all(runnerOptions.settingsDir);
+  return played;
+}
+
+TEST(OptionsOnlyChangeWhatIsSeenAndHeard, TheGameEndsAlike) {
+  const int top = QualitySettings().count();  // the top level, by hand
+  const Played plain = playWith({});
+  const Played full = playWith({{std::string(PlayerOptions::kQuality), top}});
+  const Played calm = playWith({{std::string(PlayerOptions::kQuality), top},
+                                {std::string(PlayerOptions::kReducedMotion), 1},
+                                {std::string(PlayerOptions::kHighContrast), 1},
+                                {std::string(PlayerOptions::kMusicVolume), 20},
+                                {std::string(PlayerOptions::kEffectsVolume), 0},
+                                {std::string(PlayerOptions::kVibration), 0}});
+  EXPECT_EQ(Json::diff(plain.state, full.state), Json::array());
+  EXPECT_EQ(Json::diff(plain.state, calm.state), Json::array());
+  EXPECT_GT(full.particles, 0u) << "drawn along the way";
+}
+
+}  // namespace
+}  // namespace bs
