@@ -1,6 +1,7 @@
 // The desktop frame's CPU side with the busiest stage's population, per quality level: the
 // simulation (one frame of the game) and building the draw lists (shapes into instanced
-// batches, the user interface into triangles), with the draw calls the frame makes. The GPU's
+// batches, the user interface into triangles), with the draw calls the frame makes, and the
+// draw list once more with the most hit feedback a frame shows. The GPU's
 // own time is not measured here: it depends on the machine's GL, not on our code.
 //
 // The busiest stage is found first (bench/BusiestStage.h).
@@ -67,6 +68,36 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
 }
 
+// The same at the top level with as much feedback as a frame shows at once: the latest things
+// struck flashing and flinching, score gains rising over them, the camera shaking.
+void BM_BuildDrawListWithFeedback(benchmark::State& state) {
+  World& world = *busiestStage().world;
+  Feedback& feedback = world.feedback();
+  std::size_t struck = 0;
+  world.visit([&](Object& o) {
+    if (o.activeInScene() && !o.parent() && o.get<Shape>()) {
+      feedback.struck(o);
+      feedback.scoreGain(100, o.position());
+      ++struck;
+    }
+    return struck == Feedback::kMaxFlashes;
+  });
+  feedback.shake(1);
+  const QualityPreset& quality = world.quality().presets().back();
+  static const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
+  DrawListBuilder builder(font.get());
+  const DrawList* list = nullptr;
+  for (auto _ : state) {
+    list = &builder.build(world, kScreen * quality.resolutionScale, quality);
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["drawCalls"] = static_cast<double>(list->drawCalls());
+  state.counters["flashedShapes"] = static_cast<double>(list->flashedShapes);
+  state.counters["scoreGains"] = static_cast<double>(list->scoreGains);
+  state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
+  feedback.clear();
+}
+
 // A tap's hit test: the control a finger coming down on the topmost control on screen would
 // reach, as the pointer routing finds it.
 void BM_HitTest(benchmark::State& state) {
@@ -107,5 +138,6 @@ BENCHMARK(BM_Simulate)
     ->Iterations(600)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDrawList)->DenseRange(0, 5)->ArgName("level")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawListWithFeedback)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -286,6 +286,7 @@ void World::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::string
     }
   }
   for (System* s : systems_) s->sceneReplaced(*this);
+  feedback_.clear();
   settings_.flush();
   sceneName_ = std::move(name);
   buildIndex_ = buildIndex;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Object.h"
 #include "engine/core/System.h"
 #include "engine/core/Template.h"
@@ -56,6 +57,9 @@ class World {
   const SettingsStore& settings() const { return settings_; }
   QualitySettings& quality() { return quality_; }
   const QualitySettings& quality() const { return quality_; }
+  // Cues for the player's eye (flashes, shakes, score gains) and the reduced-motion setting.
+  Feedback& feedback() { return feedback_; }
+  const Feedback& feedback() const { return feedback_; }
   Vibration& vibration() { return vibration_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
@@ -199,6 +203,7 @@ class World {
   double lastWall_ = 0;
   SettingsStore settings_;
   QualitySettings quality_;
+  Feedback feedback_{clock_};
   Vibration vibration_;
   Scheduler scheduler_;
   std::filesystem::path assetsDir_;

@@ -69,6 +69,13 @@ glm::mat4 motionOf(const Shape& shape, double now) {
   return m;
 }
 
+// How a struck thing flinches: tipped back and squashed, swinging back to rest.
+glm::mat4 flinchOf(const Feedback::Flash& f) {
+  const float squash = 0.12f * f.amount * f.amount;
+  glm::mat4 m = glm::rotate(glm::mat4(1.0f), glm::radians(9.0f * f.flinch), glm::vec3(1, 0, 0));
+  return glm::scale(m, glm::vec3(1 + squash, 1 - squash, 1 + squash));
+}
+
 }  // namespace
 
 struct DrawListBuilder::Walk {
@@ -76,7 +83,10 @@ struct DrawListBuilder::Walk {
   glm::vec3 eye;
   int lodLimit;
   float effectDensity;
+  float particleDensity;  // the effect density less what reduced motion leaves out
   World& world;
+  const Feedback& feedback;
+  bool flashing;  // whether any flash is showing: none, nothing is looked up
 };
 
 DrawListBuilder::DrawListBuilder(const Font* font) : font_(font) {}
@@ -128,6 +138,14 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     const Object& o = camera->object();
     list_.cameraPosition = o.position();
     list_.view = glm::lookAtLH(list_.cameraPosition, list_.cameraPosition + o.forward(), o.up());
+    const Feedback::Shake shake = world.feedback().shakeNow();
+    list_.shaken = shake.offset != glm::vec3(0.0f) || shake.roll != 0;
+    if (list_.shaken) {
+      // Thrown in the camera's own axes (the view's x is the camera's right, y its up).
+      list_.view = glm::rotate(glm::mat4(1.0f), glm::radians(shake.roll), glm::vec3(0, 0, 1)) *
+                   glm::translate(glm::mat4(1.0f), -shake.offset) * list_.view;
+      list_.cameraPosition += o.right() * shake.offset.x + o.up() * shake.offset.y;
+    }
     list_.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView()), aspect,
                                              camera->nearPlane(), camera->farPlane());
     list_.background = camera->background();
@@ -163,8 +181,16 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                  std::clamp(quality.lodLimit, 0, kLodLevels - 1)};
   }
 
-  Walk walk{world.time().time(), list_.cameraPosition, std::max(quality.lodLimit, 0),
-            std::clamp(quality.effectDensity, 0.0f, 1.0f), world};
+  const Feedback& feedback = world.feedback();
+  const float density = std::clamp(quality.effectDensity, 0.0f, 1.0f);
+  Walk walk{world.time().time(),
+            list_.cameraPosition,
+            std::max(quality.lodLimit, 0),
+            density,
+            density * feedback.particleShare(),
+            world,
+            feedback,
+            feedback.flashing()};
   const TypeInfo* shapeType = world.types().find("Shape");
   const TypeInfo* emitterType = world.types().find("Emitter");
   const TypeInfo* trailType = world.types().find("Trail");
@@ -172,18 +198,27 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   // Depth first in scene order, each object's matrix composed with its parent's on the way.
   stack_.clear();
   for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) {
-    stack_.emplace_back(it->get(), glm::mat4(1.0f));
+    stack_.push_back({it->get(), glm::mat4(1.0f), 0.0f});
   }
   while (!stack_.empty()) {
-    const auto [o, parent] = stack_.back();
+    const Visit visit = stack_.back();
     stack_.pop_back();
+    const Object* o = visit.object;
     if (!o->activeSelf()) continue;
-    const glm::mat4 m = parent * localMatrix(*o);
+    glm::mat4 m = visit.parent * localMatrix(*o);
+    float flash = visit.flash;
+    if (walk.flashing) {
+      const Feedback::Flash f = feedback.flashOf(*o);
+      if (f.amount > 0) {
+        m *= flinchOf(f);
+        flash = std::max(flash, f.amount);
+      }
+    }
     for (const auto& c : o->components()) {
       // Components made from data know their registered type: a pointer compare, not a cast.
       const TypeInfo* type = c->type();
       if (!type || type == shapeType) {
-        if (auto* shape = c->as<Shape>()) addShape(*shape, m, walk);
+        if (auto* shape = c->as<Shape>()) addShape(*shape, m, flash, walk);
       }
       if (!type || type == emitterType) {
         if (auto* emitter = c->as<Emitter>()) addBurst(*emitter, walk);
@@ -194,18 +229,25 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     }
     const auto& children = o->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      stack_.emplace_back(it->get(), m);
+      stack_.push_back({it->get(), m, flash});
   }
   for (bool transparent : {false, true}) {
     for (const ShapeBatch& b : slots_) {
       if (b.transparent == transparent && !b.instances.empty()) list_.batches.push_back(&b);
     }
   }
+  list_.flashedShapes = 0;
+  for (const ShapeBatch* b : list_.batches) {
+    for (const ShapeInstance& i : b->instances) list_.flashedShapes += i.flash > 0 ? 1 : 0;
+  }
+  // Under the interface: panels and the pause layer hide them.
+  addScoreGains(world, pixels);
   buildUi(world);
   return list_;
 }
 
-void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk& walk) {
+void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, float flash,
+                               Walk& walk) {
   if (shape.fades() && shareOf(&shape.object()) >= walk.effectDensity) {
     ++list_.skippedEffects;
     return;
@@ -219,7 +261,7 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk&
     ShapeBatch& batch =
         slot(kPrimitiveMeshes + static_cast<std::size_t>(model), shape.emissive(), transparent);
     batch.model = model;
-    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color});
+    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color, flash});
   } else {
     const ShapeKind kind = shape.kind();
     int lod = 0;
@@ -234,7 +276,7 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, Walk&
     batch.kind = kind;
     batch.lod = lod;
     batch.model = -1;
-    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color});
+    batch.instances.push_back({glm::scale(placed, shape.sizeAt(walk.now)), color, flash});
   }
   ++list_.shapeCount;
   // Shadows are a detail the coarsest levels leave out.
@@ -260,7 +302,7 @@ void DrawListBuilder::addParticle(const Particle& p, float turn) {
 }
 
 void DrawListBuilder::addBurst(const Emitter& emitter, Walk& walk) {
-  const int n = emitter.countAt(walk.effectDensity);
+  const int n = emitter.countAt(walk.particleDensity);
   Particle p;
   for (int i = 0; i < n; ++i) {
     if (emitter.particle(i, walk.now, p)) addParticle(p, static_cast<float>(i) * 2.4f);
@@ -271,7 +313,8 @@ void DrawListBuilder::addTrail(const Trail& trail, const glm::mat4& world, Walk&
   std::array<Particle, Trail::kMaxLength> puffs;
   const int n = trail.puffs(glm::vec3(world[3]), walk.now, puffs);
   // The density thins a trail too, keeping its newest puffs.
-  const int kept = static_cast<int>(std::ceil(static_cast<float>(n) * walk.effectDensity - 1e-4f));
+  const int kept =
+      static_cast<int>(std::ceil(static_cast<float>(n) * walk.particleDensity - 1e-4f));
   for (int i = 0; i < kept; ++i)
     addParticle(puffs[static_cast<std::size_t>(i)], static_cast<float>(i));
 }
@@ -336,12 +379,15 @@ ScreenRect lifted(ScreenRect r, float dy) {
 void DrawListBuilder::buildUi(World& world) {
   const UiSystem* ui = world.system<UiSystem>();
   if (!ui) return;
+  const Feedback& feedback = world.feedback();
+  const bool flashing = feedback.flashing();
   for (const UiSystem::Drawn& drawn : ui->placedDrawList()) {
     const UiElement* e = drawn.element;
     ScreenRect r = drawn.pixels;
     const OnButton on = onButton(e->object());
     if (const auto* image = e->as<Image>()) {
-      addImage(*image, r, on, world.time().realTime());
+      addImage(*image, r, on, world.time().realTime(),
+               flashing ? feedback.flashOf(image->object()).amount : 0.0f);
       continue;
     }
     r = lifted(r, on.lift());
@@ -376,9 +422,11 @@ void DrawListBuilder::buildUi(World& world) {
   }
 }
 
-void DrawListBuilder::addImage(const Image& image, ScreenRect r, const OnButton& on, double now) {
+void DrawListBuilder::addImage(const Image& image, ScreenRect r, const OnButton& on, double now,
+                               float flash) {
   glm::vec4 color = vec(image.color());
   color.w *= image.fadeLeft(now);
+  color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
   if (on.button && &on.button->object() == &image.object()) color = buttonLook(*on.button, color);
   const float corner = image.corner() * on.scale, ring = image.ring() * on.scale;
   if (on.button && &on.button->object() == &image.object() && on.depth > 0) {
@@ -627,19 +675,50 @@ void DrawListBuilder::addText(const Text& text, const ScreenRect& r, float scale
     float x = r.min.x;
     if (text.alignment() == TextAlign::Center) x = r.center().x - width * 0.5f;
     if (text.alignment() == TextAlign::Right) x = r.max.x - width;
-    for (std::size_t i = 0; i < line.size();) {
-      const Font::Glyph& g = font_->glyph(nextCodePoint(line, i));
-      const glm::vec2 a = glm::vec2(x, baseline) + g.min * k;
-      const glm::vec2 b = glm::vec2(x, baseline) + g.max * k;
-      if (b.x > a.x && b.y > a.y) {
-        const UiVertex bl{a, {g.uvMin.x, g.uvMax.y}, color}, br{{b.x, a.y}, g.uvMax, color},
-            tr{b, {g.uvMax.x, g.uvMin.y}, color}, tl{{a.x, b.y}, g.uvMin, color};
-        list_.ui.insert(list_.ui.end(), {bl, br, tr, bl, tr, tl});
-      }
-      x += g.advance * k;
-    }
+    addLine(line, x, baseline, k, color);
     baseline -= lineHeight;
   }
+}
+
+void DrawListBuilder::addLine(std::string_view line, float x, float baseline, float k,
+                              glm::vec4 color) {
+  for (std::size_t i = 0; i < line.size();) {
+    const Font::Glyph& g = font_->glyph(nextCodePoint(line, i));
+    const glm::vec2 a = glm::vec2(x, baseline) + g.min * k;
+    const glm::vec2 b = glm::vec2(x, baseline) + g.max * k;
+    if (b.x > a.x && b.y > a.y) {
+      const UiVertex bl{a, {g.uvMin.x, g.uvMax.y}, color}, br{{b.x, a.y}, g.uvMax, color},
+          tr{b, {g.uvMax.x, g.uvMin.y}, color}, tl{{a.x, b.y}, g.uvMin, color};
+      list_.ui.insert(list_.ui.end(), {bl, br, tr, bl, tr, tl});
+    }
+    x += g.advance * k;
+  }
+}
+
+// A score gain rises from where it was earned, a little bigger at first, and fades out: gold for
+// points won, red for points lost. Sized by the screen's height, so it reads on any screen.
+void DrawListBuilder::addScoreGains(const World& world, glm::vec2 pixels) {
+  list_.scoreGains = 0;
+  const glm::mat4 viewProjection = list_.projection * list_.view;
+  world.feedback().forEachScoreGain([&](const Feedback::ScoreGain& g) {
+    constexpr float kRise = 2.5f;  // world units over its life
+    const glm::vec4 clip = viewProjection * glm::vec4(g.at + glm::vec3(0, kRise * g.age, 0), 1);
+    if (clip.w <= 1e-4f) return;  // behind the camera
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.1f || std::abs(ndc.y) > 1.1f) return;
+    ++list_.scoreGains;
+    if (!font_) return;
+    const std::string label = (g.amount > 0 ? "+" : "") + std::to_string(g.amount);
+    const float pop = 1 + 0.35f * std::max(0.0f, 1 - g.age * 6);
+    const float k = pixels.y / 16 / Font::kBakedSize * pop;
+    const float alpha = g.age < 0.6f ? 1 : 1 - (g.age - 0.6f) / 0.4f;
+    const glm::vec2 at = (ndc * 0.5f + 0.5f) * pixels;
+    const float x = at.x - font_->measure(label) * k * 0.5f;
+    const float shadow = std::max(1.0f, pixels.y / 400);
+    addLine(label, x + shadow, at.y - shadow, k, {0.05f, 0.04f, 0.02f, 0.7f * alpha});
+    addLine(label, x, at.y, k,
+            g.amount > 0 ? glm::vec4(1, 0.86f, 0.22f, alpha) : glm::vec4(1, 0.32f, 0.25f, alpha));
+  });
 }
 
 }  // namespace bs

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Reflection.h"
@@ -26,10 +27,12 @@ class Object;
 class World;
 struct QualityPreset;
 
-// One copy of a primitive: its world matrix (size included) and colour.
+// One copy of a primitive: its world matrix (size included), colour, and how far it is flashed
+// white (0..1: a thing struck glows, whatever the light).
 struct ShapeInstance {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
+  float flash = 0;
 };
 
 // Every shape drawn with one mesh in one way: one instanced draw call. The mesh is a primitive
@@ -77,6 +80,9 @@ struct DrawList {
   std::size_t shapeCount = 0;      // instances over all batches
   std::size_t particleCount = 0;   // of them, particles (bursts and trails)
   std::size_t skippedEffects = 0;  // fading shapes left out by the effect density
+  std::size_t flashedShapes = 0;   // instances flashed by a hit
+  std::size_t scoreGains = 0;      // score gains rising on screen
+  bool shaken = false;             // the camera is thrown by a blow this frame
 
   // One per batch, plus one for the whole user interface.
   std::size_t drawCalls() const { return batches.size() + (ui.empty() ? 0 : 1); }
@@ -95,6 +101,11 @@ struct DrawList {
 // most kMaxParticles a frame), and shadows lie on the sea unless the quality's detail limit is
 // the coarsest; the sea's waves follow the same limit. Canvases become rectangles, fills, sliders,
 // the touch pad, and text in the font.
+//
+// The world's feedback cues show too: a struck thing's shapes (its children's too) flash white
+// and flinch, a flashed UI image brightens, a blow shakes the view, and score gains rise as
+// "+10" from where they were earned and fade, under the user interface. With reduced motion the
+// view stays still and half the particles are drawn.
 class DrawListBuilder {
  public:
   // Distances from the camera beyond which round shapes drop to the next level of detail.
@@ -111,7 +122,7 @@ class DrawListBuilder {
 
  private:
   struct Walk;
-  void addShape(const Shape& shape, const glm::mat4& world, Walk& walk);
+  void addShape(const Shape& shape, const glm::mat4& world, float flash, Walk& walk);
   int modelOf(const Shape& shape, Walk& walk);
   void addShadow(glm::vec3 at, float radius);
   ShapeBatch& particleBatch();
@@ -120,6 +131,7 @@ class DrawListBuilder {
   void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
   ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
   void buildUi(World& world);
+  void addScoreGains(const World& world, glm::vec2 pixels);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   void addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   void addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle, bool clockwise,
@@ -127,12 +139,16 @@ class DrawListBuilder {
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
   // `r`: where it is drawn, in pixels; `scale`: its canvas's.
   void addText(const class Text& text, const ScreenRect& r, float scale);
+  // One line of text from `x` along `baseline`, at `scale` times the font's baked size.
+  void addLine(std::string_view line, float x, float baseline, float scale, glm::vec4 color);
   // Each frame's UI elements by kind; see OnButton in the source.
  public:
   struct OnButton;
 
  private:
-  void addImage(const class Image& image, ScreenRect r, const OnButton& on, double now);
+  // `flash`: how far a feedback flash brightens it towards white, 0..1.
+  void addImage(const class Image& image, ScreenRect r, const OnButton& on, double now,
+                float flash);
   void addIcon(const class Icon& icon, const ScreenRect& r, World& world);
   void addUiModel(const class UiModel& shown, const ScreenRect& r, World& world);
   // A rectangle, rounded by `corner` or only a band of width `ring` inside its edge (pixels).
@@ -142,7 +158,12 @@ class DrawListBuilder {
   // Meshes: the primitives at each level of detail, then the models.
   static constexpr std::size_t kPrimitiveMeshes = 5 * kLodLevels;
   const Font* font_;
-  std::vector<std::pair<const Object*, glm::mat4>> stack_;  // the walk's objects to visit
+  struct Visit {
+    const Object* object;
+    glm::mat4 parent;  // the parent's world matrix
+    float flash;       // how far the parent is flashed
+  };
+  std::vector<Visit> stack_;       // the walk's objects to visit
   std::vector<ShapeBatch> slots_;  // four a mesh: emissive or not, transparent or not
   std::shared_ptr<const ModelLibrary> models_;
   std::shared_ptr<const class IconLibrary> icons_;

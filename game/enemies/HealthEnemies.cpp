@@ -105,6 +105,7 @@ void HealthEnemy::takeHit(int damage) {
     world().instantiate(hitEffect, self.position(), self.rotation());
   }
   loseHealth(damage);
+  world().feedback().struck(self);
   if (Slider* slider = healthSlider.get()) slider->setValue(slider->value() - damage);
 }
 
@@ -117,7 +118,10 @@ void HealthEnemy::die() {
   Object& self = object();
   world().instantiate(deathEffect, self.position(), self.rotation());
   world().destroy(self);
+  const std::int64_t before = Score_Script::Score;
   Score_Script::Add(variant_.bonus);
+  world().feedback().scoreGain(static_cast<std::int32_t>(Score_Script::Score - before),
+                               self.position());
   if (!variant_.stageBoss) return;
   if (BoxVolume* vessel = CharacterControl_Script::ColliderOFF.get()) vessel->setEnabled(false);
   GameCompleted();

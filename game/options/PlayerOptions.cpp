@@ -49,7 +49,7 @@ void PlayerOptions::apply(World& world) const {
     mixer->setBusVolume(AudioSystem::Bus::Music, static_cast<float>(musicVolume) / 100.0f);
     mixer->setBusVolume(AudioSystem::Bus::Effects, static_cast<float>(effectsVolume) / 100.0f);
   }
-  // Reduced motion goes to the presentation setting once the renderer's feedback cues land.
+  world.feedback().setReducedMotion(reducedMotion);
   QualitySettings& q = world.quality();
   if (quality >= 0) q.setLevel(std::min(quality, q.count() - 1), true);
 }

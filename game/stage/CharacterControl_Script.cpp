@@ -59,14 +59,19 @@ void CharacterControl_Script::onContactBegin(Object& other) {
                                  [&](const ContactRule& r) { return other.compareTag(r.tag); });
   if (rule != kContactTable.end()) {
     switch (rule->touch) {
-      case Touch::Gold:
+      case Touch::Gold: {
         showEffect(Gold01_FX);
         world().destroy(other);
+        const std::int64_t before = Score_Script::Score;
         Score_Script::Add(kGoldScore);
+        world().feedback().scoreGain(static_cast<std::int32_t>(Score_Script::Score - before),
+                                     other.position());
         break;
+      }
       case Touch::Hazard:
         showEffect(CharacterBombFX);
         Heart += rule->heart;
+        showDamage(-rule->heart);
         vibrate(world(), PlayerOptions::kDamagePulse);
         break;
       case Touch::HeartPickup:
@@ -80,6 +85,15 @@ void CharacterControl_Script::onContactBegin(Object& other) {
   if (Heart <= 0) GameOver();
   // The bar follows health only on contacts; until the first one it keeps its width from data.
   if (rect) rect->setWidth(Heart);
+}
+
+// For the eye only: the vessel flashes, the camera shakes (a heavy blow the hardest) and the
+// health bar flashes.
+void CharacterControl_Script::showDamage(float damage) {
+  Feedback& feedback = world().feedback();
+  feedback.struck(object());
+  feedback.shake(std::clamp(damage / 40, 0.25f, 1.0f));
+  if (Heart_Bar) feedback.flash(Heart_Bar->object());
 }
 
 void CharacterControl_Script::showEffect(const TemplateRef& effect) {

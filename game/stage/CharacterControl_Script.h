@@ -73,6 +73,7 @@ class CharacterControl_Script : public Behaviour {
 
  private:
   void showEffect(const TemplateRef& effect);
+  void showDamage(float damage);
 };
 
 }  // namespace bs::game

@@ -107,6 +107,7 @@ void Cannonball::onContactBegin(Object& other) {
 void Cannonball::hit(const HitRow& row, Object& target) {
   const glm::vec3 position = object().position();
   const glm::quat rotation = object().rotation();
+  const std::int64_t before = Score_Script::Score;
   for (TemplateRef Cannonball::*effect : row.effects) {
     if (effect) world().instantiate(this->*effect, position, rotation);
   }
@@ -118,6 +119,10 @@ void Cannonball::hit(const HitRow& row, Object& target) {
   } else if (row.score != 0) {
     Score_Script::Add(row.score);
   }
+  // For the eye: what was hit flashes (not the sea), and the points show where they were won.
+  Feedback& feedback = world().feedback();
+  if (row.tag != HitTag::Ground) feedback.struck(target);
+  feedback.scoreGain(static_cast<std::int32_t>(Score_Script::Score - before), position);
   if (row.scoredBy || row.score != 0) vibrate(world(), PlayerOptions::kHitPulse);
 }
 

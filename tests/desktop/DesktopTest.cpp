@@ -170,6 +170,14 @@ class Desktop : public ::testing::Test {
     }
     return {at.x, static_cast<float>(kScreen.y) - at.y};
   }
+  // Where a point of the world was drawn in the last picture (top-left origin).
+  glm::ivec2 picturePoint(glm::vec3 at) {
+    const DrawList& list = frontEnd_->lastDrawList();
+    const glm::vec4 clip = list.projection * list.view * glm::vec4(at, 1);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kScreen.x),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * kScreen.y)};
+  }
   // The rectangle of an element in the screenshot (top-left origin).
   std::pair<glm::ivec2, glm::ivec2> pictureRect(const std::string& name) {
     const ScreenRect r = placementOf(*world_->findByName(name)).pixels();
@@ -305,6 +313,43 @@ TEST_F(Desktop, AStageInPlayShowsTheSceneAndTheHudWhereTheyBelong) {
   EXPECT_GT(anywhere(stage, {0.05f, 0.35f, 0.5f}), 100000) << "the sea";
   // One a batch, one for the user interface, one for the sky and one for the sea.
   EXPECT_LE(frontEnd_->lastDrawCalls(), frontEnd_->lastDrawList().batches.size() + 3);
+}
+
+// A cannonball that strikes the monster ahead makes it flash white where it is, for a moment.
+TEST_F(Desktop, AHitFlashesTheTargetWhereItIs) {
+  load("2");
+  startStage();
+  frames(5);
+  Object* monster = world_->findByName("Monster_01");
+  ASSERT_NE(monster, nullptr);
+  const auto white = [](auto* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190; };
+  const auto around = [](glm::ivec2 c) { return std::pair(c - 50, c + 50); };
+
+  const Picture before = shot("hit-before");
+  const auto [min, max] = around(picturePoint(monster->position()));
+  EXPECT_GT(count(before, min, max,
+                  [](auto* p) {
+                    return isShadeOf(p, {0.2f, 0.8f, 0.2f});
+                  }),
+            1000)
+      << "the monster is there";
+  EXPECT_LT(count(before, min, max, white), 50) << "and not white";
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frames(1);
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  for (int i = 0; i < 60 && !world_->feedback().flashing(); ++i) frames(1);
+  ASSERT_TRUE(world_->feedback().flashing()) << "the ball struck the monster";
+  const Picture hit = shot("hit-flash");
+  const auto [hitMin, hitMax] = around(picturePoint(monster->position()));
+  EXPECT_GT(count(hit, hitMin, hitMax, white), 1500) << "the monster flashes white";
+  EXPECT_LT(count(hit, {0, kScreen.y / 2}, {kScreen.x / 4, kScreen.y}, white), 50)
+      << "and nothing far from it";
+
+  frames(static_cast<int>(Feedback::kStruckSeconds * 60) + 2);
+  const Picture after = shot("hit-after");
+  const auto [afterMin, afterMax] = around(picturePoint(monster->position()));
+  EXPECT_LT(count(after, afterMin, afterMax, white), 50) << "the flash is over";
 }
 
 TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
@@ -646,6 +691,33 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
+// A picture of every shipped stage in play, kept as artefacts (stages/stage-N.png in the
+// artefacts folder; the menus are pictured below); each must at least show a scene, not a blank.
+TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
+  std::filesystem::create_directories(kArtefacts / "stages");
+  // Game time without drawing each frame: only the picture is drawn.
+  const auto play = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world_->frame(1.0 / 60);
+  };
+  // Seconds into each stage: late enough for its monsters (and bosses) to be in sight.
+  const double into[] = {9, 12, 14, 12, 16};
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    load(std::to_string(stage + 1));
+    play(1);
+    tap("Cannon_General_Button");
+    tap("Return_Button");
+    ASSERT_EQ(world_->time().timeScale(), 1.0) << "set sail";
+    const glm::vec2 fire = windowPoint("Shot_Button");
+    finger(SDL_FINGERDOWN, 4, fire);
+    frames(1);
+    play(into[stage - 1]);
+    EXPECT_GT(colours(shot("stages/stage-" + std::to_string(stage))), 50u);
+    finger(SDL_FINGERUP, 4, fire);
+    frames(1);
+  }
+}
+
 // Every menu of the game pictured (kept as artefacts: menu-*.png), and the panels that cover a
 // stage really cover it: wherever nothing is drawn on a panel, the picture is the panel's own
 // colour, with nothing of the stage behind it showing through.
@@ -903,6 +975,42 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
     EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
         << "the reload gauge, bottom right";
   }
+}
+
+// On a wide phone the sea reaches both sides of the screen: at the edges, between the horizon
+// and the controls, there is water like the water further in, not sky or a rim of the world.
+TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {
+  const auto scenario = write("sail.json", R"({"seed": 3, "steps": [
+    {"load": "2"}, {"frames": 3}, {"click": "Return_Button"}, {"frames": 2}]})");
+  const std::filesystem::path png = kArtefacts / "sea-2400x1080.png";
+  std::filesystem::remove(png);
+  const test::ToolResult r =
+      run(std::string(BROADSIDE_DESKTOP) + " --frames 8 --size 2400x1080 --settings-dir " +
+          (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+          png.string());
+  if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Picture p = readPng(png);
+  ASSERT_EQ(p.width, 2400);
+  const glm::vec3 sky(p.at(0, p.height / 20)[0], p.at(0, p.height / 20)[1],
+                      p.at(0, p.height / 20)[2]);
+  int water = 0, edge = 0;
+  for (int y = p.height * 45 / 100; y < p.height * 58 / 100; y += 4) {
+    const std::uint8_t* inner = p.at(p.width * 3 / 10, y);
+    for (int x : {0, 1, 6, 11, p.width - 12, p.width - 7, p.width - 2, p.width - 1}) {
+      const std::uint8_t* px = p.at(x, y);
+      const glm::vec3 c(px[0], px[1], px[2]);
+      // By hue and against the sky and the water further in, not by brightness: the veil that
+      // lifts as the scene comes in still dims the picture.
+      const bool blue = c.z > 1.3f * c.x + 4 && c.z > c.y + 4;
+      const bool darkerThanSky = c.x + c.y + c.z < 0.85f * (sky.x + sky.y + sky.z);
+      const bool likeInner = glm::length(c - glm::vec3(inner[0], inner[1], inner[2])) < 20;
+      water += blue && darkerThanSky && likeInner ? 1 : 0;
+      ++edge;
+    }
+  }
+  EXPECT_GE(water, edge * 95 / 100)
+      << "of " << edge << " pixels at the edges, " << water << " are sea";
 }
 
 // The shipped stages the pilot played headless replay to the same end in the window. (The two

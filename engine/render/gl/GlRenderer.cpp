@@ -23,11 +23,14 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aPartColor;
+layout(location = 8) in float aFlash;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
+out float vFlash;
 void main() {
+  vFlash = aFlash;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -38,7 +41,8 @@ void main() {
 )";
 
 // A key light and the sky's light from above (warm ground light from below); emissive shapes
-// show their colour as it is. Far things fade into the horizon's colour.
+// show their colour as it is. Far things fade into the horizon's colour. A struck thing flashes
+// white over all of that.
 constexpr const char* kShapeFragment = R"(
 uniform vec3 uLight;
 uniform float uEmissive;
@@ -49,6 +53,7 @@ uniform float uFogFar;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
+in float vFlash;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
@@ -57,7 +62,8 @@ void main() {
   vec3 lit = vColor.rgb * (0.62 * ambient + vec3(0.72, 0.69, 0.62) * key);
   vec3 color = mix(lit, vColor.rgb, uEmissive);
   float fog = clamp((length(vWorld - uEye) - 0.3 * uFogFar) / (0.7 * uFogFar), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFog, fog * (2.0 - fog)), vColor.a);
+  vec3 fogged = mix(color, uFog, fog * (2.0 - fog));
+  fragColor = vec4(mix(fogged, vec3(1.0, 0.97, 0.9), vFlash), vColor.a);
 }
 )";
 
@@ -354,7 +360,7 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
   gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = 2; a <= 6; ++a) {
+  for (GLuint a : {2u, 3u, 4u, 5u, 6u, 8u}) {
     gl_.EnableVertexAttribArray(a);
     gl_.VertexAttribDivisor(a, 1);
   }
@@ -588,6 +594,8 @@ void GlRenderer::drawShapes(const DrawList& list) {
     }
     gl_.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
                             offset(base + offsetof(ShapeInstance, color)));
+    gl_.VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
+                            offset(base + offsetof(ShapeInstance, flash)));
     gl_.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(b->instances.size()));
     ++drawCalls_;

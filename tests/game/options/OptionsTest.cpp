@@ -136,6 +136,7 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Music), 0.5f) << "at once, in the menu";
   EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
   EXPECT_EQ(world_->quality().level(), 1) << "at once";
+  EXPECT_TRUE(world_->feedback().reducedMotion()) << "no shake, fewer particles, at once";
   tap(panel + "Options_Back");
   EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
 
@@ -145,6 +146,7 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Effects), 0.9f);
   EXPECT_EQ(world_->quality().level(), 1) << "chosen by hand";
   EXPECT_TRUE(PlayerOptions::read(world_->settings()).reducedMotion);
+  EXPECT_TRUE(world_->feedback().reducedMotion());
   EXPECT_FALSE(PlayerOptions::read(world_->settings()).vibration);
   EXPECT_EQ(at("Kit/HUD/MenuScoreText").get<Text>()->color(),
             game::Options_Hud_Script::kContrastText);

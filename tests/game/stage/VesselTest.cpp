@@ -140,6 +140,35 @@ TEST_F(VesselTest, ContactsChangeHealthScoreAndPanelsByTheOtherObjectsTag) {
   }
 }
 
+// For the eye only: a blow flashes the vessel and its health bar and shakes the camera; gold
+// shows its +10 where it was picked up.
+TEST_F(VesselTest, BlowsShakeAndFlashAndGoldShowsItsGain) {
+  const struct {
+    const char* tag;
+    bool blow;
+    int gain;
+  } cases[] = {
+      {"EnemyBall1", true, 0},     {"Monster_04", true, 0},    {"MonsterRock_Tag", true, 0},
+      {"HeartPlus_Tag", false, 0}, {"Gold_01_Tag", false, 10}, {"Untagged", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    enter(stageScene(156, c.tag));
+    clickStart();
+    touch();
+    const Feedback& feedback = world->feedback();
+    EXPECT_EQ(feedback.flashOf(named("Vessel")).amount > 0, c.blow);
+    EXPECT_EQ(feedback.flashOf(named("HUD/Heart_Bar")).amount > 0, c.blow);
+    EXPECT_EQ(feedback.shakeNow().offset != glm::vec3(0.0f), c.blow);
+    std::vector<int> gains;
+    feedback.forEachScoreGain([&](const Feedback::ScoreGain& g) {
+      gains.push_back(g.amount);
+      EXPECT_TRUE(glm::all(glm::epsilonEqual(g.at, glm::vec3(1, 2, 3), 1e-3f)));
+    });
+    EXPECT_EQ(gains, c.gain ? std::vector<int>{c.gain} : std::vector<int>{});
+  }
+}
+
 TEST_F(VesselTest, ALastingOverlapCountsOnce) {
   enter(stageScene(156, "Monster_06"));
   clickStart();

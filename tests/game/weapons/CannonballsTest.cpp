@@ -113,6 +113,17 @@ TEST_F(CannonballsTest, TheHitTableSettlesEachTagAsItsRowSays) {
     EXPECT_EQ(Score_Script::Score, kStart + row.score);
     // The best score follows a running score that passed it, and never falls.
     EXPECT_EQ(world->settings().get("HighScoreBoard"), kStart + std::max(row.score, 0));
+    // For the eye: what a row hits flashes (the sea does not), and the gain rises from the hit.
+    const bool struck = !row.effects.empty() && std::string(row.tag) != "zemin";
+    if (Object* target = hit.get()) {
+      EXPECT_EQ(world->feedback().flashOf(*target).amount > 0, struck);
+    }
+    std::vector<int> gains;
+    world->feedback().forEachScoreGain([&](const Feedback::ScoreGain& g) {
+      gains.push_back(g.amount);
+      EXPECT_NEAR(g.at.z, 3, 1.5) << "where the ball met the target";
+    });
+    EXPECT_EQ(gains, row.score ? std::vector<int>{row.score} : std::vector<int>{});
   }
 }
 
