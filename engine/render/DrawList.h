@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +20,10 @@
 
 namespace bs {
 
+class Camera;
 class Emitter;
 class Font;
+class Sea;
 class ModelLibrary;
 struct Particle;
 class Trail;
@@ -27,12 +31,15 @@ class Object;
 class World;
 struct QualityPreset;
 
-// One copy of a primitive: its world matrix (size included), colour, and how far it is flashed
-// white (0..1: a thing struck glows, whatever the light).
+// One copy of a primitive: its world matrix (size included), colour, how far it is flashed
+// white (0..1: a thing struck glows, whatever the light), and whether it shows its colour as it
+// is (1) or lit (0): its batch's `emissive`, carried by each copy so that the lit and the
+// emissive batches of one mesh can share a draw call.
 struct ShapeInstance {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
   float flash = 0;
+  float emissive = 0;
 };
 
 // Every shape drawn with one mesh in one way: one instanced draw call. The mesh is a primitive
@@ -84,8 +91,19 @@ struct DrawList {
   std::size_t scoreGains = 0;      // score gains rising on screen
   bool shaken = false;             // the camera is thrown by a blow this frame
 
-  // One per batch, plus one for the whole user interface.
-  std::size_t drawCalls() const { return batches.size() + (ui.empty() ? 0 : 1); }
+  // Whether two batches next to each other in `batches` are drawn by one call: the same mesh,
+  // both opaque or both see-through (lit and emissive copies differ only per instance).
+  static bool sharesDraw(const ShapeBatch& a, const ShapeBatch& b) {
+    return a.model == b.model && a.transparent == b.transparent &&
+           (a.model >= 0 || (a.kind == b.kind && a.lod == b.lod));
+  }
+  // One per run of batches that share a draw, plus one for the whole user interface.
+  std::size_t drawCalls() const {
+    std::size_t n = ui.empty() ? 0 : 1;
+    for (std::size_t i = 0; i < batches.size(); ++i)
+      n += i == 0 || !sharesDraw(*batches[i - 1], *batches[i]) ? 1 : 0;
+    return n;
+  }
 };
 
 // Walks the world into a DrawList. Reuses its storage from frame to frame, so a steady scene's
@@ -130,27 +148,56 @@ class DrawListBuilder {
   void addBurst(const Emitter& emitter, Walk& walk);
   void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
   ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
-  void buildUi(World& world);
+  // The interface (DrawListUi.cpp). Each element's triangles are kept from frame to frame with
+  // the look they were made from (UiLook: everything they depend on, resolved); an element whose
+  // look is unchanged is not drawn again, and a frame whose elements all keep their looks and
+  // places leaves the interface's triangles as they are.
+ public:
+  // What one element draws. Fields by kind: Image — colour (faded, flashed, dimmed or darkened
+  // as its button shows), `corner`, `ring` and `lip` in pixels (`held`: the face pressed onto
+  // the lip), the fill (`fill`, `origin`, `clockwise`, `amount`); Icon — its tint and `data`,
+  // the icon; Text — colour, `scale` (the line height in pixels) and `align`; Slider — `amount`
+  // its value, `held` whether it can be moved; TouchPad — `vector` the knob's, `held`; UiModel —
+  // its tint, `data` the mesh, `turn` its rotation and `vector` (spin angle, tilt).
+  struct UiLook {
+    enum class Kind : std::uint8_t { Nothing, Image, Icon, Text, Slider, TouchPad, Model };
+    Kind kind = Kind::Nothing;
+    std::uint8_t fill = 0, origin = 0, align = 0;
+    bool clockwise = false, held = false;
+    ScreenRect rect;  // where, in pixels: lifted or sunk with the button it lies on
+    glm::vec4 color{0.0f};
+    float corner = 0, ring = 0, lip = 0, amount = 0, scale = 0;
+    glm::vec2 vector{0.0f};
+    glm::vec3 turn{0.0f};
+    const void* data = nullptr;
+    bool operator==(const UiLook&) const = default;
+  };
+
+ private:
+  // An element's triangles in the list: its look (and text) when made, and where they lie.
+  struct UiPiece {
+    const void* element = nullptr;
+    UiLook look;
+    std::string text;
+    std::size_t first = 0, count = 0;
+  };
+  void buildUi(World& world, glm::vec2 pixels);
+  // `scale`: its canvas's; `button`: the nearest button at or above it.
+  UiLook lookOf(const class UiElement& element, const ScreenRect& pixels, float scale,
+                const class Button* button, World& world);
+  void draw(const UiLook& look, std::string_view text);
   void addScoreGains(const World& world, glm::vec2 pixels);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   void addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   void addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle, bool clockwise,
                  glm::vec4 color);
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
-  // `r`: where it is drawn, in pixels; `scale`: its canvas's.
-  void addText(const class Text& text, const ScreenRect& r, float scale);
+  void addText(const UiLook& look, std::string_view text);
   // One line of text from `x` along `baseline`, at `scale` times the font's baked size.
   void addLine(std::string_view line, float x, float baseline, float scale, glm::vec4 color);
-  // Each frame's UI elements by kind; see OnButton in the source.
- public:
-  struct OnButton;
-
- private:
-  // `flash`: how far a feedback flash brightens it towards white, 0..1.
-  void addImage(const class Image& image, ScreenRect r, const OnButton& on, double now,
-                float flash);
-  void addIcon(const class Icon& icon, const ScreenRect& r, World& world);
-  void addUiModel(const class UiModel& shown, const ScreenRect& r, World& world);
+  void addImage(const UiLook& look);
+  void addIcon(const UiLook& look);
+  void addUiModel(const UiLook& look);
   // A rectangle, rounded by `corner` or only a band of width `ring` inside its edge (pixels).
   void addFlat(const ScreenRect& r, float corner, float ring, glm::vec4 color);
   void addFlatTriangles(glm::vec4 color);
@@ -158,13 +205,24 @@ class DrawListBuilder {
   // Meshes: the primitives at each level of detail, then the models.
   static constexpr std::size_t kPrimitiveMeshes = 5 * kLodLevels;
   const Font* font_;
-  struct Visit {
+  // The objects the walk visits, parents before children in scene order, as of a structure
+  // revision: the active ones with something to draw at or below them, each with its looks.
+  struct SceneNode {
     const Object* object;
-    glm::mat4 parent;  // the parent's world matrix
-    float flash;       // how far the parent is flashed
+    int parent;  // index in scene_, -1 for a root
+    std::uint32_t firstPart, endPart;
   };
-  std::vector<Visit> stack_;       // the walk's objects to visit
-  std::vector<ShapeBatch> slots_;  // four a mesh: emissive or not, transparent or not
+  struct ScenePart {
+    enum class Kind : std::uint8_t { Shape, Emitter, Trail } kind;
+    const void* component;
+  };
+  // Adds `o` and its branch to the walk if anything in it draws; `types`: Shape, Emitter, Trail.
+  bool flattenScene(const Object& o, int parent, const TypeInfo* const types[3]);
+  std::vector<SceneNode> scene_;
+  std::vector<ScenePart> parts_;
+  std::vector<glm::mat4> matrices_;  // per node this frame: its world matrix
+  std::vector<float> flashes_;       // and how far it is flashed
+  std::vector<ShapeBatch> slots_;    // four a mesh: emissive or not, transparent or not
   std::shared_ptr<const ModelLibrary> models_;
   std::shared_ptr<const class IconLibrary> icons_;
   std::vector<glm::vec2> flat_;  // scratch triangles of flat shapes
@@ -175,6 +233,21 @@ class DrawListBuilder {
   };
   std::vector<Face> faces_;  // scratch: a model's faces in the interface
   std::filesystem::path modelsDir_;
+  // What the walk looks up by search, and scene_, as of a structure revision of a world.
+  struct Found {
+    const World* world = nullptr;
+    std::uint64_t revision = 0;
+    const Camera* camera = nullptr;
+    const Sea* sea = nullptr;
+  } found_;
+  // The interface: where its triangles go now, the elements drawn last frame (in order, with
+  // where their triangles lie in list_.ui), and scratch for the next frame's.
+  std::vector<UiVertex>* out_ = &list_.ui;
+  std::vector<UiPiece> pieces_, nextPieces_;
+  static constexpr std::size_t kNoMatch = ~std::size_t{0};
+  std::vector<std::size_t> matches_;     // per next piece: the old piece it equals, or kNoMatch
+  std::vector<std::string_view> texts_;  // per next piece: its text, for this frame only
+  std::vector<UiVertex> fresh_, next_;
   DrawList list_;
 };
 

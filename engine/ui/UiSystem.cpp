@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 
@@ -117,62 +118,102 @@ std::vector<UiElement*> UiSystem::drawList() const {
   return out;
 }
 
-const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
-  drawn_.clear();
-  // Each root is placed as placementOf() places it (a canvas over the safe area, its own Rect
-  // ignored); below it each object is laid out in its parent's placement.
-  if (Object* card = card_.shown()) {
-    place(*card, placementOf(*card), true);
-    return drawn_;
+void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button* button) const {
+  const int index = static_cast<int>(nodes_.size());
+  const bool isRoot = parent < 0;
+  Node node{isRoot ? nullptr : o.get<Rect>(), parent, 0, 0, control, button};
+  node.firstElement = static_cast<std::uint32_t>(elements_.size());
+  for (const auto& c : o.components()) {
+    if (auto* e = c->as<UiElement>()) elements_.push_back(e);
   }
-  if (canvasesRevision_ != world_.structureRevision()) {
-    canvases_.clear();
+  node.endElement = static_cast<std::uint32_t>(elements_.size());
+  // The object's own control comes before its parent's; a button counts below the canvas only.
+  if (Control* own = o.get<Control>()) node.control = own;
+  if (!isRoot) {
+    if (const Button* own = o.get<Button>()) node.button = own;
+  }
+  nodes_.push_back(node);
+  for (const auto& child : o.children()) {
+    if (child->activeInScene() && !child->get<Canvas>()) {
+      flattenTree(*child, index, nodes_[static_cast<std::size_t>(index)].control,
+                  nodes_[static_cast<std::size_t>(index)].button);
+    }
+  }
+}
+
+void UiSystem::flatten(Object& root) const {
+  Root r{root.get<Canvas>(), &root, static_cast<std::uint32_t>(nodes_.size()), 0};
+  flattenTree(root, -1, nullptr, nullptr);
+  r.endNode = static_cast<std::uint32_t>(nodes_.size());
+  roots_.push_back(r);
+}
+
+void UiSystem::refreshTree(Object* card) const {
+  if (treeRevision_ == world_.structureRevision() && treeCard_ == card) return;
+  roots_.clear();
+  nodes_.clear();
+  elements_.clear();
+  if (card) {
+    flatten(*card);
+  } else {
     world_.visit([&](Object& o) {
-      if (o.activeInScene()) {
-        if (auto* c = o.get<Canvas>()) canvases_.push_back(c);
-      }
+      if (o.activeInScene() && o.get<Canvas>()) flatten(o);
       return false;
     });
-    canvasesRevision_ = world_.structureRevision();
   }
-  sorted_ = canvases_;
-  std::ranges::stable_sort(sorted_, {}, &Canvas::sortOrder);
-  for (Canvas* c : sorted_) place(c->object(), placementOf(c->object()), true);
+  treeRevision_ = world_.structureRevision();
+  treeCard_ = card;
+}
+
+const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
+  drawn_.clear();
+  // The card alone while it shows; else the canvases, each placed as placementOf() places it (a
+  // canvas over the safe area, its own Rect ignored), and below each root every object laid out
+  // in its parent's rectangle.
+  refreshTree(card_.shown());
+  sorted_.clear();
+  for (const Root& r : roots_) sorted_.push_back(&r);
+  std::ranges::stable_sort(sorted_, {},
+                           [](const Root* r) { return r->canvas ? r->canvas->sortOrder() : 0; });
+  units_.resize(nodes_.size());
+  for (const Root* root : sorted_) {
+    const Placement base = placementOf(*root->object);
+    if (!base.canvas) continue;
+    for (std::uint32_t i = root->firstNode; i < root->endNode; ++i) {
+      const Node& n = nodes_[i];
+      ScreenRect& units = units_[i];
+      if (n.parent < 0) {
+        units = base.units;
+      } else {
+        units = units_[static_cast<std::size_t>(n.parent)];
+        if (n.rect) units = n.rect->layoutIn(n.rect->ignoresSafeArea() ? base.screen : units);
+      }
+      const ScreenRect pixels{units.min * base.scale, units.max * base.scale};
+      if (pixels.width() <= 0 || pixels.height() <= 0) continue;
+      for (std::uint32_t e = n.firstElement; e < n.endElement; ++e) {
+        drawn_.push_back({elements_[e], pixels, base.scale, n.control, n.button});
+      }
+    }
+  }
   return drawn_;
 }
 
-void UiSystem::place(Object& o, const Placement& parent, bool isRoot) const {
-  if (!o.activeInScene() || (!isRoot && o.get<Canvas>())) return;
-  Placement p = parent;
-  if (!isRoot) {
-    if (const Rect* rect = o.get<Rect>()) {
-      p.units = rect->layoutIn(rect->ignoresSafeArea() ? p.screen : p.units);
-    }
+const UiSystem::Drawn* UiSystem::drawnAt(glm::vec2 position) const {
+  const std::vector<Drawn>& drawn = placedDrawList();
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    if (it->element->raycastTarget() && it->pixels.contains(position)) return &*it;
   }
-  const ScreenRect pixels = p.pixels();
-  if (p.canvas && pixels.width() > 0 && pixels.height() > 0) {
-    for (const auto& c : o.components()) {
-      if (auto* e = c->as<UiElement>()) drawn_.push_back({e, pixels});
-    }
-  }
-  for (const auto& child : o.children()) place(*child, p, false);
+  return nullptr;
 }
 
 UiElement* UiSystem::elementAt(glm::vec2 position) const {
-  const std::vector<Drawn>& drawn = placedDrawList();
-  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-    if (it->element->raycastTarget() && it->pixels.contains(position)) return it->element;
-  }
-  return nullptr;
+  const Drawn* hit = drawnAt(position);
+  return hit ? hit->element : nullptr;
 }
 
 Control* UiSystem::controlAt(glm::vec2 position) const {
-  UiElement* hit = elementAt(position);
-  for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {
-    if (auto* c = o->get<Control>()) return c;
-    if (o->get<Canvas>()) break;
-  }
-  return nullptr;
+  const Drawn* hit = drawnAt(position);
+  return hit ? hit->control : nullptr;
 }
 
 bool UiSystem::reachable(const Object& element) const {

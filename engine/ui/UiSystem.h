@@ -15,7 +15,10 @@
 
 namespace bs {
 
+class Button;
+class Canvas;
 class Object;
+class Rect;
 class World;
 
 // The user interface's part of the frame: the screen size, pointer routing, and the draw order.
@@ -85,11 +88,14 @@ class UiSystem : public System {
 
   // The elements drawn now, bottom first.
   std::vector<UiElement*> drawList() const;
-  // The same with where each is drawn, in screen pixels; laid out in one pass from each canvas
-  // down. Good until the next call.
+  // The same with where each is drawn, in screen pixels, laid out in one pass from each canvas
+  // down, with what the element lies on. Good until the next call.
   struct Drawn {
     UiElement* element;
     ScreenRect pixels;
+    float scale;           // of its canvas: screen pixels per canvas unit
+    Control* control;      // the nearest control at or above its object: where a pointer goes
+    const Button* button;  // the nearest button at or above its object, below the canvas
   };
   const std::vector<Drawn>& placedDrawList() const;
   // The topmost element drawn at a position that takes pointers, or null.
@@ -143,18 +149,37 @@ class UiSystem : public System {
   std::optional<int> heldOn(const Object& element) const;
   int freeScriptedPointer() const;
 
-  // Lays out `o` inside `parent` (a canvas's own placement for the canvas itself) and gathers
-  // the visible elements of its tree, leaving nested canvases to their own turn.
-  void place(Object& o, const Placement& parent, bool isRoot) const;
+  // The tree under each root (a canvas, or the landscape card) flattened, parents before their
+  // children, as of a structure revision: laying out is then one loop over it, with no lookups.
+  struct Node {
+    const Rect* rect;                        // null: it takes its parent's rectangle
+    int parent;                              // index in nodes_, -1 for a root
+    std::uint32_t firstElement, endElement;  // its elements in elements_
+    Control* control;
+    const Button* button;
+  };
+  struct Root {
+    Canvas* canvas;  // null for a root outside any canvas (drawn nowhere)
+    Object* object;
+    std::uint32_t firstNode, endNode;
+  };
+  void flatten(Object& root) const;
+  void flattenTree(Object& o, int parent, Control* control, const Button* button) const;
+  void refreshTree(Object* card) const;
+  const Drawn* drawnAt(glm::vec2 position) const;
 
   World& world_;
   glm::vec2 screen_ = kHeadlessScreenSize;
   Insets insets_;
   LandscapeCard card_;
-  // The active canvases in scene order, as of a structure revision of the world.
-  mutable std::vector<Canvas*> canvases_;
-  mutable std::uint64_t canvasesRevision_ = ~std::uint64_t{0};
-  mutable std::vector<Canvas*> sorted_;
+  // The roots in scene order (the card alone while it shows), as of a structure revision.
+  mutable std::vector<Root> roots_;
+  mutable std::vector<Node> nodes_;
+  mutable std::vector<UiElement*> elements_;
+  mutable std::uint64_t treeRevision_ = ~std::uint64_t{0};
+  mutable const Object* treeCard_ = nullptr;
+  mutable std::vector<const Root*> sorted_;
+  mutable std::vector<ScreenRect> units_;  // each node's rectangle, canvas units
   mutable std::vector<Drawn> drawn_;
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;

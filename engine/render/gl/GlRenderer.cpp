@@ -24,13 +24,16 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aPartColor;
 layout(location = 8) in float aFlash;
+layout(location = 9) in float aEmissive;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out float vFlash;
+flat out float vEmissive;
 void main() {
   vFlash = aFlash;
+  vEmissive = aEmissive;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -45,7 +48,6 @@ void main() {
 // white over all of that.
 constexpr const char* kShapeFragment = R"(
 uniform vec3 uLight;
-uniform float uEmissive;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec3 uSky;
@@ -54,13 +56,14 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in float vFlash;
+flat in float vEmissive;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float key = max(dot(n, uLight), 0.0);
   vec3 ambient = mix(vec3(0.36, 0.33, 0.3), 0.35 + 0.65 * uSky, 0.5 + 0.5 * n.y);
   vec3 lit = vColor.rgb * (0.62 * ambient + vec3(0.72, 0.69, 0.62) * key);
-  vec3 color = mix(lit, vColor.rgb, uEmissive);
+  vec3 color = mix(lit, vColor.rgb, vEmissive);
   float fog = clamp((length(vWorld - uEye) - 0.3 * uFogFar) / (0.7 * uFogFar), 0.0, 1.0);
   vec3 fogged = mix(color, uFog, fog * (2.0 - fog));
   fragColor = vec4(mix(fogged, vec3(1.0, 0.97, 0.9), vFlash), vColor.a);
@@ -233,7 +236,6 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
   shapeProgram_ = program(kShapeVertex, kShapeFragment);
   uViewProj_ = gl_.GetUniformLocation(shapeProgram_, "uViewProj");
   uLight_ = gl_.GetUniformLocation(shapeProgram_, "uLight");
-  uEmissive_ = gl_.GetUniformLocation(shapeProgram_, "uEmissive");
   uEye_ = gl_.GetUniformLocation(shapeProgram_, "uEye");
   uFog_ = gl_.GetUniformLocation(shapeProgram_, "uFog");
   uFogFar_ = gl_.GetUniformLocation(shapeProgram_, "uFogFar");
@@ -360,7 +362,7 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
   gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a : {2u, 3u, 4u, 5u, 6u, 8u}) {
+  for (GLuint a : {2u, 3u, 4u, 5u, 6u, 8u, 9u}) {
     gl_.EnableVertexAttribArray(a);
     gl_.VertexAttribDivisor(a, 1);
   }
@@ -570,8 +572,15 @@ void GlRenderer::drawShapes(const DrawList& list) {
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Disable(GL_CULL_FACE);
 
+  // Batches of one mesh next to each other (lit and emissive copies) go out in one call: their
+  // instances lie one after the other in the buffer, in the order the batches give.
   std::size_t first = 0;
-  for (const ShapeBatch* b : list.batches) {
+  for (std::size_t i = 0; i < list.batches.size();) {
+    const ShapeBatch* b = list.batches[i];
+    std::size_t count = 0, end = i;
+    for (; end < list.batches.size() && (end == i || DrawList::sharesDraw(*b, *list.batches[end]));
+         ++end)
+      count += list.batches[end]->instances.size();
     if (b->transparent) {
       gl_.Enable(GL_BLEND);
       gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -580,7 +589,6 @@ void GlRenderer::drawShapes(const DrawList& list) {
       gl_.Disable(GL_BLEND);
       gl_.DepthMask(GL_TRUE);
     }
-    gl_.Uniform1f(uEmissive_, b->emissive ? 1.0f : 0.0f);
     const bool model = b->model >= 0 && static_cast<std::size_t>(b->model) < modelMeshes_.size();
     const Mesh& m = model ? modelMeshes_[static_cast<std::size_t>(b->model)]
                           : meshes_[meshIndex(b->kind, b->lod)];
@@ -596,11 +604,14 @@ void GlRenderer::drawShapes(const DrawList& list) {
                             offset(base + offsetof(ShapeInstance, color)));
     gl_.VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
                             offset(base + offsetof(ShapeInstance, flash)));
+    gl_.VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
+                            offset(base + offsetof(ShapeInstance, emissive)));
     gl_.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(b->instances.size()));
+                              static_cast<GLsizei>(count));
     ++drawCalls_;
-    triangles_ += static_cast<std::size_t>(m.count / 3) * b->instances.size();
-    first += b->instances.size();
+    triangles_ += static_cast<std::size_t>(m.count / 3) * count;
+    first += count;
+    i = end;
   }
   gl_.BindVertexArray(0);
   gl_.DepthMask(GL_TRUE);

@@ -65,6 +65,28 @@ TEST_F(DrawListTest, DrawCallsGrowWithKindsOfLookNotWithTheNumberOfThings) {
   EXPECT_EQ(list.shapeCount, 651u);
 }
 
+TEST_F(DrawListTest, LitAndEmissiveCopiesOfOneMeshShareADrawCall) {
+  const TypeInfo& t = *types.find("Shape");
+  for (int i = 0; i < 3; ++i) shape("box", {0, 0, 5}, {1, 0, 0, 1});
+  for (int i = 0; i < 2; ++i) t.field("emissive")->setValue(shape("box", {0, 0, 5}), true);
+  shape("sphere", {0, 0, 5});
+  t.field("emissive")->setValue(shape("box", {0, 0, 5}, {1, 1, 1, 0.5f}), true);
+
+  const DrawList& list = build();
+  ASSERT_EQ(list.batches.size(), 4u) << "lit boxes, emissive boxes, spheres, see-through box";
+  EXPECT_EQ(list.drawCalls(), 3u) << "the two opaque box batches go out in one call";
+  // The renderer draws a run's instances as one: each copy says whether it is lit.
+  std::vector<float> emissive;
+  for (const ShapeBatch* b : list.batches) {
+    for (const ShapeInstance& i : b->instances) {
+      EXPECT_EQ(i.emissive, b->emissive ? 1.0f : 0.0f);
+      emissive.push_back(i.emissive);
+    }
+  }
+  EXPECT_EQ(emissive, (std::vector<float>{0, 0, 0, 1, 1, 0, 1}))
+      << "lit copies first, then the emissive ones, as the separate calls drew them";
+}
+
 TEST_F(DrawListTest, ShapesDrawAtTheirWorldTransformSeenByTheCamera) {
   Object& ship = world.createObject("Ship");
   ship.setLocalPosition({10, 0, 0});

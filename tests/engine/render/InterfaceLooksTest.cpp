@@ -3,12 +3,14 @@
 // on a shelf while the game is frozen, and a veil that lifts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
 #include "engine/render/Looks.h"
 #include "engine/render/UiModel.h"
 #include "engine/services/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 
@@ -191,6 +194,82 @@ TEST_F(InterfaceLooks, AVeilFadesAwayInRealTimeOnceShown) {
   EXPECT_NEAR(alpha(), 0.5f, 0.01f) << "half way through a frozen game's quarter second";
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_EQ(alpha(), 0.0f) << "gone";
+}
+
+// The builder keeps each element's triangles from frame to frame: after any change, what it
+// gives must be what a builder drawing everything afresh gives.
+TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
+  const auto font = Font::load(Font::defaultPath());
+  if (!font) GTEST_SKIP() << "no font at " << Font::defaultPath();
+  DrawListBuilder kept(font.get());
+  Object& panel = box("Panel", {640, 360}, {600, 400});
+  panel.add<Image>().setColor({0.1f, 0.1f, 0.2f, 1});
+  Text& score = box("Score", {300, 350}, {300, 50}, &panel).add<Text>();
+  score.setText("SCORE 10");
+  Object& bar = box("Health", {300, 300}, {400, 20}, &panel);
+  Image& health = bar.add<Image>();
+  health.setFillMethod(FillMethod::Horizontal);
+  Object& fire = box("Fire", {300, 100}, {100, 100}, &panel);
+  Image& face = fire.add<Image>();
+  face.setCorner(50);
+  face.setDepth(8);
+  fire.add<Button>();
+  Icon& mark = box("Icon", {50, 50}, {60, 60}, &fire).add<Icon>();
+  mark.setIcon("Square");
+  Object& other = box("Other", {1100, 600}, {100, 100});
+  other.add<Image>().setColor({0, 1, 0, 1});
+  frame();
+
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a label's text, as long as before", [&] { score.setText("SCORE 19"); }},
+      {"a label's text, longer", [&] { score.setText("SCORE 1250"); }},
+      {"a health bar draining", [&] { health.setFillAmount(0.4f); }},
+      {"a colour",
+       [&] {
+         health.setColor({1, 0, 0, 1});
+       }},
+      {"an icon's picture", [&] { mark.setIcon("Missing"); }},
+      {"and back", [&] { mark.setIcon("Square"); }},
+      {"a button held",
+       [&] {
+         world.system<UiSystem>()->pointerDown(1, {300 + 340, 100 + 160});
+         frame();
+       }},
+      {"and let go",
+       [&] {
+         world.system<UiSystem>()->pointerUp(1, {300 + 340, 100 + 160});
+         frame();
+       }},
+      {"a panel hidden", [&] { panel.setActive(false); }},
+      {"and shown", [&] { panel.setActive(true); }},
+      {"a rectangle moved",
+       [&] {
+         bar.get<Rect>()->setPosition({320, 280});
+       }},
+      {"the screen's size", [&] { world.system<UiSystem>()->setScreenSize(1600, 900); }},
+      {"an element gone",
+       [&] {
+         world.destroy(other);
+         frame();
+       }},
+  };
+  for (const auto& c : changes) {
+    c.make();
+    const std::vector<UiVertex>& ui = kept.build(world, {1280, 720}, QualityPreset{}).ui;
+    DrawListBuilder afresh(font.get());
+    const std::vector<UiVertex>& truth = afresh.build(world, {1280, 720}, QualityPreset{}).ui;
+    ASSERT_EQ(ui.size(), truth.size()) << c.change;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+      differ += ui[i].position != truth[i].position || ui[i].uv != truth[i].uv ||
+                ui[i].color != truth[i].color;
+    }
+    EXPECT_EQ(differ, 0u) << c.change;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,554 @@
+// The user interface's part of the draw list: each element placed by the UI system becomes
+// triangles (rectangles, rounded and raised shapes, gauges, icons, text, sliders, the touch pad,
+// models on shelves), with the score gains rising under them.
+//
+// An element's triangles depend only on its look (UiLook), which is resolved every frame from
+// the element and what it lies on; they are made again only when that look changes. The
+// triangles of the elements whose looks are unchanged stay where they are in the list, or are
+// copied from there when something before them changed in size.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/quaternion.hpp>
+#include <numbers>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Icons.h"
+#include "engine/render/Models.h"
+#include "engine/render/UiModel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Icon.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bs {
+namespace {
+
+using Kind = DrawListBuilder::UiLook::Kind;
+
+glm::vec4 vec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// Round edges of the interface are cut into pieces about this many pixels long.
+constexpr float kUiChord = 5.0f;
+
+// How a button shows on its image: dimmed while it cannot be used, darker while held.
+glm::vec4 buttonLook(const Button& b, glm::vec4 color) {
+  if (!b.interactable()) return {glm::vec3(color) * 0.5f, color.w * 0.6f};
+  if (b.pressed()) return {glm::vec3(color) * 0.75f, color.w};
+  return color;
+}
+
+ScreenRect lifted(ScreenRect r, float dy) {
+  return {r.min + glm::vec2(0, dy), r.max + glm::vec2(0, dy)};
+}
+
+bool sameVertices(const UiVertex* a, const UiVertex* b, std::size_t n) {
+  return n == 0 || std::memcmp(a, b, n * sizeof(UiVertex)) == 0;
+}
+
+}  // namespace
+
+// An element's look, everything its triangles depend on. What lies on a raised button sits half
+// the button's depth up while it is free and half its depth down while it is held; the button's
+// own image shows the lip instead.
+DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const ScreenRect& pixels,
+                                                float scale, const Button* button, World& world) {
+  UiLook look;
+  look.rect = pixels;
+  const Image* buttonImage = button ? button->object().get<Image>() : nullptr;
+  const float depth = buttonImage ? buttonImage->depth() * scale : 0.0f;
+  const bool held = button && button->pressed() && button->interactable();
+  if (const auto* image = e.as<Image>()) {
+    look.kind = Kind::Image;
+    glm::vec4 color = vec(image->color());
+    color.w *= image->fadeLeft(world.time().realTime());
+    const Feedback& feedback = world.feedback();
+    if (feedback.flashing()) {
+      const float flash = feedback.flashOf(image->object()).amount;
+      color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
+    }
+    const bool own = button && &button->object() == &image->object();
+    if (own) color = buttonLook(*button, color);
+    look.color = color;
+    look.corner = image->corner() * scale;
+    look.ring = image->ring() * scale;
+    if (own && depth > 0) {
+      look.lip = std::min(depth, 0.5f * pixels.height());
+      look.held = held;
+    }
+    look.fill = static_cast<std::uint8_t>(image->fillMethod());
+    look.origin = static_cast<std::uint8_t>(image->fillOrigin());
+    look.clockwise = image->fillClockwise();
+    look.amount = image->fillAmount();
+    return look;
+  }
+  look.rect = lifted(pixels, held ? -0.5f * depth : 0.5f * depth);
+  if (const auto* shown = e.as<UiModel>()) {
+    UiModel::Slot& slot = shown->slot();
+    if (slot.library != models_.get() || slot.name != shown->model()) {
+      slot.library = models_.get();
+      slot.name = shown->model();
+      slot.index = models_ ? models_->find(shown->model()) : -1;
+      if (slot.index < 0) {
+        world.log().warning("UiModel on \"" + shown->object().path() + "\": no model \"" +
+                            shown->model() + "\"");
+      }
+    }
+    if (slot.index < 0) return {};
+    look.kind = Kind::Model;
+    look.data = &models_->models()[static_cast<std::size_t>(slot.index)].mesh;
+    look.color = vec(shown->color());
+    look.turn = shown->rotation();
+    look.vector = {glm::radians(shown->spin() * static_cast<float>(world.time().realTime())),
+                   shown->tilt()};
+  } else if (const auto* icon = e.as<Icon>()) {
+    if (!icons_) return {};
+    if (icon->onlyWhenDisabled() && !(button && !button->interactable())) return {};
+    Icon::Slot& slot = icon->slot();
+    if (slot.library != icons_.get() || slot.name != icon->icon()) {
+      slot.library = icons_.get();
+      slot.name = icon->icon();
+      slot.icon = icons_->find(icon->icon());
+      if (!slot.icon) {
+        world.log().warning("Icon on \"" + icon->object().path() + "\": no icon \"" + icon->icon() +
+                            "\"");
+      }
+    }
+    look.color = vec(icon->color());
+    if (!slot.icon || look.color.w <= 0) return {};
+    look.kind = Kind::Icon;
+    look.data = slot.icon;
+  } else if (const auto* text = e.as<Text>()) {
+    if (!font_ || text->text().empty()) return {};
+    look.kind = Kind::Text;
+    look.color = vec(text->color());
+    look.scale = text->size() * scale;
+    look.align = static_cast<std::uint8_t>(text->alignment());
+  } else if (const auto* slider = e.as<Slider>()) {
+    look.kind = Kind::Slider;
+    look.amount = slider->normalizedValue();
+    look.held = slider->interactable();
+  } else if (const auto* pad = e.as<TouchPad>()) {
+    // The pad keeps to its own rectangle, whatever it lies on.
+    look.kind = Kind::TouchPad;
+    look.rect = pixels;
+    look.vector = pad->vector();
+    look.held = pad->held();
+  }
+  return look.kind == Kind::Nothing ? UiLook{} : look;
+}
+
+void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
+  // This frame's pieces, the score gains first: their looks, and which of last frame's pieces
+  // (in order, skipping a few that went) each equals.
+  fresh_.clear();
+  out_ = &fresh_;
+  addScoreGains(world, pixels);
+  nextPieces_.clear();
+  nextPieces_.push_back({nullptr, {}, {}, 0, fresh_.size()});
+  bool kept = !pieces_.empty() && pieces_[0].count == fresh_.size() &&
+              sameVertices(fresh_.data(), list_.ui.data(), fresh_.size());
+  matches_.assign(1, kept ? 0 : kNoMatch);
+  texts_.assign(1, {});
+  std::size_t cursor = 1;
+  if (const UiSystem* ui = world.system<UiSystem>()) {
+    for (const UiSystem::Drawn& d : ui->placedDrawList()) {
+      UiPiece next{d.element, lookOf(*d.element, d.pixels, d.scale, d.button, world), {}, 0, 0};
+      const std::string_view text = next.look.kind == Kind::Text
+                                        ? std::string_view(d.element->as<Text>()->text())
+                                        : std::string_view();
+      std::size_t match = kNoMatch;
+      for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + 32); ++j) {
+        if (pieces_[j].element != d.element) continue;
+        if (pieces_[j].look == next.look && pieces_[j].text == text) {
+          match = j;
+          next.count = pieces_[j].count;
+        }
+        cursor = j + 1;
+        break;
+      }
+      kept = kept && match == matches_.size();
+      matches_.push_back(match);
+      texts_.push_back(text);
+      nextPieces_.push_back(std::move(next));
+    }
+  }
+  if (kept && nextPieces_.size() == pieces_.size()) return;  // nothing changed
+
+  // Draw what changed into fresh_, after the score gains.
+  for (std::size_t i = 1; i < nextPieces_.size(); ++i) {
+    if (matches_[i] != kNoMatch) continue;
+    UiPiece& p = nextPieces_[i];
+    p.first = fresh_.size();
+    draw(p.look, texts_[i]);
+    p.count = fresh_.size() - p.first;
+  }
+  out_ = &list_.ui;
+  // The same elements in the same order, each as large as before: write the changed ones over
+  // their old triangles.
+  bool inPlace = nextPieces_.size() == pieces_.size();
+  for (std::size_t i = 0; inPlace && i < nextPieces_.size(); ++i) {
+    inPlace =
+        nextPieces_[i].element == pieces_[i].element && nextPieces_[i].count == pieces_[i].count;
+  }
+  if (inPlace) {
+    for (std::size_t i = 0; i < nextPieces_.size(); ++i) {
+      if (matches_[i] != kNoMatch) continue;
+      UiPiece& old = pieces_[i];
+      std::copy_n(fresh_.begin() + static_cast<std::ptrdiff_t>(nextPieces_[i].first), old.count,
+                  list_.ui.begin() + static_cast<std::ptrdiff_t>(old.first));
+      old.look = nextPieces_[i].look;
+      old.text = texts_[i];
+    }
+    return;
+  }
+  // Else the list anew: kept triangles copied from where they were, the others from fresh_.
+  next_.clear();
+  for (std::size_t i = 0; i < nextPieces_.size(); ++i) {
+    UiPiece& p = nextPieces_[i];
+    const std::size_t at = next_.size();
+    if (matches_[i] != kNoMatch) {
+      UiPiece& old = pieces_[matches_[i]];
+      const auto from = list_.ui.begin() + static_cast<std::ptrdiff_t>(old.first);
+      next_.insert(next_.end(), from, from + static_cast<std::ptrdiff_t>(old.count));
+      p.count = old.count;
+      p.text.swap(old.text);
+    } else {
+      const auto from = fresh_.begin() + static_cast<std::ptrdiff_t>(p.first);
+      next_.insert(next_.end(), from, from + static_cast<std::ptrdiff_t>(p.count));
+      p.text = texts_[i];
+    }
+    p.first = at;
+  }
+  list_.ui.swap(next_);
+  pieces_.swap(nextPieces_);
+}
+
+void DrawListBuilder::draw(const UiLook& look, std::string_view text) {
+  switch (look.kind) {
+    case Kind::Nothing:
+      return;
+    case Kind::Image:
+      addImage(look);
+      return;
+    case Kind::Icon:
+      addIcon(look);
+      return;
+    case Kind::Text:
+      addText(look, text);
+      return;
+    case Kind::Model:
+      addUiModel(look);
+      return;
+    case Kind::Slider: {
+      const ScreenRect& r = look.rect;
+      const float round = 0.5f * r.height();
+      addFlat(r, round, 0, {0.06f, 0.07f, 0.1f, 0.85f});
+      const float x = r.min.x + r.width() * look.amount;
+      const float inset = std::min(2.0f, 0.2f * r.height());
+      if (x > r.min.x + inset) {
+        addFlat({r.min + glm::vec2(inset), {x - inset, r.max.y - inset}}, round - inset, 0,
+                {0.98f, 0.78f, 0.18f, 1.0f});
+      }
+      if (look.held) {
+        const float half = std::max(r.height() * 0.35f, 4.0f);
+        addFlat({{x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}}, half, 0,
+                {1, 1, 1, 1});
+      }
+      return;
+    }
+    case Kind::TouchPad: {
+      const float radius = 0.5f * std::min(look.rect.width(), look.rect.height());
+      const glm::vec2 centre = look.rect.center();
+      addDisc(centre, radius, {1, 1, 1, 0.22f});
+      addDisc(centre + look.vector * radius * 0.55f, radius * 0.42f,
+              {1, 1, 1, look.held ? 0.75f : 0.5f});
+      return;
+    }
+  }
+}
+
+void DrawListBuilder::addImage(const UiLook& look) {
+  ScreenRect r = look.rect;
+  const glm::vec4 color = look.color;
+  const float corner = look.corner, ring = look.ring;
+  if (look.lip > 0) {
+    // The lip below the face, and the face up on it or pressed down onto it.
+    const float d = look.lip;
+    addFlat({r.min, {r.max.x, r.max.y - d}}, corner, ring, {glm::vec3(color) * 0.55f, color.w});
+    r = look.held ? ScreenRect{r.min, {r.max.x, r.max.y - d}}
+                  : ScreenRect{{r.min.x, r.min.y + d}, r.max};
+  }
+  const float amount = look.amount;
+  const auto origin = static_cast<FillOrigin>(look.origin);
+  switch (static_cast<FillMethod>(look.fill)) {
+    case FillMethod::None:
+      break;
+    case FillMethod::Horizontal:
+      if (origin == FillOrigin::Right) {
+        r.min.x = r.max.x - r.width() * amount;
+      } else {
+        r.max.x = r.min.x + r.width() * amount;
+      }
+      break;
+    case FillMethod::Vertical:
+      if (origin == FillOrigin::Top) {
+        r.min.y = r.max.y - r.height() * amount;
+      } else {
+        r.max.y = r.min.y + r.height() * amount;
+      }
+      break;
+    case FillMethod::Radial: {
+      // Directions of the origins, anticlockwise from +x: left, right, bottom, top.
+      static constexpr float kStart[] = {180, 0, 270, 90};
+      const float start = glm::radians(kStart[look.origin]);
+      if (ring > 0) {
+        // A ring's band swept as an arc of the circle that fits the rectangle.
+        if (amount <= 0 || color.w <= 0) return;
+        const float outer = 0.5f * std::min(r.width(), r.height());
+        const float sweep = 2 * std::numbers::pi_v<float> * amount;
+        flat_.clear();
+        flat::arc(r.center(), outer, std::max(outer - ring, 0.0f), start,
+                  start + (look.clockwise ? -sweep : sweep), kUiChord, flat_);
+        addFlatTriangles(color);
+      } else {
+        addRadial(r.min, r.max, amount, start, look.clockwise, color);
+      }
+      return;
+    }
+  }
+  addFlat(r, corner, ring, color);
+}
+
+void DrawListBuilder::addFlat(const ScreenRect& r, float corner, float ring, glm::vec4 color) {
+  if (r.max.x <= r.min.x || r.max.y <= r.min.y || color.w <= 0) return;
+  if (corner <= 0 && ring <= 0) {
+    addRect(r.min, r.max, color);
+    return;
+  }
+  flat_.clear();
+  const float half = 0.5f * std::min(r.width(), r.height());
+  if (ring <= 0) {
+    flat::roundedBox(r.min, r.max, corner, kUiChord, flat_);
+  } else if (corner >= half && std::abs(r.width() - r.height()) < 1.0f) {
+    // A round ring: the band inside the circle's edge.
+    flat::arc(r.center(), half, std::max(half - ring, 0.0f), 0, 2 * std::numbers::pi_v<float>,
+              kUiChord, flat_);
+  } else {
+    // A frame of four bands (square corners).
+    const float t = std::min(ring, half);
+    flat::roundedBox(r.min, {r.max.x, r.min.y + t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.max.y - t}, r.max, 0, kUiChord, flat_);
+    flat::roundedBox({r.min.x, r.min.y + t}, {r.min.x + t, r.max.y - t}, 0, kUiChord, flat_);
+    flat::roundedBox({r.max.x - t, r.min.y + t}, {r.max.x, r.max.y - t}, 0, kUiChord, flat_);
+  }
+  addFlatTriangles(color);
+}
+
+void DrawListBuilder::addFlatTriangles(glm::vec4 color) {
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  std::vector<UiVertex>& out = *out_;
+  const std::size_t at = out.size(), n = flat_.size() / 3 * 3;
+  out.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) out[at + i] = {flat_[i], uv, color};
+}
+
+void DrawListBuilder::addUiModel(const UiLook& look) {
+  const MeshData& mesh = *static_cast<const MeshData*>(look.data);
+  const ScreenRect& r = look.rect;
+  const std::vector<float>& v = mesh.vertices;
+  const std::size_t count = v.size() / kVertexFloats;
+  if (count < 3) return;
+  // Turned as the data says, spun about the vertical, seen from above; x right, y up, z away.
+  const glm::vec3 rad = glm::radians(look.turn);
+  const float spin = look.vector.x;
+  const glm::mat3 turn = glm::mat3_cast(
+      glm::angleAxis(glm::radians(look.vector.y), glm::vec3(1, 0, 0)) *
+      glm::angleAxis(spin, glm::vec3(0, 1, 0)) * glm::angleAxis(rad.y, glm::vec3(0, 1, 0)) *
+      glm::angleAxis(rad.x, glm::vec3(1, 0, 0)) * glm::angleAxis(rad.z, glm::vec3(0, 0, 1)));
+  float reach = 0;  // the model's radius about its origin, so that any turn fits
+  for (std::size_t i = 0; i < count; ++i) {
+    reach = std::max(reach, glm::length(glm::vec3(v[i * kVertexFloats], v[i * kVertexFloats + 1],
+                                                  v[i * kVertexFloats + 2])));
+  }
+  if (reach <= 0) return;
+  const float k = 0.5f * std::min(r.width(), r.height()) / reach;
+  const glm::vec2 centre = r.center();
+  const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.7f, -0.6f));
+  const glm::vec4 tint = look.color;
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  // Faces towards the eye, far ones first: a flat picture needs no depth buffer.
+  faces_.clear();
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    Face f;
+    float depth = 0;
+    for (int c = 0; c < 3; ++c) {
+      const float* p = &v[mesh.indices[t + static_cast<std::size_t>(c)] * kVertexFloats];
+      const glm::vec3 at = turn * glm::vec3(p[0], p[1], p[2]);
+      f.corners[c] = centre + glm::vec2(at.x, at.y) * k;
+      depth += at.z;
+    }
+    const float* first = &v[mesh.indices[t] * kVertexFloats];
+    const glm::vec3 normal = turn * glm::vec3(first[3], first[4], first[5]);
+    if (normal.z > 0) continue;  // facing away
+    const glm::vec3 own(first[6], first[7], first[8]);
+    const glm::vec3 colour = glm::mix(own, own * glm::vec3(tint), first[9]);
+    const float lit = 0.45f + 0.55f * std::max(glm::dot(normal, light), 0.0f);
+    f.color = {colour * lit, tint.w};
+    f.depth = depth;
+    faces_.push_back(f);
+  }
+  std::sort(faces_.begin(), faces_.end(),
+            [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  for (const Face& f : faces_) {
+    out_->insert(
+        out_->end(),
+        {{f.corners[0], uv, f.color}, {f.corners[1], uv, f.color}, {f.corners[2], uv, f.color}});
+  }
+}
+
+void DrawListBuilder::addIcon(const UiLook& look) {
+  const auto& data = *static_cast<const IconData*>(look.data);
+  const glm::vec4 tint = look.color;
+  const float half = 0.5f * std::min(look.rect.width(), look.rect.height());
+  const glm::vec2 centre = look.rect.center();
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  const IconMesh& mesh = data.mesh;
+  std::vector<UiVertex>& out = *out_;
+  const std::size_t at = out.size();
+  out.resize(at + mesh.points.size());
+  for (std::size_t i = 0; i < mesh.points.size(); ++i) {
+    out[at + i] = {centre + mesh.points[i] * half, uv, mesh.colors[i] * tint};
+  }
+}
+
+void DrawListBuilder::addTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  out_->push_back({a, uv, color});
+  out_->push_back({b, uv, color});
+  out_->push_back({c, uv, color});
+}
+
+void DrawListBuilder::addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  if (max.x <= min.x || max.y <= min.y || color.w <= 0) return;
+  addTriangle(min, {max.x, min.y}, max, color);
+  addTriangle(min, max, {min.x, max.y}, color);
+}
+
+void DrawListBuilder::addRadial(glm::vec2 min, glm::vec2 max, float amount, float startAngle,
+                                bool clockwise, glm::vec4 color) {
+  if (amount <= 0 || color.w <= 0) return;
+  const glm::vec2 centre = (min + max) * 0.5f;
+  const glm::vec2 half = (max - min) * 0.5f;
+  // Where a ray from the centre leaves the rectangle.
+  auto edge = [&](float angle) {
+    const glm::vec2 d(std::cos(angle), std::sin(angle));
+    const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    return centre + d * std::min(tx, ty);
+  };
+  const float turn = 2 * std::numbers::pi_v<float>;
+  const float sweep = turn * amount;
+  // Steps along the sweep (0..sweep), fine enough for a round edge, plus the rectangle's corners
+  // so that a thin gauge keeps its shape.
+  std::vector<float> steps;
+  const int n = std::max(4, static_cast<int>(std::ceil(64 * amount)));
+  for (int i = 0; i <= n; ++i)
+    steps.push_back(sweep * static_cast<float>(i) / static_cast<float>(n));
+  for (glm::vec2 corner : {half, glm::vec2(-half.x, half.y), -half, glm::vec2(half.x, -half.y)}) {
+    float along = std::atan2(corner.y, corner.x) - startAngle;
+    if (clockwise) along = -along;
+    along = std::fmod(std::fmod(along, turn) + turn, turn);
+    if (along < sweep) steps.push_back(along);
+  }
+  std::sort(steps.begin(), steps.end());
+  const float direction = clockwise ? -1.0f : 1.0f;
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    addTriangle(centre, edge(startAngle + direction * steps[i - 1]),
+                edge(startAngle + direction * steps[i]), color);
+  }
+}
+
+void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
+  constexpr int kSegments = 40;
+  const float step = 2 * std::numbers::pi_v<float> / kSegments;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = step * static_cast<float>(i), b = a + step;
+    addTriangle(centre, centre + radius * glm::vec2(std::cos(a), std::sin(a)),
+                centre + radius * glm::vec2(std::cos(b), std::sin(b)), color);
+  }
+}
+
+void DrawListBuilder::addText(const UiLook& look, std::string_view all) {
+  const ScreenRect& r = look.rect;
+  const float k = look.scale / Font::kBakedSize;
+  const float lineHeight = (font_->ascent() + font_->descent()) * k;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = all.find('\n', start);
+    lines.push_back(all.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const glm::vec4 color = look.color;
+  const auto align = static_cast<TextAlign>(look.align);
+  float baseline =
+      r.center().y + lineHeight * static_cast<float>(lines.size()) * 0.5f - font_->ascent() * k;
+  for (std::string_view line : lines) {
+    const float width = font_->measure(line) * k;
+    float x = r.min.x;
+    if (align == TextAlign::Center) x = r.center().x - width * 0.5f;
+    if (align == TextAlign::Right) x = r.max.x - width;
+    addLine(line, x, baseline, k, color);
+    baseline -= lineHeight;
+  }
+}
+
+void DrawListBuilder::addLine(std::string_view line, float x, float baseline, float k,
+                              glm::vec4 color) {
+  for (std::size_t i = 0; i < line.size();) {
+    const Font::Glyph& g = font_->glyph(nextCodePoint(line, i));
+    const glm::vec2 a = glm::vec2(x, baseline) + g.min * k;
+    const glm::vec2 b = glm::vec2(x, baseline) + g.max * k;
+    if (b.x > a.x && b.y > a.y) {
+      const UiVertex bl{a, {g.uvMin.x, g.uvMax.y}, color}, br{{b.x, a.y}, g.uvMax, color},
+          tr{b, {g.uvMax.x, g.uvMin.y}, color}, tl{{a.x, b.y}, g.uvMin, color};
+      out_->insert(out_->end(), {bl, br, tr, bl, tr, tl});
+    }
+    x += g.advance * k;
+  }
+}
+
+// A score gain rises from where it was earned, a little bigger at first, and fades out: gold for
+// points won, red for points lost. Sized by the screen's height, so it reads on any screen.
+void DrawListBuilder::addScoreGains(const World& world, glm::vec2 pixels) {
+  list_.scoreGains = 0;
+  const glm::mat4 viewProjection = list_.projection * list_.view;
+  world.feedback().forEachScoreGain([&](const Feedback::ScoreGain& g) {
+    constexpr float kRise = 2.5f;  // world units over its life
+    const glm::vec4 clip = viewProjection * glm::vec4(g.at + glm::vec3(0, kRise * g.age, 0), 1);
+    if (clip.w <= 1e-4f) return;  // behind the camera
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.1f || std::abs(ndc.y) > 1.1f) return;
+    ++list_.scoreGains;
+    if (!font_) return;
+    const std::string label = (g.amount > 0 ? "+" : "") + std::to_string(g.amount);
+    const float pop = 1 + 0.35f * std::max(0.0f, 1 - g.age * 6);
+    const float k = pixels.y / 16 / Font::kBakedSize * pop;
+    const float alpha = g.age < 0.6f ? 1 : 1 - (g.age - 0.6f) / 0.4f;
+    const glm::vec2 at = (ndc * 0.5f + 0.5f) * pixels;
+    const float x = at.x - font_->measure(label) * k * 0.5f;
+    const float shadow = std::max(1.0f, pixels.y / 400);
+    addLine(label, x + shadow, at.y - shadow, k, {0.05f, 0.04f, 0.02f, 0.7f * alpha});
+    addLine(label, x, at.y, k,
+            g.amount > 0 ? glm::vec4(1, 0.86f, 0.22f, alpha) : glm::vec4(1, 0.32f, 0.25f, alpha));
+  });
+}
+
+}  // namespace bs
