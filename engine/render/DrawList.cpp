@@ -315,6 +315,7 @@ void DrawListBuilder::addParticle(const Particle& p, float turn) {
 }
 
 void DrawListBuilder::addBurst(const Emitter& emitter, Walk& walk) {
+  if (emitter.over(walk.now)) return;
   const int n = emitter.countAt(walk.particleDensity);
   Particle p;
   for (int i = 0; i < n; ++i) {

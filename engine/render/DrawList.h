@@ -242,7 +242,11 @@ class DrawListBuilder {
   } found_;
   // The interface: where its triangles go now, the elements drawn last frame (in order, with
   // where their triangles lie in list_.ui), and scratch for the next frame's.
-  std::vector<UiVertex>* out_ = &list_.ui;
+  std::vector<UiVertex>* out_ = nullptr;
+  struct {
+    double realTime = 0;
+    bool flashing = false;  // whether any feedback flash shows
+  } uiNow_;
   std::vector<UiPiece> pieces_, nextPieces_;
   static constexpr std::size_t kNoMatch = ~std::size_t{0};
   std::vector<std::size_t> matches_;     // per next piece: the old piece it equals, or kNoMatch

@@ -67,10 +67,9 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
   if (const auto* image = e.as<Image>()) {
     look.kind = Kind::Image;
     glm::vec4 color = vec(image->color());
-    color.w *= image->fadeLeft(world.time().realTime());
-    const Feedback& feedback = world.feedback();
-    if (feedback.flashing()) {
-      const float flash = feedback.flashOf(image->object()).amount;
+    color.w *= image->fadeLeft(uiNow_.realTime);
+    if (uiNow_.flashing) {
+      const float flash = world.feedback().flashOf(image->object()).amount;
       color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
     }
     const bool own = button && &button->object() == &image->object();
@@ -105,7 +104,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.data = &models_->models()[static_cast<std::size_t>(slot.index)].mesh;
     look.color = vec(shown->color());
     look.turn = shown->rotation();
-    look.vector = {glm::radians(shown->spin() * static_cast<float>(world.time().realTime())),
+    look.vector = {glm::radians(shown->spin() * static_cast<float>(uiNow_.realTime)),
                    shown->tilt()};
   } else if (const auto* icon = e.as<Icon>()) {
     if (!icons_) return {};
@@ -147,6 +146,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
 void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
   // This frame's pieces, the score gains first: their looks, and which of last frame's pieces
   // (in order, skipping a few that went) each equals.
+  uiNow_ = {world.time().realTime(), world.feedback().flashing()};
   fresh_.clear();
   out_ = &fresh_;
   addScoreGains(world, pixels);

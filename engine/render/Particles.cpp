@@ -39,6 +39,12 @@ int Emitter::countAt(float density) const {
   return static_cast<int>(std::ceil(n - 1e-4f));
 }
 
+bool Emitter::over(double now) const {
+  // Each particle lives life_ times a share of at most 1 (see particle()).
+  const float t = static_cast<float>(now - born_);
+  return born_ < 0 || life_ <= 0 || t < 0 || t >= life_;
+}
+
 bool Emitter::particle(int i, double now, Particle& out) const {
   if (born_ < 0) return false;
   const auto salt = static_cast<std::uint64_t>(i) * 8;

@@ -48,6 +48,8 @@ class Emitter : public Component {
   int countAt(float density) const;
   // Particle `i` at game time `now`; false once it has faded (or before the burst).
   bool particle(int i, double now, Particle& out) const;
+  // Whether no particle shows at `now`: before the burst, or after the longest life.
+  bool over(double now) const;
 
  private:
   int count_ = 12;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -11,13 +12,14 @@
 namespace bs {
 
 namespace {
-constexpr std::array<std::pair<FillMethod, const char*>, 4> kMethods{{
+// Names as views, so that reading a fill (every frame, for drawing) compares lengths first.
+constexpr std::array<std::pair<FillMethod, std::string_view>, 4> kMethods{{
     {FillMethod::None, "none"},
     {FillMethod::Horizontal, "horizontal"},
     {FillMethod::Vertical, "vertical"},
     {FillMethod::Radial, "radial"},
 }};
-constexpr std::array<std::pair<FillOrigin, const char*>, 4> kOrigins{{
+constexpr std::array<std::pair<FillOrigin, std::string_view>, 4> kOrigins{{
     {FillOrigin::Left, "left"},
     {FillOrigin::Right, "right"},
     {FillOrigin::Bottom, "bottom"},
@@ -25,8 +27,8 @@ constexpr std::array<std::pair<FillOrigin, const char*>, 4> kOrigins{{
 }};
 
 template <class E, std::size_t N>
-const std::pair<E, const char*>* byName(const std::array<std::pair<E, const char*>, N>& table,
-                                        const std::string& name) {
+const std::pair<E, std::string_view>* byName(
+    const std::array<std::pair<E, std::string_view>, N>& table, std::string_view name) {
   for (const auto& entry : table) {
     if (name == entry.second) return &entry;
   }
@@ -34,11 +36,11 @@ const std::pair<E, const char*>* byName(const std::array<std::pair<E, const char
 }
 
 template <class E, std::size_t N>
-const char* nameOf(const std::array<std::pair<E, const char*>, N>& table, E value) {
+std::string nameOf(const std::array<std::pair<E, std::string_view>, N>& table, E value) {
   for (const auto& entry : table) {
-    if (entry.first == value) return entry.second;
+    if (entry.first == value) return std::string(entry.second);
   }
-  return table.front().second;
+  return std::string(table.front().second);
 }
 
 float saturate(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
