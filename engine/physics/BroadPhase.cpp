@@ -100,9 +100,9 @@ void BroadPhase<N>::place(std::uint32_t id) {
   float sum = 0.0f;
   for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
   if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
-  Hot& hot = hot_[id];
-  if (!hot.live) {
-    hot.live = true;
+  Cold& cold = cold_[id];
+  if (!cold.live) {
+    cold.live = true;
     ++live_;
   }
   if (columnSize_ == 0.0f) return;  // listed by the first search
@@ -113,7 +113,7 @@ template <int N>
 void BroadPhase<N>::remove(std::uint32_t id) {
   if (!contains(id)) return;
   unlist(id);
-  hot_[id].live = false;
+  cold_[id].live = false;
   --live_;
 }
 
@@ -125,7 +125,8 @@ void BroadPhase<N>::unlist(std::uint32_t id) {
     large_.erase(std::find(large_.begin(), large_.end(), id));
     cold.large = false;
   }
-  hot_[id].listed = false;
+  cold.listed = false;
+  hot_[id] = Hot{};
 }
 
 template <int N>
@@ -134,13 +135,17 @@ void BroadPhase<N>::relist(std::uint32_t id) {
   Hot& hot = hot_[id];
   Cold& cold = cold_[id];
   const Vec<N> margin(columnSize_ * kMarginPerColumn);
-  hot.fat = {record.box.min - margin, record.box.max + margin};
-  at<N>(hot.fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
-  at<N>(hot.fat.max, axis_) = kInfinity;
-  const Coord lo = columnOf(hot.fat.min);
-  Coord hi = columnOf(hot.fat.max);
+  Aabb<N> fat{record.box.min - margin, record.box.max + margin};
+  at<N>(fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
+  at<N>(fat.max, axis_) = kInfinity;
+  const Coord lo = columnOf(fat.min);
+  Coord hi = columnOf(fat.max);
   for (int k = 0; k < M; ++k) hi[k] = std::max(hi[k], lo[k]);  // an emptied (NaN) box: one column
-  if (hot.listed && lo == record.lo && hi == record.hi) return;
+  const auto listFat = [&] {
+    hot.fatMin = lanes::load<N>(fat.min);
+    hot.fatMax = lanes::load<N>(fat.max);
+  };
+  if (cold.listed && lo == record.lo && hi == record.hi) return listFat();
 
   double count = 1.0;
   for (int k = 0; k < M; ++k) count *= static_cast<double>(hi[k]) - lo[k] + 1.0;
@@ -155,7 +160,7 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     // Entries in columns of both the old and the new range stay (and stay sorted); entries in
     // columns it left are dropped at their next sweep. A second move before a sweep could
     // bring it back to a column still holding its entry, so then every entry is renewed.
-    const bool keep = hot.listed && record.stamp != 0 && cold.relistedAt != searches_;
+    const bool keep = cold.listed && record.stamp != 0 && cold.relistedAt != searches_;
     if (!keep) {
       if (++cold.lastStamp == 0) cold.lastStamp = 1;
       record.stamp = cold.lastStamp;
@@ -175,7 +180,8 @@ void BroadPhase<N>::relist(std::uint32_t id) {
   }
   record.lo = lo;
   record.hi = hi;
-  hot.listed = true;
+  cold.listed = true;
+  listFat();
 }
 
 template <int N>
@@ -214,8 +220,8 @@ typename BroadPhase<N>::Survey BroadPhase<N>::survey() const {
   Vec<N> lo(kInfinity);
   Vec<N> hi(-kInfinity);
   double sizes = 0.0;
-  for (std::uint32_t id = 0; id < hot_.size(); ++id) {
-    if (!hot_[id].live) continue;
+  for (std::uint32_t id = 0; id < cold_.size(); ++id) {
+    if (!cold_[id].live) continue;
     const Aabb<N>& box = records_[id].box;
     if (box.min[0] > box.max[0]) continue;  // a NaN box, put nowhere
     const Vec<N> centre = (box.min + box.max) * 0.5f;
@@ -252,8 +258,9 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
     records_[id].stamp = 0;
     cold_[id].large = false;
     cold_[id].relistedAt = ~0u;
-    hot_[id].listed = false;
-    if (hot_[id].live) relist(id);
+    cold_[id].listed = false;
+    hot_[id] = Hot{};
+    if (cold_[id].live) relist(id);
   }
 }
 
@@ -358,7 +365,7 @@ void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
   for (std::uint32_t a : large_) {
     const Aabb<N>& boxA = records_[a].box;
     for (std::uint32_t b = 0; b < hot_.size(); ++b) {
-      if (b == a || !hot_[b].live) continue;
+      if (b == a || !cold_[b].live) continue;
       if (cold_[b].large && b < a) continue;  // that pair came from b's turn
       if (!boxA.overlaps(records_[b].box)) continue;
       out.emplace_back(std::min(a, b), std::max(a, b));

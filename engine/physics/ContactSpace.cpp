@@ -93,8 +93,8 @@ template <int N>
 bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
   Shape<N> a = cold_[ia].shape;
   Shape<N> b = cold_[ib].shape;
-  a.center = slots_[ia].center;
-  b.center = slots_[ib].center;
+  a.center = lanes::toVec<N>(slots_[ia].center);
+  b.center = lanes::toVec<N>(slots_[ib].center);
   if (overlaps(a, b)) return true;
   // Apart now; they may still have met on the way, unless they were in contact and have just
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
@@ -123,17 +123,16 @@ template <int N>
   lanes::F4 c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
-    c = lanes::load<N>(slot.center);
+    c = slot.center;
   } else {
-    c = lanes::load<N>(inPlane<N>(position3)) + lanes::load<N>(slot.offset);
-    lanes::store<N>(slot.center, c);
+    c = lanes::load<N>(inPlane<N>(position3)) + slot.offset;
+    slot.center = c;
   }
-  // The bounds of the shape now, stretched back over the step's motion, from the local copies:
-  // reading the slot's back would wait on the stores.
+  // The bounds of the shape now, stretched back over the step's motion.
   const lanes::F4 moved = motion != kNoMotion
                               ? lanes::load<N>(inPlane<N>(info.motions[motion].displacement))
                               : lanes::F4{0.0f, 0.0f, 0.0f, 0.0f};
-  const lanes::F4 extent = lanes::load<N>(slot.extent);
+  const lanes::F4 extent = slot.extent;
   broadPhase_.set(index, c - extent - lanes::forwardPart(moved),
                   c + extent - lanes::backwardPart(moved));
 }
@@ -144,9 +143,9 @@ void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& p
   Shape<N>& shape = cold_[index].shape;
   shape = physics::place<N>(form, pose);
   const Aabb<N> box = bounds(shape);
-  slot.center = shape.center;
-  slot.offset = shape.center - inPlane<N>(pose.position);
-  slot.extent = (box.max - box.min) * 0.5f;
+  slot.center = lanes::load<N>(shape.center);
+  slot.offset = lanes::load<N>(shape.center - inPlane<N>(pose.position));
+  slot.extent = lanes::load<N>((box.max - box.min) * 0.5f);
   slot.form = form;
   slot.rotation = pose.rotation;
   slot.scale = pose.scale;

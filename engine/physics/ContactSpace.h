@@ -59,23 +59,24 @@ class ContactSpace {
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
-  // What every step reads and writes of a volume, packed together; the shapes, read only for
-  // the pairs the broad phase finds, live apart.
-  struct Slot {
+  // What every step reads and writes of a volume, packed together in two cache lines; the
+  // shapes, read only for the pairs the broad phase finds, live apart. Vectors are kept in
+  // vector lanes, read and written whole.
+  struct alignas(64) Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
     std::uint32_t motion = kNoMotion;  // the record of the body that moves it
     bool root = false;                 // its object has no parent: its transform is world space
-    Vec<N> center{0.0f};               // of its shape, as of this step
-    Vec<N> offset{0.0f};               // of the shape's centre from the object's position
-    Vec<N> extent{0.0f};               // half the size of its bounds
+    bool placed = false;
+    bool inBroadPhase = false;
+    lanes::F4 center{};  // of its shape, as of this step
+    lanes::F4 offset{};  // of the shape's centre from the object's position
+    lanes::F4 extent{};  // half the size of its bounds
     // What the shape was placed from: while the form, turn and scale stay, only the centre
     // moves (the usual case: things fly without turning).
     Form form;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    bool placed = false;
-    bool inBroadPhase = false;
   };
   // Read only for the pairs the broad phase finds, and when a volume comes or goes.
   struct Cold {

@@ -29,6 +29,21 @@ template <int N>
   for (int i = 0; i < N; ++i) v[i] = lanes[i];
 }
 
+[[gnu::always_inline]] inline F4 nan() {
+  const float n = __builtin_nanf("");
+  return F4{n, n, n, n};
+}
+
+// The first N lanes as a vector.
+template <int N>
+[[gnu::always_inline]] inline Vec<N> toVec(F4 lanes) {
+  if constexpr (N == 3) {
+    return {lanes[0], lanes[1], lanes[2]};
+  } else {
+    return {lanes[0], lanes[1]};
+  }
+}
+
 [[gnu::always_inline]] inline I4 bits(F4 v) { return reinterpret_cast<I4>(v); }
 [[gnu::always_inline]] inline F4 floats(I4 v) { return reinterpret_cast<F4>(v); }
 
