@@ -290,7 +290,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     }
     entries[j] = e;
   }
-  column.entries.resize(n);
+  // Two entries past the end that no box reaches (comparisons with NaN fail), so the sweep
+  // below needs no bounds checks; dropped after it.
+  column.entries.resize(n + 2);
+  entries = column.entries.data();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  entries[n] = entries[n + 1] = Entry{nan, nan, 0, 0};
 
   // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
   // entry reaches none or just the next, in no pattern a branch could follow: both passes
@@ -298,12 +303,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   // rare longer reaches make more as they go.
   if (reached_.size() < n) reached_.resize(n);
   std::size_t found = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const float reach = entries[i].max;
     reached_[found] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)};
     found += entries[i + 1].min <= reach;
-    if (i + 2 < n && entries[i + 2].min <= reach) {  // the rare longer reach
-      for (std::size_t j = i + 2; j < n && entries[j].min <= reach; ++j) {
+    if (entries[i + 2].min <= reach) {  // the rare longer reach
+      for (std::size_t j = i + 2; entries[j].min <= reach; ++j) {
         if (reached_.size() < found + n) reached_.resize(found + n);
         reached_[found++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
       }
@@ -335,6 +340,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     size += meet;
   }
   out.resize(size);
+  column.entries.resize(n);
 }
 
 template <int N>

@@ -93,8 +93,8 @@ template <int N>
 bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
   Shape<N> a = cold_[ia].shape;
   Shape<N> b = cold_[ib].shape;
-  a.center = lanes::toVec<N>(slots_[ia].center);
-  b.center = lanes::toVec<N>(slots_[ib].center);
+  a.center = slots_[ia].center;
+  b.center = slots_[ib].center;
   if (overlaps(a, b)) return true;
   // Apart now; they may still have met on the way, unless they were in contact and have just
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
@@ -116,17 +116,18 @@ template <int N>
   const Object& o = *slot.object;
   const bool root = slot.root;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
-  const bool same =
-      slot.placed && slot.volume->formIs(slot.form) &&
-      (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
-            : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
+  const bool same = slot.placed && slot.volume->formIs(slot.form) &&
+                    (root ? lanes::sameBits16(o.localRotation(), slot.rotation) &&
+                                sameBits(o.localScale(), slot.scale)
+                          : lanes::sameBits16(o.rotation(), slot.rotation) &&
+                                sameBits(o.lossyScale(), slot.scale));
   lanes::F4 c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
-    c = slot.center;
+    c = lanes::load<N>(slot.center);
   } else {
     c = lanes::load<N>(inPlane<N>(position3)) + slot.offset;
-    slot.center = c;
+    lanes::store<N>(slot.center, c);
   }
   // The bounds of the shape now, stretched back over the step's motion.
   const lanes::F4 moved = motion != kNoMotion
@@ -143,7 +144,7 @@ void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& p
   Shape<N>& shape = cold_[index].shape;
   shape = physics::place<N>(form, pose);
   const Aabb<N> box = bounds(shape);
-  slot.center = lanes::load<N>(shape.center);
+  slot.center = shape.center;
   slot.offset = lanes::load<N>(shape.center - inPlane<N>(pose.position));
   slot.extent = lanes::load<N>((box.max - box.min) * 0.5f);
   slot.form = form;

@@ -60,8 +60,8 @@ class ContactSpace {
 
  private:
   // What every step reads and writes of a volume, packed together in two cache lines; the
-  // shapes, read only for the pairs the broad phase finds, live apart. Vectors are kept in
-  // vector lanes, read and written whole.
+  // shapes, read only for the pairs the broad phase finds, live apart. (In this order, which
+  // leaves no padding before the vector lanes.)
   struct alignas(64) Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
@@ -69,15 +69,16 @@ class ContactSpace {
     bool root = false;                 // its object has no parent: its transform is world space
     bool placed = false;
     bool inBroadPhase = false;
-    lanes::F4 center{};  // of its shape, as of this step
-    lanes::F4 offset{};  // of the shape's centre from the object's position
-    lanes::F4 extent{};  // half the size of its bounds
+    Vec<N> center{0.0f};  // of its shape, as of this step
     // What the shape was placed from: while the form, turn and scale stay, only the centre
     // moves (the usual case: things fly without turning).
-    Form form;
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
+    lanes::F4 offset{};  // of the shape's centre from the object's position
+    lanes::F4 extent{};  // half the size of its bounds
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Form form;
   };
+  static_assert(sizeof(Slot) == 128);
   // Read only for the pairs the broad phase finds, and when a volume comes or goes.
   struct Cold {
     Shape<N> shape;  // its centre is the slot's
