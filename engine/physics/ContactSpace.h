@@ -59,9 +59,9 @@ class ContactSpace {
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
-  // What every step reads and writes of a volume, packed together in two cache lines; the
-  // shapes, read only for the pairs the broad phase finds, live apart. (In this order, which
-  // leaves no padding before the vector lanes.)
+  // What every step reads of a volume, packed together in two cache lines that the usual step
+  // only reads; the shapes, read only for the pairs the broad phase finds, live apart. (In
+  // this order, which leaves no padding before the vector lanes.)
   struct alignas(64) Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
@@ -69,7 +69,7 @@ class ContactSpace {
     bool root = false;                 // its object has no parent: its transform is world space
     bool placed = false;
     bool inBroadPhase = false;
-    Vec<N> center{0.0f};  // of its shape, as of this step
+    std::uint64_t placedAt = ~std::uint64_t{0};  // the step that placed its shape last
     // What the shape was placed from: while the form, turn and scale stay, only the centre
     // moves (the usual case: things fly without turning).
     glm::vec3 scale{1.0f};
@@ -96,6 +96,8 @@ class ContactSpace {
   void refresh(Slot& slot, std::uint32_t index, StepInfo& info);
   void place(std::uint32_t index, const Form& form, const Pose& pose);  // shape anew
   void refreshAll(StepInfo& info);
+  // The centre of the volume's shape at this step, as refresh found it.
+  Vec<N> center(std::uint32_t index) const;
   bool valid(const Contact& c) const {
     return cold_[c.a].generation == c.generationA && cold_[c.b].generation == c.generationB;
   }
@@ -103,6 +105,7 @@ class ContactSpace {
   bool touching(std::uint32_t a, std::uint32_t b) const;
 
   const Motion* motions_ = nullptr;  // the bodies' records, during a step
+  std::uint64_t step_ = 0;
   std::vector<Slot> slots_;
   std::vector<Cold> cold_;
   std::vector<std::uint32_t> free_;
