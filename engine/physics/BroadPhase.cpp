@@ -41,15 +41,6 @@ std::size_t hashKey(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-template <std::size_t M>
-inline bool within(const std::array<int, M>& c, const std::array<int, M>& lo,
-                   const std::array<int, M>& hi) {
-  for (std::size_t i = 0; i < M; ++i) {
-    if (c[i] < lo[i] || c[i] > hi[i]) return false;
-  }
-  return true;
-}
-
 // Calls f(coord) for every column from lo to hi inclusive.
 template <std::size_t M, class F>
 inline void forEachColumn(const std::array<int, M>& lo, const std::array<int, M>& hi, F&& f) {
@@ -157,26 +148,20 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     }
   } else {
     if (cold.large) unlist(id);
-    // Entries in columns of both the old and the new range stay (and stay sorted); entries in
-    // columns it left are dropped at their next sweep. A second move before a sweep could
-    // bring it back to a column still holding its entry, so then every entry is renewed.
-    const bool keep = cold.listed && record.stamp != 0 && cold.relistedAt != searches_;
-    if (!keep) {
-      if (++cold.lastStamp == 0) cold.lastStamp = 1;
-      record.stamp = cold.lastStamp;
-    }
-    const Coord oldLo = record.lo;
-    const Coord oldHi = record.hi;
+    // A new stamp voids every entry it had, which each column drops at its next sweep; it is
+    // listed anew in every column of its range. (Rare: a box changes columns every few dozen
+    // steps; checking at every sweep whether each entry's box is still in its column would
+    // cost far more.)
+    if (++cold.lastStamp == 0) cold.lastStamp = 1;
+    record.stamp = cold.lastStamp;
     const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id, record.stamp};
     forEachColumn<M>(lo, hi, [&](const Coord& c) {
-      if (keep && within<M>(c, oldLo, oldHi)) return;
       // Near its place in the order of the last sweep, which the next sweep then settles.
       auto& entries = columns_[columnAt(c)].entries;
       entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
                                       [](const Entry& x, const Entry& y) { return x.min < y.min; }),
                      entry);
     });
-    cold.relistedAt = searches_;
   }
   record.lo = lo;
   record.hi = hi;
@@ -257,7 +242,6 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
   for (std::uint32_t id = 0; id < hot_.size(); ++id) {
     records_[id].stamp = 0;
     cold_[id].large = false;
-    cold_[id].relistedAt = ~0u;
     cold_[id].listed = false;
     hot_[id] = Hot{};
     if (cold_[id].live) relist(id);
@@ -279,7 +263,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   for (std::size_t k = 0; k < count; ++k) {
     const Entry old = entries[k];
     const Record& r = records[old.id];
-    if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;
+    if (old.stamp != r.stamp) continue;
     const Entry e{at<N>(r.box.min, axis), at<N>(r.box.max, axis), old.id, old.stamp};
     std::size_t j = n++;
     if (j > 0 && entries[j - 1].min > e.min) {  // out of order: moved back to its place

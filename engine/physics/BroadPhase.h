@@ -19,9 +19,10 @@ namespace bs::physics {
 // its own columns. From one step to the next the order barely changes, so the insertion sort
 // that restores it costs about one pass. A box is listed with a margin, so that moving within
 // its margin across the columns only needs a check, and moving along the sweep axis never
-// relists it. A box leaving a column is not searched for there: its entry is dropped when that
-// column is next swept. Boxes that would cover too many columns are kept aside and compared
-// with every box. A step costs about one pass over the boxes, whatever the scale of the scene.
+// relists it. A box that changes columns is not searched for in the old ones: a new stamp voids
+// all its entries, which each column drops at its next sweep, and it is listed anew. Boxes that
+// would cover too many columns are kept aside and compared with every box. A step costs about one
+// pass over the boxes, whatever the scale of the scene.
 template <int N>
 class BroadPhase {
  public:
@@ -76,7 +77,6 @@ class BroadPhase {
   // Only read when a box changes columns.
   struct Cold {
     std::uint32_t lastStamp = 0;
-    unsigned relistedAt = ~0u;  // the search count at its last listing
     bool live = false;
     bool listed = false;  // in the columns of lo..hi, or in large_
     bool large = false;   // covers too many columns: kept in large_ instead
