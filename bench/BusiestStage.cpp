@@ -1,5 +1,6 @@
 #include "bench/BusiestStage.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "apps/common/ShippedTypes.h"
@@ -49,6 +50,7 @@ std::size_t shapesOnScreen(World& world) {
 std::unique_ptr<SettledStage> busiestStage(const std::filesystem::path& assets, std::ostream& log) {
   std::unique_ptr<SettledStage> best;
   std::size_t most = 0;
+  const char* only = std::getenv("BROADSIDE_BENCH_STAGE");
   TypeRegistry types;
   registerShippedTypes(types);
   World probe(types, {assets, {}, 1});
@@ -56,7 +58,7 @@ std::unique_ptr<SettledStage> busiestStage(const std::filesystem::path& assets, 
   // Stages are the scenes named by their build index, from 2 on.
   for (int i = 2; i < static_cast<int>(scenes(probe).buildList().size()); ++i) {
     const std::string name = scenes(probe).buildList()[static_cast<std::size_t>(i)];
-    if (name != std::to_string(i)) continue;
+    if (name != std::to_string(i) || (only && name != only)) continue;
     auto stage = std::make_unique<SettledStage>(assets, name);
     const std::size_t shapes = shapesOnScreen(*stage->world);
     log << "stage scene \"" << name << "\": " << stage->world->objectCount() << " objects, "

@@ -29,7 +29,8 @@ struct SettledStage {
 };
 
 // Settles every stage of the build list, says on `log` what each holds, and keeps the one with
-// the most shapes on screen; null when the build list has no stage.
+// the most shapes on screen; null when the build list has no stage. With BROADSIDE_BENCH_STAGE
+// set in the environment, only the stage scene it names is settled and kept.
 std::unique_ptr<SettledStage> busiestStage(const std::filesystem::path& assets, std::ostream& log);
 
 }  // namespace bs::bench

@@ -308,7 +308,8 @@ ShapeBatch& DrawListBuilder::particleBatch() {
 void DrawListBuilder::addParticle(const Particle& p, float turn) {
   if (list_.particleCount >= kMaxParticles) return;
   glm::mat4 m = glm::translate(glm::mat4(1), p.position);
-  m *= glm::mat4_cast(glm::angleAxis(turn, glm::normalize(glm::vec3(1, 1, 0.3f))));
+  static const glm::vec3 axis = glm::normalize(glm::vec3(1, 1, 0.3f));
+  m *= glm::mat4_cast(glm::angleAxis(turn, axis));
   particleBatch().instances.push_back({glm::scale(m, glm::vec3(p.size)), p.color, 0, 1});
   ++list_.particleCount;
   ++list_.shapeCount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -15,7 +16,8 @@ namespace bs {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, ShapeKind>, 5> kKinds{
+// Views, so that reading a kind (for every shape drawn) compares lengths first.
+constexpr std::array<std::pair<std::string_view, ShapeKind>, 5> kKinds{
     {{"box", ShapeKind::Box},
      {"sphere", ShapeKind::Sphere},
      {"cylinder", ShapeKind::Cylinder},
