@@ -61,8 +61,11 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
                                                 float scale, const Button* button, World& world) {
   UiLook look;
   look.rect = pixels;
-  const Image* buttonImage = button ? button->object().get<Image>() : nullptr;
-  const float depth = buttonImage ? buttonImage->depth() * scale : 0.0f;
+  // How far the button it lies on is raised, and whether it is held down.
+  const auto raised = [&] {
+    const Image* face = button ? button->object().get<Image>() : nullptr;
+    return face ? face->depth() * scale : 0.0f;
+  };
   const bool held = button && button->pressed() && button->interactable();
   if (const auto* image = e.as<Image>()) {
     look.kind = Kind::Image;
@@ -77,7 +80,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.color = color;
     look.corner = image->corner() * scale;
     look.ring = image->ring() * scale;
-    if (own && depth > 0) {
+    if (const float depth = own ? raised() : 0.0f; depth > 0) {
       look.lip = std::min(depth, 0.5f * pixels.height());
       look.held = held;
     }
@@ -87,6 +90,8 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.amount = image->fillAmount();
     return look;
   }
+  if (e.as<Button>()) return {};  // its image shows it
+  const float depth = raised();
   look.rect = lifted(pixels, held ? -0.5f * depth : 0.5f * depth);
   if (const auto* shown = e.as<UiModel>()) {
     UiModel::Slot& slot = shown->slot();
