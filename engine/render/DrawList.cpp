@@ -29,10 +29,19 @@ float shareOf(const void* object) {
   return static_cast<float>(x >> 40) / static_cast<float>(1ull << 24);
 }
 
+// Moved to `at`, turned by `turn` and scaled by `size` (in that order from the outside in): the
+// rotation's columns scaled, with `at` beside them, as the product of the three comes out.
+glm::mat4 placedAt(glm::vec3 at, const glm::quat& turn, glm::vec3 size) {
+  glm::mat4 m = glm::mat4_cast(turn);
+  m[0] *= size.x;
+  m[1] *= size.y;
+  m[2] *= size.z;
+  m[3] = glm::vec4(at, 1.0f);
+  return m;
+}
+
 glm::mat4 localMatrix(const Object& o) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), o.localPosition());
-  m *= glm::mat4_cast(o.localRotation());
-  return glm::scale(m, o.localScale());
+  return placedAt(o.localPosition(), o.localRotation(), o.localScale());
 }
 
 // The look's own motion (spin, swing, bob) at game time `now`, in the object's space. The phase
@@ -43,12 +52,12 @@ glm::mat4 motionOf(const Shape& shape, double now) {
   while (root->parent()) root = root->parent();
   const float phase = 2 * std::numbers::pi_v<float> * shareOf(root);
   const float wave = std::sin(2 * std::numbers::pi_v<float> * shape.rate() * t + phase);
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, shape.bob() * wave, 0));
   const glm::vec3 turn = glm::radians(shape.spin() * t + shape.swing() * wave);
-  m *= glm::mat4_cast(glm::angleAxis(turn.y, glm::vec3(0, 1, 0)) *
+  return placedAt(glm::vec3(0, shape.bob() * wave, 0),
+                  glm::angleAxis(turn.y, glm::vec3(0, 1, 0)) *
                       glm::angleAxis(turn.x, glm::vec3(1, 0, 0)) *
-                      glm::angleAxis(turn.z, glm::vec3(0, 0, 1)));
-  return m;
+                      glm::angleAxis(turn.z, glm::vec3(0, 0, 1)),
+                  glm::vec3(1.0f));
 }
 
 // How a struck thing flinches: tipped back and squashed, swinging back to rest.
@@ -217,7 +226,7 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     const SceneNode& n = scene_[i];
     const bool root = n.parent < 0;
     const std::size_t parent = root ? 0 : static_cast<std::size_t>(n.parent);
-    glm::mat4 m = (root ? glm::mat4(1.0f) : matrices_[parent]) * localMatrix(*n.object);
+    glm::mat4 m = root ? localMatrix(*n.object) : matrices_[parent] * localMatrix(*n.object);
     float flash = root ? 0.0f : flashes_[parent];
     if (walk.flashing) {
       const Feedback::Flash f = feedback.flashOf(*n.object);
@@ -307,10 +316,9 @@ ShapeBatch& DrawListBuilder::particleBatch() {
 
 void DrawListBuilder::addParticle(const Particle& p, float turn) {
   if (list_.particleCount >= kMaxParticles) return;
-  glm::mat4 m = glm::translate(glm::mat4(1), p.position);
   static const glm::vec3 axis = glm::normalize(glm::vec3(1, 1, 0.3f));
-  m *= glm::mat4_cast(glm::angleAxis(turn, axis));
-  particleBatch().instances.push_back({glm::scale(m, glm::vec3(p.size)), p.color, 0, 1});
+  particleBatch().instances.push_back(
+      {placedAt(p.position, glm::angleAxis(turn, axis), glm::vec3(p.size)), p.color, 0, 1});
   ++list_.particleCount;
   ++list_.shapeCount;
 }
