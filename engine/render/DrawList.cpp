@@ -150,9 +150,13 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   list_.skippedEffects = 0;
 
   // The camera and the sea are the first active ones in scene order: found again only when the
-  // tree changes.
-  if (found_.world != &world || found_.revision != world.structureRevision()) {
-    found_ = {&world, world.structureRevision(), world.findFirst<Camera>(), world.findFirst<Sea>()};
+  // tree changes. A world made where another one was holds other objects: its first root (none,
+  // or a live object) tells them apart.
+  Object* firstRoot = world.roots().empty() ? nullptr : world.roots().front().get();
+  if (found_.world != &world || found_.revision != world.structureRevision() ||
+      found_.hadRoot != (firstRoot != nullptr) || found_.root.get() != firstRoot) {
+    found_ = {&world,    world.structureRevision(), firstRoot != nullptr,
+              firstRoot, world.findFirst<Camera>(), world.findFirst<Sea>()};
     const TypeInfo* types[] = {world.types().find("Shape"), world.types().find("Emitter"),
                                world.types().find("Trail")};
     scene_.clear();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Meshes.h"
@@ -237,6 +238,8 @@ class DrawListBuilder {
   struct Found {
     const World* world = nullptr;
     std::uint64_t revision = 0;
+    bool hadRoot = false;
+    ObjectRef root;  // the world's first root then
     const Camera* camera = nullptr;
     const Sea* sea = nullptr;
   } found_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
@@ -198,6 +199,25 @@ TEST_F(DrawListTest, TheUserInterfaceBecomesFilledRectanglesDimmedButtonsAndText
   label.setText("Ahoy! Ahoy!");
   const std::size_t after = withFont.build(world, {1280, 720}, {}).ui.size();
   EXPECT_EQ(after - before, 5u * 6) << "five more glyphs of two triangles (a space draws nothing)";
+}
+
+// A builder keeps what it found in a world until the world's tree changes; a world made later in
+// the same place, its tree grown the same way, is a different world with other objects.
+TEST(DrawListBuilderTest, AWorldMadeWhereAnotherWasIsWalkedAfresh) {
+  TypeRegistry types;
+  registerLookTypes(types);
+  DrawListBuilder builder(nullptr);
+  std::optional<World> world;
+  for (const glm::vec3 at : {glm::vec3(1, 2, 3), glm::vec3(-4, 5, 6)}) {
+    world.reset();
+    world.emplace(types, WorldOptions{});
+    Object& thing = world->createObject("Thing");
+    thing.setLocalPosition(at);
+    thing.add<Shape>();
+    const DrawList& list = builder.build(*world, {1280, 720}, QualityPreset{});
+    ASSERT_EQ(list.shapeCount, 1u);
+    EXPECT_EQ(glm::vec3(list.batches.front()->instances.front().model[3]), at);
+  }
 }
 
 }  // namespace
