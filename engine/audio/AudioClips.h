@@ -58,10 +58,11 @@ inline void AudioClip::prepare(std::size_t end) const {
 // The clips the game plays, by name, from <assets>/sounds/NAME.json.
 //
 // A clip is synthesised once per process, whatever world asks for it: clips are kept in a store
-// shared by every AudioClips, keyed by file and checked against the file's text. Where the
-// platform has threads a worker writes new clips' samples ahead of the mixer (and prefetch()
-// has it read a whole sounds folder before anything plays); without threads the mixer writes
-// what it mixes, a frame's worth at a time, so a long clip never stalls the frame that starts it.
+// shared by every AudioClips, keyed by file and checked against the file's text. Its samples are
+// written when something reads them (the mixer writes what it mixes, a frame's worth at a time,
+// so a long clip never stalls the frame that starts it). Once an output device listens
+// (prefetch()), a worker, where the platform has threads, writes every clip ahead of the mixer;
+// until then nothing is synthesised that nobody reads, so a headless run pays for lengths only.
 class AudioClips {
  public:
   explicit AudioClips(std::filesystem::path assetsDir);
@@ -75,7 +76,8 @@ class AudioClips {
   // once as an error and gives null, so a bad sound never stops the game.
   std::shared_ptr<const AudioClip> find(const std::string& name, Log& log);
   // Has the worker read and synthesise every clip of the sounds folder ahead of their first
-  // play; does nothing where there are no threads.
+  // play, and from then on, in this process, every clip as soon as it is made; does nothing
+  // where there are no threads.
   void prefetch() const;
   // Whether a clip of that name is loaded or has a file.
   bool has(const std::string& name) const;

@@ -11,8 +11,13 @@ namespace {
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {
-  clips_.prefetch();  // so that no clip's first play waits for its synthesis
+AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {}
+
+void AudioSystem::setDevicePulls(bool pulls) {
+  devicePulls_ = pulls;
+  // Someone listens from now on: have every clip written ahead, so that no first play waits for
+  // its synthesis.
+  if (pulls) clips_.prefetch();
 }
 
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip,

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/detail/input/json_sax.hpp>
-#include <set>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -57,33 +56,35 @@ std::vector<std::string_view> splitPath(std::string_view path) {
   return parts;
 }
 
-// Builds the document as nlohmann's own parser does, and on the way refuses what that parser lets
+// Builds the document in one pass, and on the way refuses what nlohmann's own parser lets
 // through or reports badly: nesting past kMaxJsonDepth, a key given twice in one object (the
-// later would silently win), and a number out of range (an error without a place).
+// later would silently win), and a number out of range (an error without a place). Given an
+// order, it also notes the order in which every "components" object lists its keys (the
+// document's objects keep their keys sorted).
 class CheckedSax {
  public:
-  CheckedSax(Json& result, const std::string& file) : dom_(result), file_(file) {}
+  CheckedSax(Json& result, const std::string& file, ComponentOrder* order)
+      : root_(result), file_(file), order_(order) {}
 
-  bool null() { return value() && dom_.null(); }
-  bool boolean(bool v) { return value() && dom_.boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return value() && dom_.number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) {
-    return value() && dom_.number_float(v, s);
-  }
-  bool string(Json::string_t& v) { return value() && dom_.string(v); }
-  bool binary(Json::binary_t& v) { return value() && dom_.binary(v); }
-  bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
-  bool end_object() { return close() && dom_.end_object(); }
-  bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
-  bool end_array() { return close() && dom_.end_array(); }
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(Json::number_integer_t v) { return put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
+  bool string(Json::string_t& v) { return put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return put(std::move(v)); }
+  bool start_object(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() { return close(); }
   bool key(Json::string_t& k) {
     Level& level = levels_.back();
-    if (!level.keys.insert(k).second) {
-      throw LoadError(file_, where(), "bad JSON: the key \"" + k + "\" is given twice");
-    }
-    level.key = k;
-    return dom_.key(k);
+    auto [it, added] = level.value->get_ref<Json::object_t&>().try_emplace(k);
+    if (!added) throw LoadError(file_, where(), "bad JSON: the key \"" + k + "\" is given twice");
+    level.key = &it->first;
+    element_ = &it->second;
+    if (level.listed) level.listed->push_back(k);
+    return true;
   }
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& e) {
@@ -93,24 +94,48 @@ class CheckedSax {
 
  private:
   struct Level {
-    bool array = false;
-    std::size_t count = 0;  // values seen in an array
-    std::string key;        // the last key of an object
-    std::set<std::string, std::less<>> keys;
+    Json* value = nullptr;                       // the array or object being read
+    std::size_t count = 0;                       // values seen in an array
+    const std::string* key = nullptr;            // the last key of an object
+    std::vector<std::string>* listed = nullptr;  // where a "components" object's keys go
+    bool inListed = false;                       // inside a "components" object already noted
   };
 
-  // A value starts: in an array it takes the next index.
-  bool value() {
-    if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
-    return true;
+  // Places a value: the document itself, the next element of an array, or the value of the
+  // object's last key.
+  template <class V>
+  Json* put(V&& v) {
+    if (levels_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Level& level = levels_.back();
+    if (level.value->is_array()) {
+      ++level.count;
+      auto& array = level.value->get_ref<Json::array_t&>();
+      array.emplace_back(std::forward<V>(v));
+      return &array.back();
+    }
+    *element_ = Json(std::forward<V>(v));
+    return element_;
   }
   bool open(bool array) {
-    value();
     if (levels_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      if (!levels_.empty() && levels_.back().value->is_array()) ++levels_.back().count;
       throw LoadError(file_, where(),
                       "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
-    levels_.push_back({array, 0, {}, {}});
+    Level level;
+    if (!levels_.empty()) {
+      const Level& parent = levels_.back();
+      level.inListed = parent.inListed || parent.listed;
+      if (order_ && !array && !level.inListed && !parent.value->is_array() && parent.key &&
+          *parent.key == "components") {
+        level.listed = &(*order_)[where()];
+      }
+    }
+    level.value = put(array ? Json::value_t::array : Json::value_t::object);
+    levels_.push_back(level);
     return true;
   }
   bool close() {
@@ -124,15 +149,20 @@ class CheckedSax {
     for (std::size_t i = 0; i < levels_.size(); ++i) {
       const Level& l = levels_[i];
       const bool innermost = i + 1 == levels_.size();
-      const std::size_t index = next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1);
-      path = l.array ? at(path, index) : at(path, l.key);
+      if (l.value->is_array()) {
+        path = at(path, next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1));
+      } else {
+        path = at(path, l.key ? std::string_view(*l.key) : std::string_view());
+      }
     }
     return path;
   }
 
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  Json& root_;
   const std::string& file_;
+  ComponentOrder* order_;  // may be null
   std::vector<Level> levels_;
+  Json* element_ = nullptr;  // where an object's next value goes
 };
 
 }  // namespace
@@ -618,42 +648,23 @@ std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
   return shownRelative(path, dir_);
 }
 
-Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
+namespace {
+Json parseChecked(const std::string& text, const std::string& file, ComponentOrder* order) {
   Json result;
-  CheckedSax sax(result, displayName);
+  CheckedSax sax(result, file, order);
   Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, /*strict=*/true,
                   /*ignore_comments=*/true);
   return result;
 }
-
-namespace {
-
-using OrderedJson = nlohmann::ordered_json;
-
-void collectComponentOrder(const OrderedJson& j, const std::string& jp, ComponentOrder& out) {
-  if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i) collectComponentOrder(j[i], at(jp, i), out);
-    return;
-  }
-  if (!j.is_object()) return;
-  for (const auto& [key, value] : j.items()) {
-    const std::string kp = at(jp, key);
-    if (key == "components" && value.is_object()) {
-      std::vector<std::string>& names = out[kp];
-      for (const auto& item : value.items()) names.push_back(item.key());
-    } else {
-      collectComponentOrder(value, kp, out);
-    }
-  }
-}
-
 }  // namespace
 
+Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
+  return parseChecked(text, displayName, nullptr);
+}
+
 DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string& file) {
-  // Checked first as every JSON is; then read again in order, which can no longer fail.
-  DataFile out{parseJson(text, file), {}};
-  const OrderedJson ordered = OrderedJson::parse(text, nullptr, true, /*ignore_comments=*/true);
-  collectComponentOrder(ordered, "", out.componentOrder);
+  DataFile out;
+  out.json = parseChecked(text, file, &out.componentOrder);
   return out;
 }
 
