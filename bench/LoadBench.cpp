@@ -6,7 +6,9 @@
 // A load is the scene manager's load and the scene put in place (objects built, creation and
 // activation hooks run, music that plays on activation started).
 //
-//     build/default/bench/load_bench [--scene NAME]     (one scene in this process, to profile)
+//     build/default/bench/load_bench [--scene NAME [--first]]
+//
+// `--scene` measures one scene in this process, to profile (`--first`: its first load alone).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,7 +130,13 @@ std::vector<double> measureStartUp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--scene") {  // one scene in this process, to profile
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--scene") {
+    if (argc == 4 && std::string(argv[3]) == "--first") {
+      Game game;
+      std::printf("first load %.2f\n", game.load(argv[2]));
+      std::fflush(stdout);
+      std::_Exit(0);  // the world's teardown is not a load's
+    }
     const std::vector<double> figures = measureScene(argv[2]);
     std::printf("first load %.2f, repeated load %.2f\n", figures[0], figures[2]);
     return 0;

@@ -39,15 +39,15 @@ bool AudioClips::isClipName(std::string_view name) {
   return AssetLibrary::isSafeName(name) && name.find(' ') == std::string_view::npos;
 }
 
-ClipFill::ClipFill(SoundDesc sound, std::vector<float>& samples) : writer_(std::move(sound)) {
-  samples.assign(writer_.size(), 0.0f);
-  out_ = samples.data();
-}
+ClipFill::ClipFill(SoundDesc sound, std::vector<float>& samples)
+    : writer_(std::move(sound)), samples_(samples), size_(writer_.size()) {}
 
 void ClipFill::fillTo(std::size_t end) {
   const std::lock_guard lock(mutex_);
   if (writer_.written() >= end) return;
-  writer_.write(end, out_);
+  // Held whole from the first sample written, so that what has been read never moves.
+  if (samples_.size() != size_) samples_.assign(size_, 0.0f);
+  writer_.write(end, samples_.data());
   ready_.store(writer_.written(), std::memory_order_release);
 }
 
@@ -121,7 +121,7 @@ class ClipStore {
       if (!writingAhead_) {
         writingAhead_ = true;
         for (const auto& [key, entry] : entries_) {
-          if (entry.clip->fill && entry.clip->fill->ready() < entry.clip->samples.size()) {
+          if (entry.clip->fill && entry.clip->fill->ready() < entry.clip->size()) {
             unwritten.push_back(entry.clip);
           }
         }
@@ -162,7 +162,7 @@ class ClipStore {
 
   // Writes the whole clip a stretch at a time, giving way when the store closes.
   void write(const AudioClip& clip) {
-    for (std::size_t at = clip.fill->ready(); at < clip.samples.size() && !stopping();
+    for (std::size_t at = clip.fill->ready(); at < clip.size() && !stopping();
          at = clip.fill->ready()) {
       clip.fill->fillTo(at + kStretch);
     }

@@ -20,25 +20,28 @@ class ClipFill;
 
 // A playable sound: mono float samples at kAudioSampleRate.
 //
-// A clip synthesised from data may still be being written: `samples` has its full length from
-// the start, and prepare(end) makes sure the samples before `end` are there (writing them on the
-// calling thread unless a worker got there first). The mixer prepares what it mixes;
-// AudioClips::get() hands out clips already complete.
+// A clip synthesised from data may still be being written: its size() is known from the start,
+// and prepare(end) makes sure the samples before `end` are there (writing them on the calling
+// thread unless a worker got there first); `samples` is filled out to the whole length when the
+// first of them is written. The mixer prepares what it mixes; AudioClips::get() hands out clips
+// already complete.
 struct AudioClip {
   std::string name;
   std::vector<float> samples;
   std::shared_ptr<ClipFill> fill;  // how it is being written; null for a clip made whole
   bool music = false;              // plays on the mixer's music bus, else on its effects bus
 
-  double seconds() const { return static_cast<double>(samples.size()) / kAudioSampleRate; }
+  std::size_t size() const;
+  double seconds() const { return static_cast<double>(size()) / kAudioSampleRate; }
   void prepare(std::size_t end) const;
-  void prepareAll() const { prepare(samples.size()); }
+  void prepareAll() const { prepare(size()); }
 };
 
 // Writes a synthesised clip's samples in order, from whichever thread needs them first.
 class ClipFill {
  public:
   ClipFill(SoundDesc sound, std::vector<float>& samples);
+  std::size_t size() const { return size_; }
   // Samples written so far; those before it may be read without a lock.
   std::size_t ready() const { return ready_.load(std::memory_order_acquire); }
   // Writes up to `end` unless that is there already.
@@ -47,9 +50,12 @@ class ClipFill {
  private:
   std::mutex mutex_;
   SoundWriter writer_;
-  float* out_;
+  std::vector<float>& samples_;
+  std::size_t size_;
   std::atomic<std::size_t> ready_{0};
 };
+
+inline std::size_t AudioClip::size() const { return fill ? fill->size() : samples.size(); }
 
 inline void AudioClip::prepare(std::size_t end) const {
   if (fill && fill->ready() < end) fill->fillTo(end);

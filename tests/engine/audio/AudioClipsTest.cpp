@@ -139,7 +139,7 @@ TEST(AudioClips, NoSampleIsSynthesisedAheadWhileNoDeviceListens) {
   std::vector<float> out(1000);
   audio.render(out.data(), out.size());
   EXPECT_GE(jig->fill->ready(), out.size());
-  EXPECT_LT(jig->fill->ready(), jig->samples.size());
+  EXPECT_LT(jig->fill->ready(), jig->size());
 }
 
 TEST(CheckSounds, EveryKindOfPartMakesAGoodClip) {
