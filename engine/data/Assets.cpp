@@ -41,6 +41,27 @@ std::string at(const std::string& path, std::size_t index) {
   return path + "/" + std::to_string(index);
 }
 
+// Where a value sits in its data file, made into text (a JSON pointer) only for a message: each
+// level refers to the one above it, which outlives it on the compiler's stack.
+class JsonPath {
+ public:
+  JsonPath() = default;  // the document itself
+  JsonPath(const JsonPath& up, std::string_view key) : up_(&up), key_(key) {}
+  JsonPath(const JsonPath& up, std::size_t index) : up_(&up), index_(index) {}
+  std::string text() const {
+    if (!up_) return "";
+    return index_ == kNoIndex ? at(up_->text(), key_) : at(up_->text(), index_);
+  }
+
+ private:
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  const JsonPath* up_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = kNoIndex;
+};
+JsonPath at(const JsonPath& path, std::string_view key) { return {path, key}; }
+JsonPath at(const JsonPath& path, std::size_t index) { return {path, index}; }
+
 glm::quat eulerToQuat(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
   return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
@@ -450,16 +471,18 @@ class Compiler {
       : lib_(library), file_(std::move(file)), order_(order) {}
 
   std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
-    expectKeys(j, "", {"name", "objects"});
+    const JsonPath document;
+    expectKeys(j, document, {"name", "objects"});
     auto scene = std::make_shared<SceneDesc>();
     scene->name = name;
     scene->file = file_;
     if (!j.contains("objects")) fail("", "a scene needs \"objects\"");
     const Json& objects = j.at("objects");
     if (!objects.is_array()) fail("/objects", "expected an array of objects");
+    const JsonPath objectsPath = at(document, "objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
       scene->roots.push_back(
-          object(objects[i], at("/objects", i), {static_cast<int>(i)}, false, 1));
+          object(objects[i], at(objectsPath, i), {static_cast<int>(i)}, false, 1));
     }
     resolve(scene->roots, true);
     return scene;
@@ -470,7 +493,7 @@ class Compiler {
       fail("/name", "a template's copies are named after the template; leave the name out");
     }
     std::vector<ObjectDesc> roots;
-    roots.push_back(object(j, "", {}, true, 1));
+    roots.push_back(object(j, JsonPath(), {}, true, 1));
     resolve(roots, false);
     return std::move(roots.front());
   }
@@ -489,17 +512,20 @@ class Compiler {
   [[noreturn]] void fail(const std::string& jsonPath, const std::string& message) const {
     throw LoadError(file_, jsonPath, message);
   }
+  [[noreturn]] void fail(const JsonPath& jp, const std::string& message) const {
+    fail(jp.text(), message);
+  }
 
   // Counts the objects the file makes, template copies included, so that nested copies cannot
   // multiply past what any stage needs.
-  void count(std::size_t objects, const std::string& jp) {
+  void count(std::size_t objects, const JsonPath& jp) {
     objects_ += objects;
     if (objects_ > kMaxObjects) {
       fail(jp, "makes more than " + std::to_string(kMaxObjects) + " objects");
     }
   }
 
-  void expectKeys(const Json& j, const std::string& jp, std::initializer_list<const char*> keys) {
+  void expectKeys(const Json& j, const JsonPath& jp, std::initializer_list<const char*> keys) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
     for (const auto& [key, value] : j.items()) {
       bool known = false;
@@ -508,15 +534,14 @@ class Compiler {
     }
   }
 
-  glm::vec3 vec3(const Json& v, const std::string& jp) {
+  glm::vec3 vec3(const Json& v, const JsonPath& jp) {
     const std::string why = checkFieldValue(FieldKind::Vec3, v);
     if (!why.empty()) fail(jp, why);
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
   }
 
   // Tag, active flag, transform and components: what both objects and overrides may set.
-  void properties(ObjectDesc& d, const Json& j, const std::string& jp,
-                  const std::vector<int>& owner) {
+  void properties(ObjectDesc& d, const Json& j, const JsonPath& jp, const std::vector<int>& owner) {
     if (j.contains("tag")) {
       if (!j["tag"].is_string()) fail(at(jp, "tag"), "expected a string");
       d.tag = j["tag"].get<std::string>();
@@ -531,24 +556,27 @@ class Compiler {
     if (j.contains("components")) components(d, j["components"], at(jp, "components"), owner);
   }
 
-  void components(ObjectDesc& d, const Json& comps, const std::string& jp,
+  void components(ObjectDesc& d, const Json& comps, const JsonPath& jp,
                   const std::vector<int>& owner) {
     if (!comps.is_object()) fail(jp, "expected an object of component types");
-    std::vector<std::string> listed;
-    if (order_) {
-      const auto it = order_->find(jp);
+    // The file's order where it has one (one type has only one order).
+    const std::vector<std::string>* listed = nullptr;
+    if (order_ && comps.size() > 1) {
+      const auto it = order_->find(jp.text());
       if (it != order_->end() && it->second.size() == comps.size() &&
           std::all_of(it->second.begin(), it->second.end(),
                       [&](const std::string& name) { return comps.contains(name); })) {
-        listed = it->second;
+        listed = &it->second;
       }
     }
-    if (listed.empty()) {
-      for (const auto& item : comps.items()) listed.push_back(item.key());
+    std::vector<std::string> byName;
+    if (!listed) {
+      for (const auto& item : comps.items()) byName.push_back(item.key());
+      listed = &byName;
     }
-    for (const std::string& typeName : listed) {
+    for (const std::string& typeName : *listed) {
       const Json& fields = comps.at(typeName);
-      const std::string tp = at(jp, typeName);
+      const JsonPath tp = at(jp, typeName);
       const TypeInfo* type = lib_.types().find(typeName);
       if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
       if (!fields.is_object()) fail(tp, "expected an object of fields");
@@ -562,7 +590,7 @@ class Compiler {
   }
 
   void field(ComponentDesc& comp, std::size_t ci, const std::string& name, const Json& value,
-             const std::string& jp, const std::vector<int>& owner) {
+             const JsonPath& jp, const std::vector<int>& owner) {
     const FieldInfo* f = comp.type->field(name);
     if (!f) fail(jp, "\"" + comp.type->name() + "\" has no field \"" + name + "\"");
     if (!f->settable) fail(jp, "\"" + name + "\" is state that the data cannot set");
@@ -576,7 +604,7 @@ class Compiler {
     } else if (f->kind == FieldKind::Bindings) {
       for (std::size_t b = 0; b < value.size(); ++b) {
         const Json& entry = value[b];
-        const std::string bp = at(jp, b);
+        const JsonPath bp = at(jp, b);
         BindingDesc desc;
         desc.type = lib_.types().find(entry["type"].get<std::string>());
         if (!desc.type) fail(at(bp, "type"), "unknown component type " + entry["type"].dump());
@@ -590,15 +618,15 @@ class Compiler {
           if (!arg.is_string() && !arg.is_null())
             fail(at(bp, "arg"), "expected an object path or null");
           if (arg.is_string()) {
-            refs.push_back(
-                {owner, ci, 0, arg.get<std::string>(), at(bp, "arg"), static_cast<int>(b), true});
+            refs.push_back({owner, ci, 0, arg.get<std::string>(), at(bp, "arg").text(),
+                            static_cast<int>(b), true});
           }
         } else if (!jsonToArg(desc.op->arg, arg, desc.arg)) {
           const char* want = argKindName(desc.op->arg);
           fail(at(bp, "arg"), "\"" + desc.op->name + "\" takes " +
                                   (want ? std::string("a ") + want : std::string("no argument")));
         }
-        refs.push_back({owner, ci, 0, entry["object"].get<std::string>(), at(bp, "object"),
+        refs.push_back({owner, ci, 0, entry["object"].get<std::string>(), at(bp, "object").text(),
                         static_cast<int>(b), false});
         v.bindings.push_back(std::move(desc));
       }
@@ -618,7 +646,7 @@ class Compiler {
       });
     }
     if ((f->kind == FieldKind::Object || f->kind == FieldKind::Component) && value.is_string()) {
-      pending_.push_back({owner, ci, vi, value.get<std::string>(), jp});
+      pending_.push_back({owner, ci, vi, value.get<std::string>(), jp.text()});
     }
     for (PendingRef& r : refs) {
       r.value = vi;
@@ -626,7 +654,7 @@ class Compiler {
     }
   }
 
-  std::shared_ptr<const Prototype> templateNamed(const std::string& name, const std::string& jp) {
+  std::shared_ptr<const Prototype> templateNamed(const std::string& name, const JsonPath& jp) {
     if (!AssetLibrary::isSafeName(name)) fail(jp, "\"" + name + "\" is not a template name");
     // Caught here rather than in getTemplate, so the error points at the nesting that loops.
     if (std::find(lib_.loading_.begin(), lib_.loading_.end(), name) != lib_.loading_.end()) {
@@ -637,7 +665,7 @@ class Compiler {
   }
 
   // `level` counts from 1 at the roots; a copy of a template takes its levels from there.
-  ObjectDesc object(const Json& j, const std::string& jp, std::vector<int> owner, bool templateRoot,
+  ObjectDesc object(const Json& j, const JsonPath& jp, std::vector<int> owner, bool templateRoot,
                     int level) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
     if (level > kMaxObjectDepth) {
@@ -686,11 +714,10 @@ class Compiler {
   }
 
   // {"Path/Inside": {"active": false, "components": {...}}, "": {...the copy's root...}}
-  void overrides(ObjectDesc& d, const Json& j, const std::string& jp,
-                 const std::vector<int>& owner) {
+  void overrides(ObjectDesc& d, const Json& j, const JsonPath& jp, const std::vector<int>& owner) {
     if (!j.is_object()) fail(jp, "expected an object of paths inside the template");
     for (const auto& [path, props] : j.items()) {
-      const std::string op = at(jp, path);
+      const JsonPath op = at(jp, path);
       ObjectDesc* node = &d;
       std::vector<int> nodeOwner = owner;
       for (std::string_view part : splitPath(path)) {
