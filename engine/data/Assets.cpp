@@ -20,8 +20,7 @@ LoadError::LoadError(std::string file, std::string jsonPath, const std::string& 
 
 namespace {
 
-std::string pointerPart(std::string_view key) {
-  std::string out;
+void appendPointerPart(std::string& out, std::string_view key) {
   for (char ch : key) {
     if (ch == '~') {
       out += "~0";
@@ -31,6 +30,11 @@ std::string pointerPart(std::string_view key) {
       out += ch;
     }
   }
+}
+
+std::string pointerPart(std::string_view key) {
+  std::string out;
+  appendPointerPart(out, key);
   return out;
 }
 
@@ -49,12 +53,25 @@ class JsonPath {
   JsonPath(const JsonPath& up, std::string_view key) : up_(&up), key_(key) {}
   JsonPath(const JsonPath& up, std::size_t index) : up_(&up), index_(index) {}
   std::string text() const {
-    if (!up_) return "";
-    return index_ == kNoIndex ? at(up_->text(), key_) : at(up_->text(), index_);
+    std::string out;
+    appendTo(out);
+    return out;
   }
 
  private:
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  // As deep as the JSON, which is bounded.
+  void appendTo(std::string& out) const {
+    if (!up_) return;
+    up_->appendTo(out);
+    out += '/';
+    if (index_ == kNoIndex) {
+      appendPointerPart(out, key_);
+    } else {
+      out += std::to_string(index_);
+    }
+  }
+
   const JsonPath* up_ = nullptr;
   std::string_view key_;
   std::size_t index_ = kNoIndex;
