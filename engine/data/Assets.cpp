@@ -1,6 +1,11 @@
 #include "engine/data/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -929,7 +934,7 @@ std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<
 }
 
 AssetLibrary::AssetLibrary(const TypeRegistry& types, std::filesystem::path dir)
-    : types_(types), dir_(std::move(dir)) {}
+    : types_(types), dir_(std::move(dir)), templatesShown_(displayPath(dir_ / "templates") + "/") {}
 
 bool AssetLibrary::isSafeName(std::string_view name) {
   if (name.empty() || name.size() > 128 || name.find("..") != std::string_view::npos) return false;
@@ -979,6 +984,27 @@ namespace {
 // A data file's text. A folder or a link to a file outside the link's folder is refused.
 std::string readDataText(const std::filesystem::path& path, const std::string& displayName) {
   namespace fs = std::filesystem;
+  // A plain file (what every shipped one is) is read with as few calls to the system as can be;
+  // anything else is looked at closely below.
+  struct stat plain {};
+  if (lstat(path.c_str(), &plain) == 0 && S_ISREG(plain.st_mode)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw LoadError(displayName, "", "cannot be read");
+    std::string text(static_cast<std::size_t>(plain.st_size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text.size()) text.resize(text.size() + 4096);  // it grew meanwhile
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(fd);
+        if (n < 0) throw LoadError(displayName, "", "cannot be read");
+        text.resize(got);
+        return text;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+  }
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) throw LoadError(displayName, "", "file not found");
@@ -1030,7 +1056,8 @@ bool AssetLibrary::hasTemplate(const std::string& name) const {
 std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
   const auto path = dir_ / "templates" / (name + ".json");
-  const std::string shown = displayPath(path);
+  // A safe name is one plain part of a path: it needs no lexical work of its own.
+  const std::string shown = isSafeName(name) ? templatesShown_ + name + ".json" : displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a template name");
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");
