@@ -93,6 +93,16 @@ void LocalAdvertService::setRewardedSeconds(double realSeconds) {
   rewardedSeconds_ = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0) : 0.0;
 }
 
+nlohmann::json LocalAdvertService::tuning() const {
+  return {{"fill", fillRate_}, {"latency", latency_}, {"rewardedSeconds", rewardedSeconds_}};
+}
+
+void LocalAdvertService::setTuning(const nlohmann::json& tuning) {
+  setFillRate(tuning.value("fill", 1.0));
+  setLatency(tuning.value("latency", kDefaultLatency));
+  setRewardedSeconds(tuning.value("rewardedSeconds", kDefaultRewardedSeconds));
+}
+
 void LocalAdvertService::requestLoad(const std::shared_ptr<Advert>& advert, Status& status) {
   if (status.state == State::Loading || status.state == State::Loaded ||
       status.state == State::Open) {

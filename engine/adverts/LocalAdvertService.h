@@ -60,6 +60,10 @@ class LocalAdvertService final : public AdvertService, public System {
   // Real seconds a rewarded advert plays before it pays (negative is taken as 0).
   void setRewardedSeconds(double realSeconds);
   double rewardedSeconds() const { return rewardedSeconds_; }
+  // The three above as one object ({"fill", "latency", "rewardedSeconds"}), as a recording keeps
+  // them; setTuning puts back what it names and takes the defaults for the rest.
+  nlohmann::json tuning() const;
+  void setTuning(const nlohmann::json& tuning);
   // What a watched rewarded advert reports.
   void setReward(AdvertReward reward) { reward_ = std::move(reward); }
   const AdvertReward& reward() const { return reward_; }

@@ -41,15 +41,6 @@ std::size_t hashKey(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-template <std::size_t M>
-inline bool within(const std::array<int, M>& c, const std::array<int, M>& lo,
-                   const std::array<int, M>& hi) {
-  for (std::size_t i = 0; i < M; ++i) {
-    if (c[i] < lo[i] || c[i] > hi[i]) return false;
-  }
-  return true;
-}
-
 // Calls f(coord) for every column from lo to hi inclusive.
 template <std::size_t M, class F>
 inline void forEachColumn(const std::array<int, M>& lo, const std::array<int, M>& hi, F&& f) {
@@ -100,9 +91,9 @@ void BroadPhase<N>::place(std::uint32_t id) {
   float sum = 0.0f;
   for (int i = 0; i < N; ++i) sum += box.min[i] + box.max[i];
   if (!(sum == sum)) box = {Vec<N>(kNowhere), Vec<N>(-kNowhere)};  // NaN: meets nothing
-  Hot& hot = hot_[id];
-  if (!hot.live) {
-    hot.live = true;
+  Cold& cold = cold_[id];
+  if (!cold.live) {
+    cold.live = true;
     ++live_;
   }
   if (columnSize_ == 0.0f) return;  // listed by the first search
@@ -113,7 +104,7 @@ template <int N>
 void BroadPhase<N>::remove(std::uint32_t id) {
   if (!contains(id)) return;
   unlist(id);
-  hot_[id].live = false;
+  cold_[id].live = false;
   --live_;
 }
 
@@ -125,7 +116,8 @@ void BroadPhase<N>::unlist(std::uint32_t id) {
     large_.erase(std::find(large_.begin(), large_.end(), id));
     cold.large = false;
   }
-  hot_[id].listed = false;
+  cold.listed = false;
+  hot_[id] = Hot{};
 }
 
 template <int N>
@@ -134,13 +126,17 @@ void BroadPhase<N>::relist(std::uint32_t id) {
   Hot& hot = hot_[id];
   Cold& cold = cold_[id];
   const Vec<N> margin(columnSize_ * kMarginPerColumn);
-  hot.fat = {record.box.min - margin, record.box.max + margin};
-  at<N>(hot.fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
-  at<N>(hot.fat.max, axis_) = kInfinity;
-  const Coord lo = columnOf(hot.fat.min);
-  Coord hi = columnOf(hot.fat.max);
+  Aabb<N> fat{record.box.min - margin, record.box.max + margin};
+  at<N>(fat.min, axis_) = -kInfinity;  // moving along the sweep axis never relists
+  at<N>(fat.max, axis_) = kInfinity;
+  const Coord lo = columnOf(fat.min);
+  Coord hi = columnOf(fat.max);
   for (int k = 0; k < M; ++k) hi[k] = std::max(hi[k], lo[k]);  // an emptied (NaN) box: one column
-  if (hot.listed && lo == record.lo && hi == record.hi) return;
+  const auto listFat = [&] {
+    hot.fatMin = lanes::load<N>(fat.min);
+    hot.fatMax = lanes::load<N>(fat.max);
+  };
+  if (cold.listed && lo == record.lo && hi == record.hi) return listFat();
 
   double count = 1.0;
   for (int k = 0; k < M; ++k) count *= static_cast<double>(hi[k]) - lo[k] + 1.0;
@@ -152,30 +148,25 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     }
   } else {
     if (cold.large) unlist(id);
-    // Entries in columns of both the old and the new range stay (and stay sorted); entries in
-    // columns it left are dropped at their next sweep. A second move before a sweep could
-    // bring it back to a column still holding its entry, so then every entry is renewed.
-    const bool keep = hot.listed && record.stamp != 0 && cold.relistedAt != searches_;
-    if (!keep) {
-      if (++cold.lastStamp == 0) cold.lastStamp = 1;
-      record.stamp = cold.lastStamp;
-    }
-    const Coord oldLo = record.lo;
-    const Coord oldHi = record.hi;
+    // A new stamp voids every entry it had, which each column drops at its next sweep; it is
+    // listed anew in every column of its range. (Rare: a box changes columns every few dozen
+    // steps; checking at every sweep whether each entry's box is still in its column would
+    // cost far more.)
+    if (++cold.lastStamp == 0) cold.lastStamp = 1;
+    record.stamp = cold.lastStamp;
     const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id, record.stamp};
     forEachColumn<M>(lo, hi, [&](const Coord& c) {
-      if (keep && within<M>(c, oldLo, oldHi)) return;
       // Near its place in the order of the last sweep, which the next sweep then settles.
       auto& entries = columns_[columnAt(c)].entries;
       entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
                                       [](const Entry& x, const Entry& y) { return x.min < y.min; }),
                      entry);
     });
-    cold.relistedAt = searches_;
   }
   record.lo = lo;
   record.hi = hi;
-  hot.listed = true;
+  cold.listed = true;
+  listFat();
 }
 
 template <int N>
@@ -214,8 +205,8 @@ typename BroadPhase<N>::Survey BroadPhase<N>::survey() const {
   Vec<N> lo(kInfinity);
   Vec<N> hi(-kInfinity);
   double sizes = 0.0;
-  for (std::uint32_t id = 0; id < hot_.size(); ++id) {
-    if (!hot_[id].live) continue;
+  for (std::uint32_t id = 0; id < cold_.size(); ++id) {
+    if (!cold_[id].live) continue;
     const Aabb<N>& box = records_[id].box;
     if (box.min[0] > box.max[0]) continue;  // a NaN box, put nowhere
     const Vec<N> centre = (box.min + box.max) * 0.5f;
@@ -251,9 +242,9 @@ void BroadPhase<N>::rebuild(float columnSize, int axis) {
   for (std::uint32_t id = 0; id < hot_.size(); ++id) {
     records_[id].stamp = 0;
     cold_[id].large = false;
-    cold_[id].relistedAt = ~0u;
-    hot_[id].listed = false;
-    if (hot_[id].live) relist(id);
+    cold_[id].listed = false;
+    hot_[id] = Hot{};
+    if (cold_[id].live) relist(id);
   }
 }
 
@@ -272,7 +263,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   for (std::size_t k = 0; k < count; ++k) {
     const Entry old = entries[k];
     const Record& r = records[old.id];
-    if (old.stamp != r.stamp || !within<M>(coord, r.lo, r.hi)) continue;
+    if (old.stamp != r.stamp) continue;
     const Entry e{at<N>(r.box.min, axis), at<N>(r.box.max, axis), old.id, old.stamp};
     std::size_t j = n++;
     if (j > 0 && entries[j - 1].min > e.min) {  // out of order: moved back to its place
@@ -283,7 +274,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     }
     entries[j] = e;
   }
-  column.entries.resize(n);
+  // Two entries past the end that no box reaches (comparisons with NaN fail), so the sweep
+  // below needs no bounds checks; dropped after it.
+  column.entries.resize(n + 2);
+  entries = column.entries.data();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  entries[n] = entries[n + 1] = Entry{nan, nan, 0, 0};
 
   // Which entries reach which along the sweep axis, then which of those boxes meet. Mostly an
   // entry reaches none or just the next, in no pattern a branch could follow: both passes
@@ -291,12 +287,12 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   // rare longer reaches make more as they go.
   if (reached_.size() < n) reached_.resize(n);
   std::size_t found = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const float reach = entries[i].max;
     reached_[found] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)};
     found += entries[i + 1].min <= reach;
-    if (i + 2 < n && entries[i + 2].min <= reach) {  // the rare longer reach
-      for (std::size_t j = i + 2; j < n && entries[j].min <= reach; ++j) {
+    if (entries[i + 2].min <= reach) {  // the rare longer reach
+      for (std::size_t j = i + 2; entries[j].min <= reach; ++j) {
         if (reached_.size() < found + n) reached_.resize(found + n);
         reached_[found++] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
       }
@@ -328,6 +324,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     size += meet;
   }
   out.resize(size);
+  column.entries.resize(n);
 }
 
 template <int N>
@@ -358,7 +355,7 @@ void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
   for (std::uint32_t a : large_) {
     const Aabb<N>& boxA = records_[a].box;
     for (std::uint32_t b = 0; b < hot_.size(); ++b) {
-      if (b == a || !hot_[b].live) continue;
+      if (b == a || !cold_[b].live) continue;
       if (cold_[b].large && b < a) continue;  // that pair came from b's turn
       if (!boxA.overlaps(records_[b].box)) continue;
       out.emplace_back(std::min(a, b), std::max(a, b));

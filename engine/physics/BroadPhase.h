@@ -19,9 +19,10 @@ namespace bs::physics {
 // its own columns. From one step to the next the order barely changes, so the insertion sort
 // that restores it costs about one pass. A box is listed with a margin, so that moving within
 // its margin across the columns only needs a check, and moving along the sweep axis never
-// relists it. A box leaving a column is not searched for there: its entry is dropped when that
-// column is next swept. Boxes that would cover too many columns are kept aside and compared
-// with every box. A step costs about one pass over the boxes, whatever the scale of the scene.
+// relists it. A box that changes columns is not searched for in the old ones: a new stamp voids
+// all its entries, which each column drops at its next sweep, and it is listed anew. Boxes that
+// would cover too many columns are kept aside and compared with every box. A step costs about one
+// pass over the boxes, whatever the scale of the scene.
 template <int N>
 class BroadPhase {
  public:
@@ -37,16 +38,16 @@ class BroadPhase {
     if (id >= count_) grow(id);
     const Hot& hot = hot_[id];
     // Checked on the given box, not on the copy just stored: reading that back would wait on
-    // the stores. Comparisons with NaN fail, so a box with NaN takes the slow way.
-    const bool inside = hot.listed && lanes::all<N>((min >= lanes::load<N>(hot.fat.min)) &
-                                                    (max <= lanes::load<N>(hot.fat.max)));
+    // the stores. Comparisons with NaN fail, so a box with NaN, or one not listed, takes the
+    // slow way.
+    const bool inside = lanes::all<N>((min >= hot.fatMin) & (max <= hot.fatMax));
     Aabb<N>& stored = records_[id].box;
     lanes::store<N>(stored.min, min);
     lanes::store<N>(stored.max, max);
     if (!inside) place(id);
   }
   void remove(std::uint32_t id);
-  bool contains(std::uint32_t id) const { return id < hot_.size() && hot_[id].live; }
+  bool contains(std::uint32_t id) const { return id < cold_.size() && cold_[id].live; }
   std::size_t size() const { return live_; }
 
   // Appends each pair of overlapping boxes once, as (lower id, higher id).
@@ -67,17 +68,18 @@ class BroadPhase {
     std::uint32_t stamp = 0;  // of its live column entries; 0: none
     std::uint32_t pad = 0;    // to 48 bytes in 3D: fewer records straddle two cache lines
   };
-  // What every step reads besides the box.
+  // What every step reads besides the box: the box with a margin, as listed; while the box
+  // stays inside, no relisting. NaN while the box is not listed, so that nothing is inside.
   struct Hot {
-    Aabb<N> fat;  // the box with a margin, as listed: while the box stays inside, no relisting
-    bool live = false;
-    bool listed = false;  // in the columns of lo..hi, or in large_
+    lanes::F4 fatMin = lanes::nan();
+    lanes::F4 fatMax = lanes::nan();
   };
   // Only read when a box changes columns.
   struct Cold {
     std::uint32_t lastStamp = 0;
-    unsigned relistedAt = ~0u;  // the search count at its last listing
-    bool large = false;         // covers too many columns: kept in large_ instead
+    bool live = false;
+    bool listed = false;  // in the columns of lo..hi, or in large_
+    bool large = false;   // covers too many columns: kept in large_ instead
   };
   struct Entry {
     float min, max;  // the box's ends on the sweep axis, as of the last search

@@ -93,8 +93,8 @@ template <int N>
 bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
   Shape<N> a = cold_[ia].shape;
   Shape<N> b = cold_[ib].shape;
-  a.center = slots_[ia].center;
-  b.center = slots_[ib].center;
+  a.center = center(ia);
+  b.center = center(ib);
   if (overlaps(a, b)) return true;
   // Apart now; they may still have met on the way, unless they were in contact and have just
   // come apart. (Moving convex shapes meet over one stretch of time, so a pair apart now that
@@ -109,6 +109,19 @@ bool ContactSpace<N>::touching(std::uint32_t ia, std::uint32_t ib) const {
 }
 
 template <int N>
+Vec<N> ContactSpace<N>::center(std::uint32_t index) const {
+  const Slot& slot = slots_[index];
+  if (slot.placedAt == step_) return cold_[index].shape.center;
+  // Nothing moves an object between its volume's refresh and the pairs' tests, so this is the
+  // sum refresh made, to the bit.
+  const Object& o = *slot.object;
+  const glm::vec3 position3 = slot.root ? o.localPosition() : o.position();
+  Vec<N> c;
+  lanes::store<N>(c, lanes::load<N>(inPlane<N>(position3)) + slot.offset);
+  return c;
+}
+
+template <int N>
 [[gnu::always_inline]] inline void ContactSpace<N>::refresh(Slot& slot, std::uint32_t index,
                                                             StepInfo& info) {
   const std::uint32_t motion = slot.motion;
@@ -116,24 +129,23 @@ template <int N>
   const Object& o = *slot.object;
   const bool root = slot.root;  // the usual case: read in place, no parents
   const glm::vec3 position3 = root ? o.localPosition() : o.position();
-  const bool same =
-      slot.placed && slot.volume->formIs(slot.form) &&
-      (root ? sameBits(o.localRotation(), slot.rotation) && sameBits(o.localScale(), slot.scale)
-            : sameBits(o.rotation(), slot.rotation) && sameBits(o.lossyScale(), slot.scale));
+  const bool same = slot.placed && slot.volume->formIs(slot.form) &&
+                    (root ? lanes::sameBits16(o.localRotation(), slot.rotation) &&
+                                sameBits(o.localScale(), slot.scale)
+                          : lanes::sameBits16(o.rotation(), slot.rotation) &&
+                                sameBits(o.lossyScale(), slot.scale));
   lanes::F4 c;
   if (!same) {
     place(index, slot.volume->currentForm(), {position3, o.rotation(), o.lossyScale()});
-    c = lanes::load<N>(slot.center);
+    c = lanes::load<N>(cold_[index].shape.center);
   } else {
-    c = lanes::load<N>(inPlane<N>(position3)) + lanes::load<N>(slot.offset);
-    lanes::store<N>(slot.center, c);
+    c = lanes::load<N>(inPlane<N>(position3)) + slot.offset;
   }
-  // The bounds of the shape now, stretched back over the step's motion, from the local copies:
-  // reading the slot's back would wait on the stores.
+  // The bounds of the shape now, stretched back over the step's motion.
   const lanes::F4 moved = motion != kNoMotion
                               ? lanes::load<N>(inPlane<N>(info.motions[motion].displacement))
                               : lanes::F4{0.0f, 0.0f, 0.0f, 0.0f};
-  const lanes::F4 extent = lanes::load<N>(slot.extent);
+  const lanes::F4 extent = slot.extent;
   broadPhase_.set(index, c - extent - lanes::forwardPart(moved),
                   c + extent - lanes::backwardPart(moved));
 }
@@ -144,9 +156,9 @@ void ContactSpace<N>::place(std::uint32_t index, const Form& form, const Pose& p
   Shape<N>& shape = cold_[index].shape;
   shape = physics::place<N>(form, pose);
   const Aabb<N> box = bounds(shape);
-  slot.center = shape.center;
-  slot.offset = shape.center - inPlane<N>(pose.position);
-  slot.extent = (box.max - box.min) * 0.5f;
+  slot.placedAt = step_;
+  slot.offset = lanes::load<N>(shape.center - inPlane<N>(pose.position));
+  slot.extent = lanes::load<N>((box.max - box.min) * 0.5f);
   slot.form = form;
   slot.rotation = pose.rotation;
   slot.scale = pose.scale;
@@ -175,13 +187,14 @@ void ContactSpace<N>::refreshAll(StepInfo& info) {
       continue;
     }
     refresh(slot, i, info);
-    slot.inBroadPhase = true;
+    if (!slot.inBroadPhase) slot.inBroadPhase = true;  // written only when it changes
   }
 }
 
 template <int N>
 void ContactSpace<N>::step(StepInfo& info, std::vector<ContactEvent>& events) {
   motions_ = info.motions;
+  ++step_;
   refreshAll(info);
 
   candidates_.clear();

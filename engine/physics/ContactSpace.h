@@ -59,24 +59,26 @@ class ContactSpace {
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
-  // What every step reads and writes of a volume, packed together; the shapes, read only for
-  // the pairs the broad phase finds, live apart.
-  struct Slot {
+  // What every step reads of a volume, packed together in two cache lines that the usual step
+  // only reads; the shapes, read only for the pairs the broad phase finds, live apart. (In
+  // this order, which leaves no padding before the vector lanes.)
+  struct alignas(64) Slot {
     TriggerVolumeBase<N>* volume = nullptr;  // null: free
     Object* object = nullptr;
     std::uint32_t motion = kNoMotion;  // the record of the body that moves it
     bool root = false;                 // its object has no parent: its transform is world space
-    Vec<N> center{0.0f};               // of its shape, as of this step
-    Vec<N> offset{0.0f};               // of the shape's centre from the object's position
-    Vec<N> extent{0.0f};               // half the size of its bounds
-    // What the shape was placed from: while the form, turn and scale stay, only the centre
-    // moves (the usual case: things fly without turning).
-    Form form;
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
     bool placed = false;
     bool inBroadPhase = false;
+    std::uint64_t placedAt = ~std::uint64_t{0};  // the step that placed its shape last
+    // What the shape was placed from: while the form, turn and scale stay, only the centre
+    // moves (the usual case: things fly without turning).
+    glm::vec3 scale{1.0f};
+    lanes::F4 offset{};  // of the shape's centre from the object's position
+    lanes::F4 extent{};  // half the size of its bounds
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Form form;
   };
+  static_assert(sizeof(Slot) == 128);
   // Read only for the pairs the broad phase finds, and when a volume comes or goes.
   struct Cold {
     Shape<N> shape;  // its centre is the slot's
@@ -94,6 +96,8 @@ class ContactSpace {
   void refresh(Slot& slot, std::uint32_t index, StepInfo& info);
   void place(std::uint32_t index, const Form& form, const Pose& pose);  // shape anew
   void refreshAll(StepInfo& info);
+  // The centre of the volume's shape at this step, as refresh found it.
+  Vec<N> center(std::uint32_t index) const;
   bool valid(const Contact& c) const {
     return cold_[c.a].generation == c.generationA && cold_[c.b].generation == c.generationB;
   }
@@ -101,6 +105,7 @@ class ContactSpace {
   bool touching(std::uint32_t a, std::uint32_t b) const;
 
   const Motion* motions_ = nullptr;  // the bodies' records, during a step
+  std::uint64_t step_ = 0;
   std::vector<Slot> slots_;
   std::vector<Cold> cold_;
   std::vector<std::uint32_t> free_;

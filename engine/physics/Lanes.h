@@ -5,6 +5,8 @@
 // positions and bounds. Lanes beyond a vector's N hold 0.
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/physics/Shapes.h"
 
@@ -26,7 +28,13 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline void store(Vec<N>& v, F4 lanes) {
-  for (int i = 0; i < N; ++i) v[i] = lanes[i];
+  static_assert(sizeof(Vec<N>) == N * sizeof(float));
+  std::memcpy(&v, &lanes, sizeof(Vec<N>));
+}
+
+[[gnu::always_inline]] inline F4 nan() {
+  const float n = __builtin_nanf("");
+  return F4{n, n, n, n};
 }
 
 [[gnu::always_inline]] inline I4 bits(F4 v) { return reinterpret_cast<I4>(v); }
@@ -35,9 +43,24 @@ template <int N>
 // Whether `mask` (comparison results, -1 or 0 per lane) is set in each of the first N lanes.
 template <int N>
 [[gnu::always_inline]] inline bool all(I4 mask) {
+#if defined(__SSE__)
+  constexpr int kLanes = (1 << N) - 1;
+  return (__builtin_ia32_movmskps(floats(mask)) & kLanes) == kLanes;
+#else
   bool out = true;
   for (int i = 0; i < N; ++i) out &= mask[i] != 0;
   return out;
+#endif
+}
+
+// Whether the 16 bytes of `a` and `b` are the same to the bit, in one comparison.
+template <class T>
+[[gnu::always_inline]] inline bool sameBits16(const T& a, const T& b) {
+  static_assert(sizeof(T) == 16 && std::is_trivially_copyable_v<T>);
+  I4 x, y;
+  std::memcpy(&x, &a, 16);
+  std::memcpy(&y, &b, 16);
+  return all<4>(x == y);
 }
 
 // v where v ≥ 0 (or NaN), else 0; and v where v ≤ 0 (or NaN), else 0: glm::max(v, 0) and

@@ -133,7 +133,9 @@ class CircleVolume2D : public TriggerVolume2D {
   template <class R>
   static void reflect(R& r) {
     TriggerVolume2D::reflect(r);
-    r.field("center", &CircleVolume2D::center).field("radius", &CircleVolume2D::radius).nonNegative();
+    r.field("center", &CircleVolume2D::center)
+        .field("radius", &CircleVolume2D::radius)
+        .nonNegative();
   }
   CircleVolume2D() : TriggerVolume2D(Build::Circle2D) {}
   physics::Form form() const final {

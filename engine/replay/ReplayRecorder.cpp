@@ -58,9 +58,7 @@ void ReplayRecorder::sceneReplaced(World& world) {
   s.screen = ui_ ? ui_->screenSize() : glm::vec2(0.0f);
   if (ui_) s.insets = ui_->insets();
   if (const auto* adverts = world.system<LocalAdvertService>()) {
-    s.adverts = {{"fill", adverts->fillRate()},
-                 {"latency", adverts->latency()},
-                 {"rewardedSeconds", adverts->rewardedSeconds()}};
+    s.adverts = adverts->tuning();
   }
   if (hooks_.captureGame) s.game = hooks_.captureGame(world);
   pendingStart_ = std::move(s);

@@ -95,10 +95,9 @@ void ReplayWatch::begin() {
   kept_.random = world_.random().state();
   kept_.quality = world_.quality().level();
   kept_.screen = ui ? ui->screenSize() : glm::vec2(0.0f);
+  kept_.insets = ui ? ui->insets() : Insets{};
   if (const auto* adverts = world_.system<LocalAdvertService>()) {
-    kept_.adverts = {{"fill", adverts->fillRate()},
-                     {"latency", adverts->latency()},
-                     {"rewardedSeconds", adverts->rewardedSeconds()}};
+    kept_.adverts = adverts->tuning();
   }
   kept_.game = recorder->hooks().captureGame ? recorder->hooks().captureGame(world_) : Json();
   world_.settings().hold();
@@ -150,12 +149,10 @@ void ReplayWatch::putBack() {
     ui->setFeedOnly(false);
     ui->dropPointers();
     ui->setScreenSize(kept_.screen.x, kept_.screen.y);
+    ui->setInsets(kept_.insets);
   }
   if (auto* adverts = world_.system<LocalAdvertService>(); adverts && kept_.adverts.is_object()) {
-    adverts->setFillRate(kept_.adverts.value("fill", 1.0));
-    adverts->setLatency(kept_.adverts.value("latency", LocalAdvertService::kDefaultLatency));
-    adverts->setRewardedSeconds(
-        kept_.adverts.value("rewardedSeconds", LocalAdvertService::kDefaultRewardedSeconds));
+    adverts->setTuning(kept_.adverts);
   }
   if (auto* recorder = world_.system<ReplayRecorder>(); recorder && recorder->hooks().restoreGame) {
     recorder->hooks().restoreGame(world_, kept_.game);

@@ -59,6 +59,7 @@ class ReplayWatch : public System {
     std::string random;
     int quality = 0;
     glm::vec2 screen{0.0f};
+    Insets insets;
     Json adverts;
     Json game;
   };

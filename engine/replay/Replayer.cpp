@@ -61,12 +61,7 @@ bool Replayer::restoreStart() {
     ui->setInsets(s.insets);
     ui->setFeedOnly(true);
   }
-  if (auto* adverts = world_.system<LocalAdvertService>()) {
-    adverts->setFillRate(s.adverts.value("fill", 1.0));
-    adverts->setLatency(s.adverts.value("latency", LocalAdvertService::kDefaultLatency));
-    adverts->setRewardedSeconds(
-        s.adverts.value("rewardedSeconds", LocalAdvertService::kDefaultRewardedSeconds));
-  }
+  if (auto* adverts = world_.system<LocalAdvertService>()) adverts->setTuning(s.adverts);
   if (recorder_->hooks().restoreGame) recorder_->hooks().restoreGame(world_, s.game);
   if (!scenes(world_).load(world_, s.scene)) {
     error_ = "the recording's scene \"" + s.scene + "\" cannot be loaded";

@@ -120,6 +120,10 @@ class WatchReplay : public ::testing::Test {
     const auto settings = world().settings().all();
     const int score = game::Score_Script::Score;
     const std::uint64_t lastFrames = world().system<ReplayRecorder>()->last()->endFrame();
+    // The phone has turned since the run: the replay lays out as recorded, then the insets of
+    // the moment come back.
+    const Insets notch{44.0f, 0.0f, 21.0f, 0.0f};
+    ui().setInsets(notch);
 
     EXPECT_TRUE(tap(button)) << button;
     runner_->runFrames(2);
@@ -130,6 +134,7 @@ class WatchReplay : public ::testing::Test {
     EXPECT_EQ(world().sceneName(), game::kStagePanelScene);
     EXPECT_EQ(game::Score_Script::Score, score);
     EXPECT_EQ(world().settings().all(), settings);
+    EXPECT_EQ(ui().insets(), notch);
     world().settings().flush();
     EXPECT_EQ(storedFiles(dir_), files) << "nothing stored changed, no run was saved";
     EXPECT_EQ(world().system<ReplayRecorder>()->last()->endFrame(), lastFrames);
