@@ -12,7 +12,7 @@ constexpr int kCoordLimit = (1 << 20) - 1;
 // A box that would cover more columns than this is compared with every box instead.
 constexpr int kMaxColumnsPerBox = 64;
 // Columns are about this many times the boxes' mean size wide.
-constexpr float kColumnsPerMeanSize = 3.0f;
+constexpr float kColumnsPerMeanSize = 4.0f;
 // A listed box keeps this fraction of a column around it.
 constexpr float kMarginPerColumn = 0.04f;
 // Every this many searches the column size and the sweep axis are checked against the sizes
