@@ -259,8 +259,14 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   const std::size_t count = column.entries.size();
   // Refresh the ends, drop the entries of boxes that left the column, and restore the order
   // (nearly kept since the last step: insertion sort) in one pass.
+  // The records are read in the column's order, not theirs: fetched a few entries ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < std::min(count, kAhead); ++k) {
+    __builtin_prefetch(&records[entries[k].id]);
+  }
   std::size_t n = 0;
   for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) __builtin_prefetch(&records[entries[k + kAhead].id]);
     const Entry old = entries[k];
     const Record& r = records[old.id];
     if (old.stamp != r.stamp) continue;
