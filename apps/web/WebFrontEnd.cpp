@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/replay/ReplayWatch.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -131,10 +132,14 @@ void WebFrontEnd::frame(double dt) {
     if (held_) releaseAll();
   }
   if (canvas_.fitToPage()) fitInterface();
-  if (held_) return;
-  world_->frame(dt);
+  if (held_) {
+    replayPace_.reset();
+    return;
+  }
+  const bool ran = runWorld(dt);
   if (audio_) audio_->pump();
-  render();
+  // With no frame run the picture is as it was: the canvas keeps showing it.
+  if (ran) render();
   const bool quit = world_->quitRequested() && !quitting_;
   if (quit) {
     quitting_ = true;
@@ -145,6 +150,26 @@ void WebFrontEnd::frame(double dt) {
     WebStorage::sync();
   }
   if (quit) bs_page_close();
+}
+
+bool WebFrontEnd::runWorld(double dt) {
+  // Animation frames come at the display's rate, 120 Hz on some phones; a replay keeps the pace
+  // it was recorded at (the desktop's loop waits for each of its frames instead).
+  const auto* watch = world_->system<ReplayWatch>();
+  std::optional<double> next = watch ? watch->nextFrameTime() : std::nullopt;
+  if (!next) {
+    replayPace_.reset();
+    world_->frame(dt);
+    return true;
+  }
+  replayPace_.elapse(dt);
+  bool ran = false;
+  while (next && replayPace_.take(*next)) {
+    world_->frame(dt);  // the replay runs its recorded frame time, whatever dt says
+    ran = true;
+    next = watch->nextFrameTime();
+  }
+  return ran;
 }
 
 void WebFrontEnd::fitInterface() {

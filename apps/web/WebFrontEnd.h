@@ -12,6 +12,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/ViewQuality.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/replay/ReplayPace.h"
 
 namespace bs {
 
@@ -40,7 +41,8 @@ class WebFrontEnd {
 
   // One animation frame: the page's size and safe area, then the world's frame of `dt` real seconds
   // (unless held), its sound and its picture. After a write of the stored settings, the browser's
-  // copy is synced.
+  // copy is synced. A replay watched in the game keeps its recorded pace instead: its frames run
+  // as they fall due on the page's clock, none or a few in one animation frame.
   void frame(double dt);
   // Whether the game is held (the page is in portrait).
   bool held() const { return held_; }
@@ -59,6 +61,8 @@ class WebFrontEnd {
  private:
   // The interface to the canvas's size and safe area.
   void fitInterface();
+  // Runs the world's frames due in this animation frame; false when none ran.
+  bool runWorld(double dt);
   void render();
   void releaseAll();
 
@@ -73,6 +77,7 @@ class WebFrontEnd {
   bool held_ = false;
   bool quitting_ = false;  // the game asked to quit: the settings are saved, the app closes
   ViewQuality quality_;
+  ReplayPace replayPace_;
   std::uint64_t settingsWrites_ = 0;
 };
 

@@ -35,3 +35,27 @@ Module['listFiles'] = function(path) {
   }
 };
 Module['readTextFile'] = function(path) { return FS.readFile(path, {encoding: 'utf8'}); };
+
+// While the game's code is still compiling, the page's thread is free: the slow parts of
+// starting that need none of it begin now. The settings' database is opened (a first visit
+// creates it), and the game's opening of /settings (main.cpp) finds it open ...
+try {
+  IDBFS.getDB('/settings', function() {});
+} catch (e) {
+  // The game finds out for itself, and says so.
+}
+// ... and the WebGL 2 context is made with the attributes the game asks for
+// (engine/platform/web/WebCanvas.cpp): a canvas has one context of a kind, so the game's request
+// gets this one. Its extensions are enabled as the GL layer enables them all.
+try {
+  const gl = Module['canvas'].getContext('webgl2', {
+    'alpha': false, 'depth': false, 'stencil': false, 'antialias': false,
+    'premultipliedAlpha': true, 'preserveDrawingBuffer': false,
+    'powerPreference': 'high-performance', 'failIfMajorPerformanceCaveat': false,
+  });
+  for (const name of (gl && gl.getSupportedExtensions()) || []) {
+    if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
+  }
+} catch (e) {
+  // The game says what is missing when it asks.
+}

@@ -26,6 +26,8 @@
 #include "apps/web/PageBench.h"
 #include "apps/web/WebFrontEnd.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/render/Icons.h"
+#include "engine/render/Models.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
@@ -38,6 +40,7 @@ EM_JS(void, bs_page_no_game, (const char* why), {
 // When the first frame was drawn, in milliseconds from the navigation (for the bench).
 EM_JS(void, bs_page_first_frame, (), {
   Module.firstFrameAt = performance.now();
+  if (Module.onFirstFrame) Module.onFirstFrame();
 });
 EM_JS(void, bs_page_bench_ready, (), {
   Module.benchReady = true;
@@ -259,5 +262,9 @@ int main(int argc, char** argv) {
     bs_page_no_game(e.what());
     return 1;
   }
+  // The first frame draws models and icons; they need no settings, so they are built while the
+  // browser is still busy opening the store and laying out the canvas.
+  bs::ModelLibrary::shared(kAssets);
+  bs::IconLibrary::shared(kAssets);
   return 0;
 }

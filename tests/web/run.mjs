@@ -172,16 +172,21 @@ test('space fires as on the desktop; a hidden page pauses the stage and syncs th
   await page.context().close();
 });
 
-test('a run is recorded in the browser store and kept over a reload; watching it stores nothing',
-     async () => {
-  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=3');
-  await intoStageOne(page);
-  await tap(page, 'Back_Button');  // giving up: the game-over panel, and its advert
+// Leaves the stage: the game-over panel, past its advert, with its watch button in reach.
+async function giveUp(page) {
+  await tap(page, 'Back_Button');
   const watch = () => Module.screenRect('Watch')?.reachable;
   await until(page, () => Module.screenRect('Watch')?.reachable ||
                   Module.screenRect('AdvertClose')?.reachable, 'the game-over panel');
   if (!(await page.evaluate(watch))) await tap(page, 'AdvertClose');
   await until(page, watch, "the panel's watch button");
+}
+
+test('a run is recorded in the browser store and kept over a reload; watching it stores nothing',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=3');
+  await intoStageOne(page);
+  await giveUp(page);
   const replays = () => Module.listFiles('/settings/replays');
   await until(page, () => Module.listFiles('/settings/replays')?.includes('best-2.jsonl'),
               'the run saved');
@@ -205,6 +210,46 @@ test('a run is recorded in the browser store and kept over a reload; watching it
                best);
   assert.deepEqual(console.errors, []);
   await page.context().close();
+});
+
+test('a watched replay keeps its recorded pace on a display faster than the one it was played on',
+     async () => {
+  // The page's animation frames at a rate the test sets: the run is played at 12.5 frames a
+  // second, then watched at up to 250 (one device pixel to a CSS pixel, so that the software
+  // renderer keeps up). Unpaced, the replay would run many times faster than it was played.
+  const context = await browser.phone({deviceScaleFactor: 1});
+  await context.addInitScript(() => {
+    window.frameInterval = 80;
+    window.requestAnimationFrame = (f) => setTimeout(() => f(performance.now()), frameInterval);
+  });
+  const {page, console} = await openGame(context, server.url + '?seed=5');
+  // The game's frames a real second over about two seconds, and the last scene seen.
+  const rate = async () => {
+    const sample = () => page.evaluate(() => {
+      const d = Module.dumpState();
+      return {wall: performance.now() / 1000, frame: d.frame, scene: d.scene};
+    });
+    const a = await sample();
+    await page.waitForTimeout(2000);
+    const b = await sample();
+    return {perSecond: (b.frame - a.frame) / (b.wall - a.wall), scene: b.scene};
+  };
+  await intoStageOne(page);
+  const played = await rate();
+  await page.waitForTimeout(2000);
+  await giveUp(page);
+  await page.evaluate(() => { window.frameInterval = 4; });
+  await tap(page, 'Watch');
+  await until(page, () => Module.dumpState().scene === '2', 'the replay playing the stage');
+  // The replay shows the stage from its start: at the pace it was played, it is still there
+  // two seconds on (the run lasted four and more).
+  const watched = await rate();
+  assert.equal(watched.scene, '2', 'the replay is still playing');
+  const pace = watched.perSecond / played.perSecond;
+  assert.ok(pace > 0.6 && pace < 1.5,
+            `frames a second: ${watched.perSecond} watched, ${played.perSecond} played`);
+  assert.deepEqual(console.errors, []);
+  await context.close();
 });
 
 test('in portrait a card asks to turn the phone and the game waits; turning back plays on',

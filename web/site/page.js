@@ -12,9 +12,30 @@
     if (/^[a-z]+$/.test(name)) args.push('--' + name + '=' + value);
   }
 
+  // The game's code compiles while it downloads (streamed where the server says it is wasm),
+  // begun before the game's script has arrived.
+  const wasm = fetch('app.wasm', {credentials: 'same-origin'}).then(function(response) {
+    if (!response.ok) throw new Error('app.wasm: ' + response.status);
+    const streamed = WebAssembly.compileStreaming &&
+        (response.headers.get('Content-Type') || '').startsWith('application/wasm');
+    return streamed ? WebAssembly.compileStreaming(response) :
+                      response.arrayBuffer().then(function(b) { return WebAssembly.compile(b); });
+  });
+
   window.Module = {
     arguments: args,
     canvas: document.getElementById('canvas'),
+    instantiateWasm: function(imports, receive) {
+      wasm.then(function(module) {
+        return WebAssembly.instantiate(module, imports).then(function(instance) {
+          receive(instance, module);
+        });
+      }).catch(function(e) {
+        console.error('Broadside cannot start: ' + e);
+        window.Module.onNoGame(String(e));
+      });
+      return {};
+    },
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
     setStatus: function(text) {
@@ -71,12 +92,13 @@
     document.addEventListener(type, firstTap, true);
   }
 
+  // The worker's first install downloads every file again: only once the game is on screen.
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname ===
       'localhost' || location.hostname === '127.0.0.1')) {
-    window.addEventListener('load', function() {
+    window.Module.onFirstFrame = function() {
       navigator.serviceWorker.register('sw.js').catch(function(e) {
         console.warn('Broadside: no offline copy (' + e + ')');
       });
-    });
+    };
   }
 })();
