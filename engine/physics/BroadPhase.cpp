@@ -12,7 +12,7 @@ constexpr int kCoordLimit = (1 << 20) - 1;
 // A box that would cover more columns than this is compared with every box instead.
 constexpr int kMaxColumnsPerBox = 64;
 // Columns are about this many times the boxes' mean size wide.
-constexpr float kColumnsPerMeanSize = 3.0f;
+constexpr float kColumnsPerMeanSize = 4.0f;
 // A listed box keeps this fraction of a column around it.
 constexpr float kMarginPerColumn = 0.04f;
 // Every this many searches the column size and the sweep axis are checked against the sizes
@@ -259,8 +259,14 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
   const std::size_t count = column.entries.size();
   // Refresh the ends, drop the entries of boxes that left the column, and restore the order
   // (nearly kept since the last step: insertion sort) in one pass.
+  // The records are read in the column's order, not theirs: fetched a few entries ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < std::min(count, kAhead); ++k) {
+    __builtin_prefetch(&records[entries[k].id]);
+  }
   std::size_t n = 0;
   for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) __builtin_prefetch(&records[entries[k + kAhead].id]);
     const Entry old = entries[k];
     const Record& r = records[old.id];
     if (old.stamp != r.stamp) continue;
