@@ -6,7 +6,9 @@
 // A load is the scene manager's load and the scene put in place (objects built, creation and
 // activation hooks run, music that plays on activation started).
 //
-//     build/default/bench/load_bench [--scene NAME]     (one scene in this process, to profile)
+//     build/default/bench/load_bench [--scene NAME [--first]]
+//
+// `--scene` measures one scene in this process, to profile (`--first`: its first load alone).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,6 +39,19 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Milliseconds of CPU this thread has had: on a busy machine the wall time of a load is mostly
+// other processes' turns, its CPU time much less so.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct Span {
+  double wall = 0;
+  double cpu = 0;
+};
+
 struct Game {
   TypeRegistry types;
   std::unique_ptr<World> world;
@@ -52,14 +68,15 @@ struct Game {
   }
 
   // Milliseconds for a load of `scene` put in place.
-  double load(const std::string& scene) {
+  Span load(const std::string& scene) {
     const auto start = Clock::now();
+    const double cpuStart = cpuMs();
     if (!scenes(*world).load(*world, scene)) {
       std::cerr << "scene \"" << scene << "\" did not load\n";
       std::exit(1);
     }
     scenes(*world).applyPending(*world);
-    return msSince(start);
+    return {msSince(start), cpuMs() - cpuStart};
   }
 };
 
@@ -102,35 +119,48 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The first load, the frame after it, and the median repeated load.
+// The first load (wall and CPU time), the frame after it, and the median repeated load (wall and
+// CPU time).
 std::vector<double> measureScene(const std::string& scene) {
   Game game;
-  const double first = game.load(scene);
+  const Span first = game.load(scene);
   auto start = Clock::now();
   game.world->frame(kDt);
   const double firstFrame = msSince(start);
   std::vector<double> repeated;
+  std::vector<double> repeatedCpu;
   for (int i = 0; i < kRepeats; ++i) {
-    repeated.push_back(game.load(scene));
+    const Span again = game.load(scene);
+    repeated.push_back(again.wall);
+    repeatedCpu.push_back(again.cpu);
     game.world->frame(kDt);
   }
-  return {first, firstFrame, median(repeated)};
+  return {first.wall, first.cpu, firstFrame, median(repeated), median(repeatedCpu)};
 }
 
 std::vector<double> measureStartUp() {
   const auto start = Clock::now();
+  const double cpuStart = cpuMs();
   Game game;
   game.load(scenes(*game.world).buildList().front());
   game.world->frame(kDt);
-  return {msSince(start)};
+  return {msSince(start), cpuMs() - cpuStart};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--scene") {  // one scene in this process, to profile
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--scene") {
+    if (argc == 4 && std::string(argv[3]) == "--first") {
+      Game game;
+      const Span first = game.load(argv[2]);
+      std::printf("first load %.2f (cpu %.2f)\n", first.wall, first.cpu);
+      std::fflush(stdout);
+      std::_Exit(0);  // the world's teardown is not a load's
+    }
     const std::vector<double> figures = measureScene(argv[2]);
-    std::printf("first load %.2f, repeated load %.2f\n", figures[0], figures[2]);
+    std::printf("first load %.2f (cpu %.2f), repeated load %.2f (cpu %.2f)\n", figures[0],
+                figures[1], figures[3], figures[4]);
     return 0;
   }
   std::vector<std::string> buildList;
@@ -141,18 +171,27 @@ int main(int argc, char** argv) {
     buildList = scenes(probe).buildList();
   }
   inFreshProcess([&] { return measureScene(buildList.front()); });  // warms the file cache
-  std::printf("medians of %d processes; milliseconds\n", kProcesses);
+  std::printf("medians of %d processes; milliseconds of wall time (of CPU time)\n", kProcesses);
   for (const std::string& scene : buildList) {
-    std::vector<std::vector<double>> runs(3);
+    std::vector<std::vector<double>> runs(5);
     for (int i = 0; i < kProcesses; ++i) {
       const std::vector<double> figures = inFreshProcess([&] { return measureScene(scene); });
       for (std::size_t k = 0; k < runs.size(); ++k) runs[k].push_back(figures.at(k));
     }
-    std::printf("scene %-16s first load %6.2f  (the frame after it %5.2f)  repeated load %5.2f\n",
-                ("\"" + scene + "\"").c_str(), median(runs[0]), median(runs[1]), median(runs[2]));
+    std::printf(
+        "scene %-17s first load %6.2f (%5.2f)  the frame after it %5.2f  repeated load %5.2f "
+        "(%5.2f)\n",
+        ("\"" + scene + "\"").c_str(), median(runs[0]), median(runs[1]), median(runs[2]),
+        median(runs[3]), median(runs[4]));
   }
   std::vector<double> startUps;
-  for (int i = 0; i < kProcesses; ++i) startUps.push_back(inFreshProcess(measureStartUp).at(0));
-  std::printf("start-up to the first frame of the main menu %.2f\n", median(startUps));
+  std::vector<double> startUpsCpu;
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::vector<double> figures = inFreshProcess(measureStartUp);
+    startUps.push_back(figures.at(0));
+    startUpsCpu.push_back(figures.at(1));
+  }
+  std::printf("start-up to the first frame of the main menu %.2f (%.2f)\n", median(startUps),
+              median(startUpsCpu));
   return 0;
 }

@@ -236,6 +236,8 @@ Command StagePilot::decide(const Sight& sight, const Gun& gun) {
   const Goal* best = nullptr;
   float bestUtility = 0.0f;
   for (Goal& g : goals) {
+    // Danger only ever takes away: a goal worth no more than the best so far cannot beat it.
+    if (best && g.utility <= bestUtility) continue;
     const float utility = g.utility - kDangerCost * danger(sight, hazards, g.at);
     if (!best || utility > bestUtility) {
       best = &g;

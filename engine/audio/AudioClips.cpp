@@ -39,15 +39,15 @@ bool AudioClips::isClipName(std::string_view name) {
   return AssetLibrary::isSafeName(name) && name.find(' ') == std::string_view::npos;
 }
 
-ClipFill::ClipFill(SoundDesc sound, std::vector<float>& samples) : writer_(std::move(sound)) {
-  samples.assign(writer_.size(), 0.0f);
-  out_ = samples.data();
-}
+ClipFill::ClipFill(SoundDesc sound, std::vector<float>& samples)
+    : writer_(std::move(sound)), samples_(samples), size_(writer_.size()) {}
 
 void ClipFill::fillTo(std::size_t end) {
   const std::lock_guard lock(mutex_);
   if (writer_.written() >= end) return;
-  writer_.write(end, out_);
+  // Held whole from the first sample written, so that what has been read never moves.
+  if (samples_.size() != size_) samples_.assign(size_, 0.0f);
+  writer_.write(end, samples_.data());
   ready_.store(writer_.written(), std::memory_order_release);
 }
 
@@ -105,13 +105,30 @@ class ClipStore {
       if (entry.clip && entry.text == text) return entry.clip;  // another thread was first
       entry = {text, made};
     }
-    post([this, made] { write(*made); });
+    if (writingAhead()) post([this, made] { write(*made); });
     return made;
   }
 
-  // Reads and synthesises every clip of `folder` on the worker, once per folder.
+  // Reads and synthesises every clip of `folder` on the worker, once per folder, and from now on
+  // every new clip as soon as it is made. Nothing is written ahead before the first call: a
+  // process that only ever plays without a listener (headless) needs the clips' lengths alone,
+  // and samples are written when something reads them.
   void prefetch(const std::filesystem::path& assetsDir) {
-    if (!BROADSIDE_CLIP_WORKER || assetsDir.empty()) return;
+    if (!BROADSIDE_CLIP_WORKER) return;
+    std::vector<std::shared_ptr<const AudioClip>> unwritten;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!writingAhead_) {
+        writingAhead_ = true;
+        for (const auto& [key, entry] : entries_) {
+          if (entry.clip->fill && entry.clip->fill->ready() < entry.clip->size()) {
+            unwritten.push_back(entry.clip);
+          }
+        }
+      }
+    }
+    for (auto& made : unwritten) post([this, made] { write(*made); });
+    if (assetsDir.empty()) return;
     {
       const std::lock_guard lock(mutex_);
       if (!prefetched_.insert(assetsDir.lexically_normal().generic_string()).second) return;
@@ -138,9 +155,14 @@ class ClipStore {
     std::shared_ptr<const AudioClip> clip;
   };
 
+  bool writingAhead() {
+    const std::lock_guard lock(mutex_);
+    return writingAhead_;
+  }
+
   // Writes the whole clip a stretch at a time, giving way when the store closes.
   void write(const AudioClip& clip) {
-    for (std::size_t at = clip.fill->ready(); at < clip.samples.size() && !stopping();
+    for (std::size_t at = clip.fill->ready(); at < clip.size() && !stopping();
          at = clip.fill->ready()) {
       clip.fill->fillTo(at + kStretch);
     }
@@ -177,7 +199,7 @@ class ClipStore {
   }
 
   std::condition_variable wake_;
-  std::deque<std::function<void()> > jobs_;
+  std::deque<std::function<void()>> jobs_;
   std::thread worker_;
   bool stopping_ = false;
 #endif
@@ -185,6 +207,7 @@ class ClipStore {
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
   std::set<std::string> prefetched_;
+  bool writingAhead_ = false;
 };
 
 }  // namespace

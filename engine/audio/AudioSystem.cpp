@@ -11,13 +11,18 @@ namespace {
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {
-  clips_.prefetch();  // so that no clip's first play waits for its synthesis
+AudioSystem::AudioSystem(std::filesystem::path assetsDir) : clips_(std::move(assetsDir)) {}
+
+void AudioSystem::setDevicePulls(bool pulls) {
+  devicePulls_ = pulls;
+  // Someone listens from now on: have every clip written ahead, so that no first play waits for
+  // its synthesis.
+  if (pulls) clips_.prefetch();
 }
 
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip,
                                        const VoiceStart& start) {
-  if (!clip || clip->samples.empty()) return 0;
+  if (!clip || clip->size() == 0) return 0;
   if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
   Voice v;
   v.id = nextId_++;
@@ -73,17 +78,18 @@ void AudioSystem::setBusVolume(Bus bus, float volume) {
 }
 
 bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames) {
-  const std::vector<float>& samples = voice.clip->samples;
+  const AudioClip& clip = *voice.clip;
+  const std::size_t length = clip.size();
   std::size_t done = 0;
   while (done < frames) {
-    if (voice.position >= samples.size()) {
+    if (voice.position >= length) {
       if (!voice.loop) return false;
       voice.position = 0;
     }
-    const std::size_t n = std::min(frames - done, samples.size() - voice.position);
+    const std::size_t n = std::min(frames - done, length - voice.position);
     if (out) {
-      voice.clip->prepare(voice.position + n);
-      const float* in = samples.data() + voice.position;
+      clip.prepare(voice.position + n);
+      const float* in = clip.samples.data() + voice.position;
       const float gain = voice.gain * level;
       for (std::size_t i = 0; i < n; ++i) out[done + i] += in[i] * gain;
     }
@@ -91,11 +97,11 @@ bool AudioSystem::mix(Voice& voice, float level, float* out, std::size_t frames)
     done += n;
   }
   // A clip mixed to its very end has ended, so isPlaying() turns false on the frame it finishes.
-  return voice.loop || voice.position < samples.size();
+  return voice.loop || voice.position < length;
 }
 
 bool AudioSystem::skip(Voice& voice, std::uint64_t frames) {
-  const std::uint64_t length = voice.clip->samples.size();
+  const std::uint64_t length = voice.clip->size();
   const std::uint64_t at = voice.position + frames;
   if (voice.loop) {
     voice.position = length == 0 ? 0 : static_cast<std::size_t>(at % length);

@@ -67,7 +67,8 @@ class AudioSystem : public System {
   // `frames` samples; silence while paused. The sum is clipped to -1..1.
   void render(float* out, std::size_t frames);
 
-  void setDevicePulls(bool pulls) { devicePulls_ = pulls; }
+  // Also has the clips synthesised ahead of their play once a device pulls.
+  void setDevicePulls(bool pulls);
   // What a headless frame renders at most: one second. A longer frame (a runner's frame time
   // from a file) moves the voices on by the rest without mixing it.
   static constexpr std::size_t kMaxRenderedPerFrame = kAudioSampleRate;

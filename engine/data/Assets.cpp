@@ -1,10 +1,17 @@
 #include "engine/data/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/detail/input/json_sax.hpp>
-#include <set>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -18,8 +25,7 @@ LoadError::LoadError(std::string file, std::string jsonPath, const std::string& 
 
 namespace {
 
-std::string pointerPart(std::string_view key) {
-  std::string out;
+void appendPointerPart(std::string& out, std::string_view key) {
   for (char ch : key) {
     if (ch == '~') {
       out += "~0";
@@ -29,6 +35,11 @@ std::string pointerPart(std::string_view key) {
       out += ch;
     }
   }
+}
+
+std::string pointerPart(std::string_view key) {
+  std::string out;
+  appendPointerPart(out, key);
   return out;
 }
 
@@ -38,6 +49,40 @@ std::string at(const std::string& path, std::string_view key) {
 std::string at(const std::string& path, std::size_t index) {
   return path + "/" + std::to_string(index);
 }
+
+// Where a value sits in its data file, made into text (a JSON pointer) only for a message: each
+// level refers to the one above it, which outlives it on the compiler's stack.
+class JsonPath {
+ public:
+  JsonPath() = default;  // the document itself
+  JsonPath(const JsonPath& up, std::string_view key) : up_(&up), key_(key) {}
+  JsonPath(const JsonPath& up, std::size_t index) : up_(&up), index_(index) {}
+  std::string text() const {
+    std::string out;
+    appendTo(out);
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  // As deep as the JSON, which is bounded.
+  void appendTo(std::string& out) const {
+    if (!up_) return;
+    up_->appendTo(out);
+    out += '/';
+    if (index_ == kNoIndex) {
+      appendPointerPart(out, key_);
+    } else {
+      out += std::to_string(index_);
+    }
+  }
+
+  const JsonPath* up_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = kNoIndex;
+};
+JsonPath at(const JsonPath& path, std::string_view key) { return {path, key}; }
+JsonPath at(const JsonPath& path, std::size_t index) { return {path, index}; }
 
 glm::quat eulerToQuat(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
@@ -57,33 +102,36 @@ std::vector<std::string_view> splitPath(std::string_view path) {
   return parts;
 }
 
-// Builds the document as nlohmann's own parser does, and on the way refuses what that parser lets
+// Builds the document in one pass, and on the way refuses what nlohmann's own parser lets
 // through or reports badly: nesting past kMaxJsonDepth, a key given twice in one object (the
-// later would silently win), and a number out of range (an error without a place).
+// later would silently win), and a number out of range (an error without a place). Given an
+// order, it also notes the order in which every "components" object lists its keys (the
+// document's objects keep their keys sorted).
 class CheckedSax {
  public:
-  CheckedSax(Json& result, const std::string& file) : dom_(result), file_(file) {}
+  CheckedSax(Json& result, const std::string& file, ComponentOrder* order)
+      : root_(result), file_(file), order_(order) {}
 
-  bool null() { return value() && dom_.null(); }
-  bool boolean(bool v) { return value() && dom_.boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return value() && dom_.number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) {
-    return value() && dom_.number_float(v, s);
-  }
-  bool string(Json::string_t& v) { return value() && dom_.string(v); }
-  bool binary(Json::binary_t& v) { return value() && dom_.binary(v); }
-  bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
-  bool end_object() { return close() && dom_.end_object(); }
-  bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
-  bool end_array() { return close() && dom_.end_array(); }
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(Json::number_integer_t v) { return put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
+  bool string(Json::string_t& v) { return put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return put(std::move(v)); }
+  bool start_object(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() { return close(); }
   bool key(Json::string_t& k) {
     Level& level = levels_.back();
-    if (!level.keys.insert(k).second) {
-      throw LoadError(file_, where(), "bad JSON: the key \"" + k + "\" is given twice");
-    }
-    level.key = k;
-    return dom_.key(k);
+    // try_emplace leaves the key as it is when it is there already.
+    auto [it, added] = level.value->get_ref<Json::object_t&>().try_emplace(std::move(k));
+    if (!added) throw LoadError(file_, where(), "bad JSON: the key \"" + k + "\" is given twice");
+    level.key = &it->first;
+    element_ = &it->second;
+    if (level.listed) level.listed->push_back(it->first);
+    return true;
   }
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& e) {
@@ -93,24 +141,48 @@ class CheckedSax {
 
  private:
   struct Level {
-    bool array = false;
-    std::size_t count = 0;  // values seen in an array
-    std::string key;        // the last key of an object
-    std::set<std::string, std::less<>> keys;
+    Json* value = nullptr;                       // the array or object being read
+    std::size_t count = 0;                       // values seen in an array
+    const std::string* key = nullptr;            // the last key of an object
+    std::vector<std::string>* listed = nullptr;  // where a "components" object's keys go
+    bool inListed = false;                       // inside a "components" object already noted
   };
 
-  // A value starts: in an array it takes the next index.
-  bool value() {
-    if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
-    return true;
+  // Places a value: the document itself, the next element of an array, or the value of the
+  // object's last key.
+  template <class V>
+  Json* put(V&& v) {
+    if (levels_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Level& level = levels_.back();
+    if (level.value->is_array()) {
+      ++level.count;
+      auto& array = level.value->get_ref<Json::array_t&>();
+      array.emplace_back(std::forward<V>(v));
+      return &array.back();
+    }
+    *element_ = Json(std::forward<V>(v));
+    return element_;
   }
   bool open(bool array) {
-    value();
     if (levels_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      if (!levels_.empty() && levels_.back().value->is_array()) ++levels_.back().count;
       throw LoadError(file_, where(),
                       "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
-    levels_.push_back({array, 0, {}, {}});
+    Level level;
+    if (!levels_.empty()) {
+      const Level& parent = levels_.back();
+      level.inListed = parent.inListed || parent.listed;
+      if (order_ && !array && !level.inListed && !parent.value->is_array() && parent.key &&
+          *parent.key == "components") {
+        level.listed = &(*order_)[where()];
+      }
+    }
+    level.value = put(array ? Json::value_t::array : Json::value_t::object);
+    levels_.push_back(level);
     return true;
   }
   bool close() {
@@ -124,15 +196,269 @@ class CheckedSax {
     for (std::size_t i = 0; i < levels_.size(); ++i) {
       const Level& l = levels_[i];
       const bool innermost = i + 1 == levels_.size();
-      const std::size_t index = next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1);
-      path = l.array ? at(path, index) : at(path, l.key);
+      if (l.value->is_array()) {
+        path = at(path, next && innermost ? l.count : (l.count == 0 ? 0 : l.count - 1));
+      } else {
+        path = at(path, l.key ? std::string_view(*l.key) : std::string_view());
+      }
     }
     return path;
   }
 
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  Json& root_;
   const std::string& file_;
+  ComponentOrder* order_;  // may be null
   std::vector<Level> levels_;
+  Json* element_ = nullptr;  // where an object's next value goes
+};
+
+// Reads JSON text into a CheckedSax, sending the events nlohmann's parser would send, for text
+// made only of what that parser surely reads in the same way: plain ASCII strings with simple
+// escapes, numbers its lexer would give the same value, comments and whitespace. Anything else,
+// and every syntax error, it gives up on (Unsure), and the text is read again from its start by
+// nlohmann's parser, so that what bad JSON is told is always what that parser tells.
+class QuickReader {
+ public:
+  struct Unsure {};
+
+  QuickReader(std::string_view text, CheckedSax& sax)
+      : p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+
+  void read() {
+    std::vector<bool> arrays;  // the open containers, innermost last: array or object
+    space();
+    for (;;) {
+      value(arrays);
+      // After a value: a separator, or the end of its container (and perhaps more).
+      for (;;) {
+        space();
+        if (arrays.empty()) {
+          if (p_ != end_) unsure();
+          return;
+        }
+        const char c = peek();
+        if (c == ',') {
+          ++p_;
+          space();
+          if (!arrays.back()) member();
+          break;
+        }
+        if (c != (arrays.back() ? ']' : '}')) unsure();
+        ++p_;
+        if (arrays.back()) {
+          sax_.end_array();
+        } else {
+          sax_.end_object();
+        }
+        arrays.pop_back();
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] static void unsure() { throw Unsure{}; }
+  char peek() const { return p_ < end_ ? *p_ : '\0'; }
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  // A value, or the opening of a container and what comes before its first value.
+  void value(std::vector<bool>& arrays) {
+    for (;;) {
+      const char c = peek();
+      if (c == '{' || c == '[') {
+        const bool array = c == '[';
+        ++p_;
+        if (array) {
+          sax_.start_array(static_cast<std::size_t>(-1));
+        } else {
+          sax_.start_object(static_cast<std::size_t>(-1));
+        }
+        space();
+        if (peek() == (array ? ']' : '}')) {
+          ++p_;
+          if (array) {
+            sax_.end_array();
+          } else {
+            sax_.end_object();
+          }
+          return;
+        }
+        arrays.push_back(array);
+        if (!array) member();
+        continue;
+      }
+      if (c == '"') {
+        std::string v = string();
+        sax_.string(v);
+      } else if (c == 't') {
+        literal("true");
+        sax_.boolean(true);
+      } else if (c == 'f') {
+        literal("false");
+        sax_.boolean(false);
+      } else if (c == 'n') {
+        literal("null");
+        sax_.null();
+      } else if (c == '-' || digit(c)) {
+        number();
+      } else {
+        unsure();
+      }
+      return;
+    }
+  }
+
+  // A key and its colon, up to the member's value.
+  void member() {
+    if (peek() != '"') unsure();
+    std::string key = string();
+    sax_.key(key);
+    space();
+    if (peek() != ':') unsure();
+    ++p_;
+    space();
+  }
+
+  void literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(p_, word.size()) != word) {
+      unsure();
+    }
+    p_ += word.size();
+  }
+
+  std::string string() {
+    ++p_;  // the opening quote
+    std::string out;
+    const char* run = p_;
+    for (;;) {
+      if (p_ >= end_) unsure();
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return out;
+      }
+      if (c == '\\') {
+        out.append(run, p_);
+        if (++p_ >= end_) unsure();
+        switch (*p_) {
+          case '"':
+            out += '"';
+            break;
+          case '\\':
+            out += '\\';
+            break;
+          case '/':
+            out += '/';
+            break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
+          default:
+            unsure();  // \u and anything else
+        }
+        run = ++p_;
+        continue;
+      }
+      if (c < 0x20 || c >= 0x7F) unsure();
+      ++p_;
+    }
+  }
+
+  void number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (peek() == '0') {
+      ++p_;
+    } else if (digit(peek())) {
+      while (digit(peek())) ++p_;
+    } else {
+      unsure();
+    }
+    bool integer = true;
+    if (peek() == '.') {
+      ++p_;
+      if (!digit(peek())) unsure();
+      while (digit(peek())) ++p_;
+      integer = false;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      ++p_;
+      if (peek() == '+' || peek() == '-') ++p_;
+      if (!digit(peek())) unsure();
+      while (digit(peek())) ++p_;
+      integer = false;
+    }
+    // The same value as nlohmann's lexer gives (which converts with strtoull, strtoll and
+    // strtod, each exact as from_chars is); a number out of its kind's range is left to it (it
+    // makes a float of a long integer, and refuses a float past a double).
+    std::from_chars_result made{};
+    if (integer && negative) {
+      std::int64_t v = 0;
+      made = std::from_chars(start, p_, v);
+      if (made.ec == std::errc() && made.ptr == p_) {
+        sax_.number_integer(v);
+        return;
+      }
+    } else if (integer) {
+      std::uint64_t v = 0;
+      made = std::from_chars(start, p_, v);
+      if (made.ec == std::errc() && made.ptr == p_) {
+        sax_.number_unsigned(v);
+        return;
+      }
+    } else {
+      double v = 0;
+      made = std::from_chars(start, p_, v);
+      static const Json::string_t kUnused;
+      if (made.ec == std::errc() && made.ptr == p_ && std::isfinite(v)) {
+        sax_.number_float(v, kUnused);
+        return;
+      }
+    }
+    unsure();
+  }
+
+  // Whitespace and comments.
+  void space() {
+    for (;;) {
+      while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+      if (peek() != '/') return;
+      if (end_ - p_ < 2) unsure();
+      if (p_[1] == '/') {
+        for (p_ += 2; p_ < end_ && *p_ != '\n' && *p_ != '\r'; ++p_) {
+          if (!commentByte(*p_)) unsure();
+        }
+      } else if (p_[1] == '*') {
+        for (p_ += 2;; ++p_) {
+          if (end_ - p_ < 2) unsure();
+          if (p_[0] == '*' && p_[1] == '/') break;
+          if (!commentByte(*p_) && *p_ != '\n' && *p_ != '\r') unsure();
+        }
+        p_ += 2;
+      } else {
+        unsure();
+      }
+    }
+  }
+  static bool commentByte(char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; }
+
+  const char* p_;
+  const char* end_;
+  CheckedSax& sax_;
 };
 
 }  // namespace
@@ -167,16 +493,18 @@ class Compiler {
       : lib_(library), file_(std::move(file)), order_(order) {}
 
   std::shared_ptr<const SceneDesc> scene(const Json& j, const std::string& name) {
-    expectKeys(j, "", {"name", "objects"});
+    const JsonPath document;
+    expectKeys(j, document, {"name", "objects"});
     auto scene = std::make_shared<SceneDesc>();
     scene->name = name;
     scene->file = file_;
     if (!j.contains("objects")) fail("", "a scene needs \"objects\"");
     const Json& objects = j.at("objects");
     if (!objects.is_array()) fail("/objects", "expected an array of objects");
+    const JsonPath objectsPath = at(document, "objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
       scene->roots.push_back(
-          object(objects[i], at("/objects", i), {static_cast<int>(i)}, false, 1));
+          object(objects[i], at(objectsPath, i), {static_cast<int>(i)}, false, 1));
     }
     resolve(scene->roots, true);
     return scene;
@@ -187,7 +515,7 @@ class Compiler {
       fail("/name", "a template's copies are named after the template; leave the name out");
     }
     std::vector<ObjectDesc> roots;
-    roots.push_back(object(j, "", {}, true, 1));
+    roots.push_back(object(j, JsonPath(), {}, true, 1));
     resolve(roots, false);
     return std::move(roots.front());
   }
@@ -206,17 +534,20 @@ class Compiler {
   [[noreturn]] void fail(const std::string& jsonPath, const std::string& message) const {
     throw LoadError(file_, jsonPath, message);
   }
+  [[noreturn]] void fail(const JsonPath& jp, const std::string& message) const {
+    fail(jp.text(), message);
+  }
 
   // Counts the objects the file makes, template copies included, so that nested copies cannot
   // multiply past what any stage needs.
-  void count(std::size_t objects, const std::string& jp) {
+  void count(std::size_t objects, const JsonPath& jp) {
     objects_ += objects;
     if (objects_ > kMaxObjects) {
       fail(jp, "makes more than " + std::to_string(kMaxObjects) + " objects");
     }
   }
 
-  void expectKeys(const Json& j, const std::string& jp, std::initializer_list<const char*> keys) {
+  void expectKeys(const Json& j, const JsonPath& jp, std::initializer_list<const char*> keys) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
     for (const auto& [key, value] : j.items()) {
       bool known = false;
@@ -225,15 +556,14 @@ class Compiler {
     }
   }
 
-  glm::vec3 vec3(const Json& v, const std::string& jp) {
+  glm::vec3 vec3(const Json& v, const JsonPath& jp) {
     const std::string why = checkFieldValue(FieldKind::Vec3, v);
     if (!why.empty()) fail(jp, why);
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
   }
 
   // Tag, active flag, transform and components: what both objects and overrides may set.
-  void properties(ObjectDesc& d, const Json& j, const std::string& jp,
-                  const std::vector<int>& owner) {
+  void properties(ObjectDesc& d, const Json& j, const JsonPath& jp, const std::vector<int>& owner) {
     if (j.contains("tag")) {
       if (!j["tag"].is_string()) fail(at(jp, "tag"), "expected a string");
       d.tag = j["tag"].get<std::string>();
@@ -248,24 +578,27 @@ class Compiler {
     if (j.contains("components")) components(d, j["components"], at(jp, "components"), owner);
   }
 
-  void components(ObjectDesc& d, const Json& comps, const std::string& jp,
+  void components(ObjectDesc& d, const Json& comps, const JsonPath& jp,
                   const std::vector<int>& owner) {
     if (!comps.is_object()) fail(jp, "expected an object of component types");
-    std::vector<std::string> listed;
-    if (order_) {
-      const auto it = order_->find(jp);
+    // The file's order where it has one (one type has only one order).
+    const std::vector<std::string>* listed = nullptr;
+    if (order_ && comps.size() > 1) {
+      const auto it = order_->find(jp.text());
       if (it != order_->end() && it->second.size() == comps.size() &&
           std::all_of(it->second.begin(), it->second.end(),
                       [&](const std::string& name) { return comps.contains(name); })) {
-        listed = it->second;
+        listed = &it->second;
       }
     }
-    if (listed.empty()) {
-      for (const auto& item : comps.items()) listed.push_back(item.key());
+    std::vector<std::string> byName;
+    if (!listed) {
+      for (const auto& item : comps.items()) byName.push_back(item.key());
+      listed = &byName;
     }
-    for (const std::string& typeName : listed) {
+    for (const std::string& typeName : *listed) {
       const Json& fields = comps.at(typeName);
-      const std::string tp = at(jp, typeName);
+      const JsonPath tp = at(jp, typeName);
       const TypeInfo* type = lib_.types().find(typeName);
       if (!type) fail(tp, "unknown component type \"" + typeName + "\"");
       if (!fields.is_object()) fail(tp, "expected an object of fields");
@@ -279,7 +612,7 @@ class Compiler {
   }
 
   void field(ComponentDesc& comp, std::size_t ci, const std::string& name, const Json& value,
-             const std::string& jp, const std::vector<int>& owner) {
+             const JsonPath& jp, const std::vector<int>& owner) {
     const FieldInfo* f = comp.type->field(name);
     if (!f) fail(jp, "\"" + comp.type->name() + "\" has no field \"" + name + "\"");
     if (!f->settable) fail(jp, "\"" + name + "\" is state that the data cannot set");
@@ -293,7 +626,7 @@ class Compiler {
     } else if (f->kind == FieldKind::Bindings) {
       for (std::size_t b = 0; b < value.size(); ++b) {
         const Json& entry = value[b];
-        const std::string bp = at(jp, b);
+        const JsonPath bp = at(jp, b);
         BindingDesc desc;
         desc.type = lib_.types().find(entry["type"].get<std::string>());
         if (!desc.type) fail(at(bp, "type"), "unknown component type " + entry["type"].dump());
@@ -307,15 +640,15 @@ class Compiler {
           if (!arg.is_string() && !arg.is_null())
             fail(at(bp, "arg"), "expected an object path or null");
           if (arg.is_string()) {
-            refs.push_back(
-                {owner, ci, 0, arg.get<std::string>(), at(bp, "arg"), static_cast<int>(b), true});
+            refs.push_back({owner, ci, 0, arg.get<std::string>(), at(bp, "arg").text(),
+                            static_cast<int>(b), true});
           }
         } else if (!jsonToArg(desc.op->arg, arg, desc.arg)) {
           const char* want = argKindName(desc.op->arg);
           fail(at(bp, "arg"), "\"" + desc.op->name + "\" takes " +
                                   (want ? std::string("a ") + want : std::string("no argument")));
         }
-        refs.push_back({owner, ci, 0, entry["object"].get<std::string>(), at(bp, "object"),
+        refs.push_back({owner, ci, 0, entry["object"].get<std::string>(), at(bp, "object").text(),
                         static_cast<int>(b), false});
         v.bindings.push_back(std::move(desc));
       }
@@ -335,7 +668,7 @@ class Compiler {
       });
     }
     if ((f->kind == FieldKind::Object || f->kind == FieldKind::Component) && value.is_string()) {
-      pending_.push_back({owner, ci, vi, value.get<std::string>(), jp});
+      pending_.push_back({owner, ci, vi, value.get<std::string>(), jp.text()});
     }
     for (PendingRef& r : refs) {
       r.value = vi;
@@ -343,7 +676,7 @@ class Compiler {
     }
   }
 
-  std::shared_ptr<const Prototype> templateNamed(const std::string& name, const std::string& jp) {
+  std::shared_ptr<const Prototype> templateNamed(const std::string& name, const JsonPath& jp) {
     if (!AssetLibrary::isSafeName(name)) fail(jp, "\"" + name + "\" is not a template name");
     // Caught here rather than in getTemplate, so the error points at the nesting that loops.
     if (std::find(lib_.loading_.begin(), lib_.loading_.end(), name) != lib_.loading_.end()) {
@@ -354,7 +687,7 @@ class Compiler {
   }
 
   // `level` counts from 1 at the roots; a copy of a template takes its levels from there.
-  ObjectDesc object(const Json& j, const std::string& jp, std::vector<int> owner, bool templateRoot,
+  ObjectDesc object(const Json& j, const JsonPath& jp, std::vector<int> owner, bool templateRoot,
                     int level) {
     if (!j.is_object()) fail(jp, "expected a JSON object");
     if (level > kMaxObjectDepth) {
@@ -403,11 +736,10 @@ class Compiler {
   }
 
   // {"Path/Inside": {"active": false, "components": {...}}, "": {...the copy's root...}}
-  void overrides(ObjectDesc& d, const Json& j, const std::string& jp,
-                 const std::vector<int>& owner) {
+  void overrides(ObjectDesc& d, const Json& j, const JsonPath& jp, const std::vector<int>& owner) {
     if (!j.is_object()) fail(jp, "expected an object of paths inside the template");
     for (const auto& [path, props] : j.items()) {
-      const std::string op = at(jp, path);
+      const JsonPath op = at(jp, path);
       ObjectDesc* node = &d;
       std::vector<int> nodeOwner = owner;
       for (std::string_view part : splitPath(path)) {
@@ -602,7 +934,7 @@ std::vector<std::unique_ptr<Object>> buildTrees(World& world, const std::vector<
 }
 
 AssetLibrary::AssetLibrary(const TypeRegistry& types, std::filesystem::path dir)
-    : types_(types), dir_(std::move(dir)) {}
+    : types_(types), dir_(std::move(dir)), templatesShown_(displayPath(dir_ / "templates") + "/") {}
 
 bool AssetLibrary::isSafeName(std::string_view name) {
   if (name.empty() || name.size() > 128 || name.find("..") != std::string_view::npos) return false;
@@ -618,42 +950,33 @@ std::string AssetLibrary::displayPath(const std::filesystem::path& path) const {
   return shownRelative(path, dir_);
 }
 
-Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
+namespace {
+Json parseChecked(const std::string& text, const std::string& file, ComponentOrder* order) {
+  try {
+    Json result;
+    ComponentOrder listed;
+    CheckedSax sax(result, file, order ? &listed : nullptr);
+    QuickReader(text, sax).read();
+    if (order) *order = std::move(listed);
+    return result;
+  } catch (const QuickReader::Unsure&) {
+    // Read again from the start, where nothing of the quick reading is left.
+  }
   Json result;
-  CheckedSax sax(result, displayName);
+  CheckedSax sax(result, file, order);
   Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, /*strict=*/true,
                   /*ignore_comments=*/true);
   return result;
 }
-
-namespace {
-
-using OrderedJson = nlohmann::ordered_json;
-
-void collectComponentOrder(const OrderedJson& j, const std::string& jp, ComponentOrder& out) {
-  if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i) collectComponentOrder(j[i], at(jp, i), out);
-    return;
-  }
-  if (!j.is_object()) return;
-  for (const auto& [key, value] : j.items()) {
-    const std::string kp = at(jp, key);
-    if (key == "components" && value.is_object()) {
-      std::vector<std::string>& names = out[kp];
-      for (const auto& item : value.items()) names.push_back(item.key());
-    } else {
-      collectComponentOrder(value, kp, out);
-    }
-  }
-}
-
 }  // namespace
 
+Json AssetLibrary::parseJson(const std::string& text, const std::string& displayName) {
+  return parseChecked(text, displayName, nullptr);
+}
+
 DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string& file) {
-  // Checked first as every JSON is; then read again in order, which can no longer fail.
-  DataFile out{parseJson(text, file), {}};
-  const OrderedJson ordered = OrderedJson::parse(text, nullptr, true, /*ignore_comments=*/true);
-  collectComponentOrder(ordered, "", out.componentOrder);
+  DataFile out;
+  out.json = parseChecked(text, file, &out.componentOrder);
   return out;
 }
 
@@ -661,6 +984,27 @@ namespace {
 // A data file's text. A folder or a link to a file outside the link's folder is refused.
 std::string readDataText(const std::filesystem::path& path, const std::string& displayName) {
   namespace fs = std::filesystem;
+  // A plain file (what every shipped one is) is read with as few calls to the system as can be;
+  // anything else is looked at closely below.
+  struct stat plain {};
+  if (lstat(path.c_str(), &plain) == 0 && S_ISREG(plain.st_mode)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw LoadError(displayName, "", "cannot be read");
+    std::string text(static_cast<std::size_t>(plain.st_size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text.size()) text.resize(text.size() + 4096);  // it grew meanwhile
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(fd);
+        if (n < 0) throw LoadError(displayName, "", "cannot be read");
+        text.resize(got);
+        return text;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+  }
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) throw LoadError(displayName, "", "file not found");
@@ -712,7 +1056,8 @@ bool AssetLibrary::hasTemplate(const std::string& name) const {
 std::shared_ptr<const Prototype> AssetLibrary::getTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
   const auto path = dir_ / "templates" / (name + ".json");
-  const std::string shown = displayPath(path);
+  // A safe name is one plain part of a path: it needs no lexical work of its own.
+  const std::string shown = isSafeName(name) ? templatesShown_ + name + ".json" : displayPath(path);
   if (!isSafeName(name)) throw LoadError(shown, "", "not a template name");
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
     throw LoadError(shown, "", "template \"" + name + "\" contains itself");

@@ -179,6 +179,7 @@ class AssetLibrary {
 
   const TypeRegistry& types_;
   std::filesystem::path dir_;
+  std::string templatesShown_;  // how the templates folder is named in messages, with a '/'
   std::map<std::string, std::shared_ptr<const Prototype>, std::less<>> templates_;
   std::vector<std::string> loading_;  // templates being compiled, to catch nesting cycles
   struct CheckedScene {

@@ -123,6 +123,25 @@ TEST(AudioClips, APlayedClipSoundsWhileItIsStillBeingWritten) {
   }
 }
 
+// With no device listening (headless), a clip is only as long as it is: its samples are written
+// as far as something mixes them, and no further.
+TEST(AudioClips, NoSampleIsSynthesisedAheadWhileNoDeviceListens) {
+  TempAssets assets;
+  assets.write("Jig.json", R"({"parts": [{"wave": "triangle", "tempo": 600,
+      "notes": [["C4", 1], ["E4", 1], ["G4", 1], ["C5", 1]]}]})");
+  AudioSystem audio(assets.dir());
+  Log log;
+  const auto jig = audio.clips().find("Jig", log);
+  ASSERT_TRUE(jig && jig->fill);
+  EXPECT_NEAR(jig->seconds(), 0.4, 1e-3);
+  EXPECT_EQ(jig->fill->ready(), 0u);
+  audio.play(jig, {});
+  std::vector<float> out(1000);
+  audio.render(out.data(), out.size());
+  EXPECT_GE(jig->fill->ready(), out.size());
+  EXPECT_LT(jig->fill->ready(), jig->size());
+}
+
 TEST(CheckSounds, EveryKindOfPartMakesAGoodClip) {
   const auto assetsDir = std::filesystem::path(BROADSIDE_TEST_FIXTURES) / "audio" / "assets";
   std::vector<std::string> errors;

@@ -69,6 +69,12 @@ TEST_F(ComponentOrder, ParsedTextKeepsTheOrderAndAFileWithoutOneFallsBackToTypeN
   ASSERT_NE(world.findPath("Raft"), nullptr);
   EXPECT_EQ(typesOf("Raft"), (Lines{"Alpha", "Zulu"}));
   EXPECT_THROW(AssetLibrary::parseDataFile("{nope", "bad.json"), LoadError);
+  // Text with an escape that is read the slower way keeps its order all the same.
+  EXPECT_EQ(AssetLibrary::parseDataFile(
+                R"({"objects": [{"name": "R\u00e1ft", "components": {"Zulu": {}, "Alpha": {}}}]})",
+                "inline.json")
+                .componentOrder.at("/objects/0/components"),
+            (Lines{"Zulu", "Alpha"}));
 }
 
 }  // namespace

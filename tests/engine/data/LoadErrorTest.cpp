@@ -375,6 +375,85 @@ TEST(ParseJson, RefusesWhatWouldLoadWrongOrCrash) {
             256);
 }
 
+// Whatever text it is given, parseJson reads what nlohmann's parser reads, value for value and
+// kind for kind (unsigned, signed, float), and refuses what it refuses with its very message.
+TEST(ParseJson, ReadsEveryTextAsNlohmannsParserDoes) {
+  const std::function<bool(const Json&, const Json&)> same = [&](const Json& a, const Json& b) {
+    if (a.type() != b.type() || a != b) return false;
+    if (a.is_array()) {
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same(a[i], b[i])) return false;
+      }
+    }
+    if (a.is_object()) {
+      for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!same(*it, b.at(it.key()))) return false;
+      }
+    }
+    return true;
+  };
+  const auto check = [&](const std::string& text) {
+    std::string expected;
+    Json want;
+    try {
+      want = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
+      expected = std::string("bad JSON: ") + e.what();
+    }
+    try {
+      const Json got = AssetLibrary::parseJson(text, "Reef.json");
+      EXPECT_TRUE(expected.empty()) << "read what nlohmann refuses: " << expected;
+      EXPECT_TRUE(same(got, want)) << got.dump() << " against " << want.dump();
+    } catch (const LoadError& e) {
+      const std::string what = e.what();
+      // Besides nlohmann's errors, only what the checked reading refuses of its own.
+      if (expected.empty() && (what.find("is given twice") != std::string::npos ||
+                               what.find("nested deeper than") != std::string::npos)) {
+        return;
+      }
+      // (A number out of range is told with its place.)
+      EXPECT_EQ(what.substr(0, 11), "Reef.json: ");
+      EXPECT_TRUE(!expected.empty() && what.size() >= expected.size() &&
+                  what.substr(what.size() - expected.size()) == expected)
+          << what << " against " << expected;
+    }
+  };
+  const std::string texts[] = {
+      // numbers, at the edges of their kinds
+      "0", "-0", "12", "-12", "1.5", "-1.5e-3", "1E+2", "0.0", "18446744073709551615",
+      "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1e-400",
+      "123456789012345678901234567890123456789012345678901234567890123456789.5", "01", "1.", "-",
+      ".5", "1e", "+1", "[1e5x]",
+      // strings
+      R"(["a\"b\\c\/d\be\ff\ng\rh\ti"])", R"(["\u00e9\ud83d\ude00"])", "[\"\xc3\xa9\"]",
+      "[\"\x7f\"]", "[\"\x01\"]", R"(["open)", R"(["\x"])", R"({"": ""})",
+      // comments and whitespace
+      "// a line\n[1]", "[1] // the end", "/* a */ [1 /* b */, 2]\r\n", "[1] /* open", "/x [1]",
+      "[1]\n//", "/**/[/***/1]", " \t\n\r[ ]",
+      // literals and structure
+      "[true, false, null]", "tru", "nullx", "[1,]", R"({"a": 1,})", "[] []", "", "  ",
+      "\xEF\xBB\xBF[1]", "\xEF[1]", R"({"a" 1})", R"({"a": {}, "b": [], "c": [[]]})",
+      std::string("[1]\0", 4), "{1: 2}", R"({"a": 1 "b": 2})"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    check(text);
+  }
+  // And every file of the shipped data, the test data and the fuzzers' regressions.
+  const std::filesystem::path fixtures = BROADSIDE_TEST_FIXTURES;
+  const std::filesystem::path source = fixtures / ".." / "..";
+  int files = 0;
+  for (const auto& folder : {source / "assets", fixtures, source / "fuzz" / "regressions"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      SCOPED_TRACE(entry.path().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      check(std::string(std::istreambuf_iterator<char>(in), {}));
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 250);
+}
+
 // A tree nested deeper than any stage needs, or template copies that multiply, is a data error,
 // found before it costs memory or stack: the compiler's work stays linear in the file.
 TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
@@ -397,7 +476,7 @@ TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
       nested(kMaxObjectDepth - 1, R"({"template": "Turret"})"), "Deep", "Deep.json"));
   try {
     assets(world).compileScene(nested(kMaxObjectDepth, R"({"template": "Turret"})"), "Deep",
-                                "Deep.json");
+                               "Deep.json");
     ADD_FAILURE() << "compiled";
   } catch (const LoadError& e) {
     EXPECT_NE(std::string(e.what()).find("the copy of \"Turret\" nests objects deeper"),
