@@ -72,13 +72,18 @@ struct BossTypes {
   }
 };
 
-bool carries(const Object& o, const TypeInfo* type) { return type && o.getByType(type); }
-
 std::optional<Known> classify(const Object& o, const BossTypes& types) {
-  for (const TypeInfo* type : types.bosses) {
-    if (carries(o, type)) return Known{o.tag(), Role::Boss, kBossValue};
+  // One look through the object's components for a boss's behaviour or the big ship's.
+  bool bigShip = false;
+  for (const auto& c : o.components()) {
+    const TypeInfo* type = c->type();
+    if (!type) continue;
+    if (std::find(types.bosses.begin(), types.bosses.end(), type) != types.bosses.end()) {
+      return Known{o.tag(), Role::Boss, kBossValue};
+    }
+    bigShip = bigShip || type == types.bigShip;
   }
-  if (carries(o, types.bigShip)) return Known{o.tag(), Role::Target, kBigShipValue};
+  if (bigShip) return Known{o.tag(), Role::Target, kBigShipValue};
   for (const Known& k : kKnown) {
     if (o.compareTag(k.tag)) return k;
   }

@@ -134,7 +134,8 @@ void StagePilot::pickupGoals(const Sight& sight, std::vector<Goal>& goals) const
   }
 }
 
-void StagePilot::safeGoals(const Sight& sight, std::vector<Goal>& goals) {
+const std::vector<StagePilot::Goal>& StagePilot::safeGoals(const Sight& sight,
+                                                           std::vector<Goal>& goals) {
   // Home, where the vessel stays, and a grid of places to get out of the way to; the nearer
   // home the better.
   const auto homeward = [](Goal& g) { g.utility -= 0.01f * glm::length(g.at - kHome); };
@@ -153,7 +154,7 @@ void StagePilot::safeGoals(const Sight& sight, std::vector<Goal>& goals) {
     }
     return places;
   }();
-  goals.insert(goals.end(), grid.begin(), grid.end());
+  return grid;
 }
 
 std::vector<StagePilot::HazardPath> StagePilot::hazardPaths(const Sight& sight) {
@@ -231,19 +232,21 @@ Command StagePilot::decide(const Sight& sight, const Gun& gun) {
   goals.reserve(256);
   aimGoals(sight, gun, goals);
   pickupGoals(sight, goals);
-  safeGoals(sight, goals);
+  const std::vector<Goal>& grid = safeGoals(sight, goals);
   const std::vector<HazardPath> hazards = hazardPaths(sight);
   const Goal* best = nullptr;
   float bestUtility = 0.0f;
-  for (Goal& g : goals) {
+  const auto weigh = [&](const Goal& g) {
     // Danger only ever takes away: a goal worth no more than the best so far cannot beat it.
-    if (best && g.utility <= bestUtility) continue;
+    if (best && g.utility <= bestUtility) return;
     const float utility = g.utility - kDangerCost * danger(sight, hazards, g.at);
     if (!best || utility > bestUtility) {
       best = &g;
       bestUtility = utility;
     }
-  }
+  };
+  for (const Goal& g : goals) weigh(g);
+  for (const Goal& g : grid) weigh(g);
   aimedAt_ = best->aim;
 
   // Full pad until close, then ease in so as not to overshoot.

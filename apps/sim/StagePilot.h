@@ -57,7 +57,9 @@ class StagePilot {
 
   void aimGoals(const Sight& sight, const Gun& gun, std::vector<Goal>& goals) const;
   void pickupGoals(const Sight& sight, std::vector<Goal>& goals) const;
-  static void safeGoals(const Sight& sight, std::vector<Goal>& goals);
+  // Adds home and staying put; returns the grid of places to get out of the way to, weighed
+  // after them.
+  static const std::vector<Goal>& safeGoals(const Sight& sight, std::vector<Goal>& goals);
   // Where a hazard that comes to the vessel's depth will be at each step the pilot watches.
   struct HazardPath {
     struct Step {

@@ -1,18 +1,34 @@
 #include "engine/core/ValueHash.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Object.h"
 
 namespace bs {
+
+namespace {
+constexpr std::uint64_t kPrime = 1099511628211ull;  // as ValueHash::bytes multiplies
+}  // namespace
 
 void ValueHash::number(double v) {
   if (!std::isfinite(v)) {
     byte(0);
     return;
   }
-  byte(1);
-  bytes(&v, sizeof v);
+  // byte(1) and bytes(&v, sizeof v), with the running value kept out of memory: written
+  // through a byte pointer, which may alias it, it would be stored and read back at every byte
+  // (most of a state hash is numbers).
+  unsigned char in[sizeof v];
+  std::memcpy(in, &v, sizeof v);
+  std::uint64_t h = value_;
+  h ^= 1u;
+  h *= kPrime;
+  for (unsigned char b : in) {
+    h ^= b;
+    h *= kPrime;
+  }
+  value_ = h;
 }
 
 void ValueHash::object(const Object* o) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <sstream>
 
 namespace bs {
@@ -43,6 +44,79 @@ Json startJson(const Recording::Start& s) {
       {"game", s.game}};
   start["insets"] = insetsJson(s.insets);
   return start;
+}
+
+// The lines that come by the thousand (frame times, pointers, hashes), written as Json::dump
+// writes them (keys in order, numbers formatted by the same routine) without making a JSON
+// value of each.
+void appendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+template <class Integer>
+void appendInteger(std::string& out, Integer v) {
+  char buffer[24];
+  const auto made = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, static_cast<std::size_t>(made.ptr - buffer));
+}
+void appendFrame(std::string& out, std::uint64_t frame) {
+  out += "\"f\":";
+  appendInteger(out, frame);
+}
+
+// False for a kind of event that is left to Json.
+bool appendEventLine(std::string& out, const Recording::Event& e) {
+  switch (e.kind) {
+    case Recording::Kind::FrameTime:
+      out += "{\"dt\":";
+      appendNumber(out, e.seconds);
+      out += ',';
+      appendFrame(out, e.frame);
+      out += "}\n";
+      return true;
+    case Recording::Kind::Pointer: {
+      const auto pointer = [&] {
+        out += '"';
+        out += actionName(e.action);
+        out += "\":[";
+        appendInteger(out, e.pointer.pointer);
+        out += ',';
+        appendNumber(out, e.pointer.position.x);
+        out += ',';
+        appendNumber(out, e.pointer.position.y);
+        out += ']';
+      };
+      out += '{';
+      if (e.action == Action::Down) {  // "down" sorts before "f", "move" and "up" after
+        pointer();
+        out += ',';
+        appendFrame(out, e.frame);
+      } else {
+        appendFrame(out, e.frame);
+        out += ',';
+        pointer();
+      }
+      out += "}\n";
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void appendHashLine(std::string& out, const Recording::Hash& h) {
+  out += '{';
+  appendFrame(out, h.frame);
+  out += ",\"hash\":\"";
+  out += hashText(h.value);  // hexadecimal digits: nothing to escape
+  out += "\",\"t\":";
+  appendInteger(out, h.second);
+  out += "}\n";
 }
 
 Json eventJson(const Recording::Event& e) {
@@ -217,17 +291,10 @@ std::string Recording::text() const {
   // Events and hashes merge by frame; a frame's hash comes after its inputs.
   std::size_t h = 0;
   for (const Event& e : events) {
-    while (h < hashes.size() && hashes[h].frame < e.frame) {
-      out += line(
-          {{"f", hashes[h].frame}, {"t", hashes[h].second}, {"hash", hashText(hashes[h].value)}});
-      ++h;
-    }
-    out += line(eventJson(e));
+    while (h < hashes.size() && hashes[h].frame < e.frame) appendHashLine(out, hashes[h++]);
+    if (!appendEventLine(out, e)) out += line(eventJson(e));
   }
-  for (; h < hashes.size(); ++h) {
-    out += line(
-        {{"f", hashes[h].frame}, {"t", hashes[h].second}, {"hash", hashText(hashes[h].value)}});
-  }
+  for (; h < hashes.size(); ++h) appendHashLine(out, hashes[h]);
   if (!end.is_null()) out += line({{"end", end}});
   return out;
 }

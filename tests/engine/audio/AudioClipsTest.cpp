@@ -12,6 +12,9 @@ namespace {
 using audiotest::TempAssets;
 
 constexpr const char* kBeep = R"({"parts": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})";
+// Four notes of a tenth of a second.
+constexpr const char* kJig = R"({"parts": [{"wave": "triangle", "tempo": 600,
+    "notes": [["C4", 1], ["E4", 1], ["G4", 1], ["C5", 1]]}]})";
 
 TEST(AudioClips, SynthesisesAClipFromItsFileOnceAndKeepsIt) {
   TempAssets assets;
@@ -107,8 +110,7 @@ TEST(AudioClips, AClipIsSynthesisedOncePerProcessUntilItsFileChanges) {
 // the same, whoever writes it first.
 TEST(AudioClips, APlayedClipSoundsWhileItIsStillBeingWritten) {
   TempAssets assets;
-  assets.write("Jig.json", R"({"parts": [{"wave": "triangle", "tempo": 600,
-      "notes": [["C4", 1], ["E4", 1], ["G4", 1], ["C5", 1]]}]})");
+  assets.write("Jig.json", kJig);
   AudioSystem audio(assets.dir());
   Log log;
   const auto jig = audio.clips().find("Jig", log);
@@ -127,8 +129,7 @@ TEST(AudioClips, APlayedClipSoundsWhileItIsStillBeingWritten) {
 // as far as something mixes them, and no further.
 TEST(AudioClips, NoSampleIsSynthesisedAheadWhileNoDeviceListens) {
   TempAssets assets;
-  assets.write("Jig.json", R"({"parts": [{"wave": "triangle", "tempo": 600,
-      "notes": [["C4", 1], ["E4", 1], ["G4", 1], ["C5", 1]]}]})");
+  assets.write("Jig.json", kJig);
   AudioSystem audio(assets.dir());
   Log log;
   const auto jig = audio.clips().find("Jig", log);

@@ -97,6 +97,33 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(old.recording->start.insets, Insets{});
 }
 
+// Every line is written as the JSON library itself writes it (its keys in order, its numbers in
+// their shortest form), whatever the values.
+TEST(Recording, EveryLineIsTheJsonLibrarysOwnForm) {
+  Recording r = run("2", "lost", 10);
+  using Kind = Recording::Kind;
+  using Action = UiSystem::PointerAction;
+  const float odd[] = {0.0f, -0.0f, 0.1f, 640.0f, 1.0f / 3.0f, 1e-7f, 3e20f, -12.5f};
+  std::uint64_t frame = 1;
+  for (float v : odd) {
+    r.events.push_back(
+        {frame, Kind::FrameTime, double(v) / 7, Action::Down, {}, "", false, {}, {}});
+    for (Action a : {Action::Down, Action::Move, Action::Up}) {
+      r.events.push_back({frame, Kind::Pointer, 0, a, {901, {v, -v}}, "", false, {}, {}});
+    }
+    r.hashes.push_back({frame, int(frame), 0xfedcba9876543210ull / frame});
+    ++frame;
+  }
+  r.events.push_back({frame, Kind::FrameTime, INFINITY, Action::Down, {}, "", false, {}, {}});
+  r.events.push_back({18446744073709551615ull, Kind::Key, 0, Action::Down, {}, "P", true, {}, {}});
+  std::istringstream lines(r.text());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_EQ(line, Json::parse(line).dump());
+  }
+  EXPECT_EQ(count, 2 + int(r.events.size() + r.hashes.size()) + 1);
+}
+
 TEST(Recording, TheStatesAReplayStartsFromRoundTrip) {
   Random a(5);
   for (int i = 0; i < 100; ++i) a.value();
