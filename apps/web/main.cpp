@@ -27,7 +27,6 @@
 #include "apps/web/WebFrontEnd.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/render/Icons.h"
-#include "engine/render/Models.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
@@ -262,9 +261,9 @@ int main(int argc, char** argv) {
     bs_page_no_game(e.what());
     return 1;
   }
-  // The first frame draws models and icons; they need no settings, so they are built while the
-  // browser is still busy opening the store and laying out the canvas.
-  bs::ModelLibrary::shared(kAssets);
+  // The first frame draws icons; they need no settings, so they are built while the browser is
+  // still busy opening the store and laying out the canvas. (Models are built as they are first
+  // drawn.)
   bs::IconLibrary::shared(kAssets);
   return 0;
 }

@@ -140,25 +140,34 @@ std::string shownDataPath(const std::filesystem::path& assetsDir, const std::str
   return (assetsDir.filename() / folder / file.filename()).generic_string();
 }
 
+std::vector<FolderFile> listDataFiles(const std::filesystem::path& assetsDir,
+                                      const std::string& folder, const std::string& what,
+                                      std::vector<std::string>& errors) {
+  std::vector<FolderFile> files;
+  for (const auto& path : dataFolderFiles(assetsDir, folder)) {
+    FolderFile f{path.stem().string(), shownDataPath(assetsDir, folder, path), path};
+    std::error_code ec;
+    if (path.extension() != ".json" || !std::filesystem::is_regular_file(path, ec)) {
+      errors.push_back(f.shown + ": " + what + "s are described in data, as " + folder +
+                       "/NAME.json");
+      continue;
+    }
+    if (!AssetLibrary::isSafeName(f.name)) {
+      errors.push_back(f.shown + ": a " + what + "'s file name must be a plain name");
+      continue;
+    }
+    files.push_back(std::move(f));
+  }
+  return files;
+}
+
 void forEachDataFile(const std::filesystem::path& assetsDir, const std::string& folder,
                      const std::string& what, std::vector<std::string>& errors,
                      const std::function<void(const std::string& name, const std::string& shown,
                                               const Json&)>& build) {
-  for (const auto& path : dataFolderFiles(assetsDir, folder)) {
-    const std::string shown = shownDataPath(assetsDir, folder, path);
-    const std::string name = path.stem().string();
-    std::error_code ec;
-    if (path.extension() != ".json" || !std::filesystem::is_regular_file(path, ec)) {
-      errors.push_back(shown + ": " + what + "s are described in data, as " + folder +
-                       "/NAME.json");
-      continue;
-    }
-    if (!AssetLibrary::isSafeName(name)) {
-      errors.push_back(shown + ": a " + what + "'s file name must be a plain name");
-      continue;
-    }
+  for (const FolderFile& f : listDataFiles(assetsDir, folder, what, errors)) {
     try {
-      build(name, shown, AssetLibrary::readJson(path, shown));
+      build(f.name, f.shown, AssetLibrary::readJson(f.path, f.shown));
     } catch (const LoadError& e) {
       errors.push_back(e.what());
     }

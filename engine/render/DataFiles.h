@@ -53,6 +53,18 @@ std::vector<std::filesystem::path> dataFolderFiles(const std::filesystem::path& 
 // How messages name one of those files: ASSETS/FOLDER/NAME.json.
 std::string shownDataPath(const std::filesystem::path& assetsDir, const std::string& folder,
                           const std::filesystem::path& file);
+// A data file of a folder: its look's name (the file's stem), how messages name the file, and
+// where it is.
+struct FolderFile {
+  std::string name;
+  std::string shown;
+  std::filesystem::path path;
+};
+// The plain-named NAME.json files of the folder, sorted; any other entry adds one line to
+// `errors` and is left out.
+std::vector<FolderFile> listDataFiles(const std::filesystem::path& assetsDir,
+                                      const std::string& folder, const std::string& what,
+                                      std::vector<std::string>& errors);
 // Reads every NAME.json of the folder and hands it to `build`; a file that is no plain-named
 // JSON file, or that `build` refuses with a LoadError, adds one line to `errors` and is left out.
 void forEachDataFile(const std::filesystem::path& assetsDir, const std::string& folder,

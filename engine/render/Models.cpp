@@ -256,16 +256,36 @@ ModelLibrary ModelLibrary::load(const std::filesystem::path& assetsDir,
 
 std::shared_ptr<const ModelLibrary> ModelLibrary::shared(const std::filesystem::path& assetsDir) {
   return loadedOnce<ModelLibrary>(assetsDir, [](const std::filesystem::path& dir) {
-    std::vector<std::string> errors;
-    ModelLibrary lib = load(dir, errors);
-    lib.errors_ = std::move(errors);
+    // Only the files are listed now; each is read and built by its first find().
+    ModelLibrary lib;
+    for (FolderFile& f : listDataFiles(dir, kModelsFolder, "model", lib.errors_)) {
+      lib.index_[f.name] = static_cast<int>(lib.models_.size());
+      lib.models_.push_back({f.name, {}});
+      lib.pending_.push_back(Pending{std::move(f.path), std::move(f.shown)});
+      lib.bad_.push_back(false);
+    }
     return lib;
   });
 }
 
+bool ModelLibrary::build(std::size_t index) const {
+  if (index >= pending_.size() || !pending_[index]) return !(index < bad_.size() && bad_[index]);
+  const Pending file = std::move(*pending_[index]);
+  pending_[index].reset();
+  try {
+    models_[index].mesh = buildModel(AssetLibrary::readJson(file.file, file.shown), file.shown);
+    return true;
+  } catch (const LoadError& e) {
+    errors_.push_back(e.what());
+    bad_[index] = true;
+    return false;
+  }
+}
+
 int ModelLibrary::find(std::string_view name) const {
   const auto it = index_.find(std::string(name));
-  return it == index_.end() ? -1 : it->second;
+  if (it == index_.end()) return -1;
+  return build(static_cast<std::size_t>(it->second)) ? it->second : -1;
 }
 
 int checkModels(const std::filesystem::path& assetsDir, std::vector<std::string>& errors) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,24 +36,38 @@ MeshData buildModel(const Json& j, const std::string& file);
 class ModelLibrary {
  public:
   ModelLibrary() = default;
-  // Every model file under `assetsDir`/models; `errors` gets one line per bad file (naming the
-  // file and JSON path), and the bad models are left out.
+  // Every model file under `assetsDir`/models read and built; `errors` gets one line per bad file
+  // (naming the file and JSON path), and the bad models are left out.
   static ModelLibrary load(const std::filesystem::path& assetsDir,
                            std::vector<std::string>& errors);
-  // The library of a folder, loaded once per process; load errors are kept in errors().
+  // The library of a folder, one per process, whose models are read and built when first looked
+  // up (a screen that shows three of them builds three); each bad file's error joins errors()
+  // when it is looked up, and find() gives -1 for it. Looked up from one thread at a time.
   static std::shared_ptr<const ModelLibrary> shared(const std::filesystem::path& assetsDir);
 
-  // Index of a model by name; -1 when there is none.
+  // Index of a model by name; -1 when there is none (or its file is bad).
   int find(std::string_view name) const;
+  // The models by index. In a library from shared() those not yet looked up have no mesh: the
+  // list's meshes fill in as find() builds them.
   const std::vector<Model>& models() const { return models_; }
   const std::vector<std::string>& errors() const { return errors_; }
   // Milliseconds the last load took (all files read and built).
   double buildMilliseconds() const { return buildMs_; }
 
  private:
-  std::vector<Model> models_;
+  // A model's file, until find() has built it (or found it bad).
+  struct Pending {
+    std::filesystem::path file;
+    std::string shown;
+  };
+  // Reads and builds model `index`; false, with its error kept, when the file is bad.
+  bool build(std::size_t index) const;
+
+  mutable std::vector<Model> models_;
+  mutable std::vector<std::optional<Pending>> pending_;  // by index; empty in a loaded library
+  mutable std::vector<bool> bad_;
   std::unordered_map<std::string, int> index_;
-  std::vector<std::string> errors_;
+  mutable std::vector<std::string> errors_;
   double buildMs_ = 0;
 };
 

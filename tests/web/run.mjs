@@ -240,7 +240,10 @@ test('a watched replay keeps its recorded pace on a display faster than the one 
   await giveUp(page);
   await page.evaluate(() => { window.frameInterval = 4; });
   await tap(page, 'Watch');
-  await until(page, () => Module.dumpState().scene === '2', 'the replay playing the stage');
+  // The panel stood over the stage's own scene: the replay has begun once the stage is back
+  // without it.
+  await until(page, () => Module.dumpState().scene === '2' && !Module.screenRect('Watch'),
+              'the replay playing the stage');
   // The replay shows the stage from its start: at the pace it was played, it is still there
   // two seconds on (the run lasted four and more).
   const watched = await rate();

@@ -389,12 +389,21 @@ void GlRenderer::buildMeshes() {
 }
 
 void GlRenderer::useModels(const ModelLibrary* models) {
-  if (models == modelsUploaded_) return;
-  for (Mesh& m : modelMeshes_) releaseMesh(m);
-  modelMeshes_.clear();
-  modelsUploaded_ = models;
+  if (models != modelsUploaded_) {
+    for (Mesh& m : modelMeshes_) releaseMesh(m);
+    modelMeshes_.clear();
+    modelsUploaded_ = models;
+  }
   if (!models) return;
-  for (const Model& model : models->models()) modelMeshes_.push_back(upload(model.mesh));
+  // A library may build its models as they are first looked up: those built since the last
+  // frame are uploaded now.
+  const std::vector<Model>& all = models->models();
+  modelMeshes_.resize(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (modelMeshes_[i].vao == 0 && !all[i].mesh.indices.empty()) {
+      modelMeshes_[i] = upload(all[i].mesh);
+    }
+  }
 }
 
 void GlRenderer::buildSea() {

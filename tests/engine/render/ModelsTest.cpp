@@ -2,6 +2,8 @@
 // file and the JSON path, never a crash or a half-built model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
 
 #include "engine/data/Assets.h"
@@ -126,6 +128,48 @@ TEST(Models, TheLibraryKeepsGoodModelsAndReportsBadFiles) {
   const ModelLibrary none = ModelLibrary::load("/no/such/assets", errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(none.models().empty());
+}
+
+TEST(Models, TheSharedLibraryBuildsEachModelWhenFirstLookedUp) {
+  // A folder of its own: the shared library is kept per folder for the whole process.
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("broadside-lazy-models-" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "models");
+  const char* good = R"({"parts": [{"box": true}, {"sphere": 6, "position": [0, 1, 0]}]})";
+  std::ofstream(dir / "models" / "Good.json") << good;
+  std::ofstream(dir / "models" / "Bad.json")
+      << R"({"parts": [{"box": true, "size": [1, "x", 1]}]})";
+  std::ofstream(dir / "models" / "notes.txt") << "not a model";
+
+  const auto lib = ModelLibrary::shared(dir);
+  ASSERT_EQ(lib->models().size(), 2u);
+  for (const Model& m : lib->models())
+    EXPECT_TRUE(m.mesh.vertices.empty()) << m.name << " built early";
+  ASSERT_EQ(lib->errors().size(), 1u) << "the stray file is named at once";
+  EXPECT_NE(lib->errors()[0].find("notes.txt"), std::string::npos) << lib->errors()[0];
+
+  const int g = lib->find("Good");
+  ASSERT_GE(g, 0);
+  const MeshData& built = lib->models()[static_cast<std::size_t>(g)].mesh;
+  const MeshData expected = buildModel(Json::parse(good), "models/Good.json");
+  EXPECT_EQ(built.vertices, expected.vertices);
+  EXPECT_EQ(built.indices, expected.indices);
+  EXPECT_EQ(lib->find("Good"), g);
+  EXPECT_TRUE(
+      lib->models()[static_cast<std::size_t>(lib->find("Good") == 0 ? 1 : 0)].mesh.vertices.empty())
+      << "the other model is not built by looking up this one";
+
+  // A bad file: left out when looked up, its fault said once.
+  EXPECT_EQ(lib->find("Bad"), -1);
+  EXPECT_EQ(lib->find("Bad"), -1);
+  ASSERT_EQ(lib->errors().size(), 2u);
+  EXPECT_NE(lib->errors()[1].find("models/Bad.json: /parts/0/size/1"), std::string::npos)
+      << lib->errors()[1];
+  EXPECT_EQ(lib->find("Missing"), -1);
+  EXPECT_EQ(ModelLibrary::shared(dir), lib);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
