@@ -10,10 +10,10 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
-#include "game/ads/AD_Manager.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/StageEnd.h"
 
 namespace bs::game {
 
@@ -108,20 +108,22 @@ void CharacterControl_Script::GameStart() {
 }
 
 void CharacterControl_Script::GameOver() {
-  vibrate(world(), PlayerOptions::kLostPulse);
-  AD_Manager::ShowInterstitial();
-  setActive(ReturnPlayPanel, true);
-  copyText(Scoring, ReturnPlayScoreText);
-  if (ColliderOFF) ColliderOFF->setEnabled(false);
-  world().time().setTimeScale(0);
+  endStage(world(), {.panel = ReturnPlayPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = ReturnPlayScoreText,
+                     .lossPulse = true,
+                     .interstitial = true,
+                     .vesselOff = true,
+                     .freeze = true});
 }
 
 void CharacterControl_Script::GameCompleted() {
-  AD_Manager::ShowInterstitial();
-  setActive(GameCompletedPanel, true);
-  stopSound(StageMusic);
-  copyText(Scoring, GameComplateScoreText);
-  if (ColliderOFF) ColliderOFF->setEnabled(false);
+  endStage(world(), {.panel = GameCompletedPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = GameComplateScoreText,
+                     .music = StageMusic,
+                     .interstitial = true,
+                     .vesselOff = true});
 }
 
 }  // namespace bs::game
