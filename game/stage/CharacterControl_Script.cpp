@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
