@@ -68,6 +68,10 @@ test('the page loads without a console error and draws the main menu, sharp at 3
 // From the menu into stage 1 by taps, as a player goes; returns the page in play.
 async function intoStageOne(page) {
   await pastTheCover(page);
+  await fromTheMenuIntoStageOne(page);
+}
+
+async function fromTheMenuIntoStageOne(page) {
   await tap(page, 'Play');
   await until(page, () => Module.dumpState().scene === 'TQD_PanelStages', 'the stage panel');
   await until(page, () => Module.screenRect('1')?.reachable, "stage 1's button");
@@ -197,7 +201,11 @@ test('back goes back in the game and the page stays; a tab offers no quit', asyn
   assert.equal((await state(page)).scene, 'TQD_MainMenu');
   assert.equal(page.url(), address, 'still on the game\'s page');
 
-  await intoStageOne(page);
+  // Back at the menu the story is not told again: one tap on the cover and the menu is there.
+  await until(page, () => Module.screenRect('Cover')?.reachable, 'the cover');
+  await tap(page, 'Cover');
+  await until(page, () => Module.screenRect('Play')?.reachable, 'the menu, after one tap');
+  await fromTheMenuIntoStageOne(page);
   await goBack(page);
   await until(page, () => Module.dumpState().timeScale === 0 &&
                   Module.screenRect('Play_Button')?.reachable, 'back in play pauses');
