@@ -45,10 +45,12 @@ void CharacterControl_Script::onContactBegin(Object& other) {
         showEffect(CharacterBombFX);
         Heart += kind->health;
         showDamage(-kind->health);
+        if (Heart > 0 && Heart <= kLowHealth && Heart - kind->health > kLowHealth) warnLowHealth();
         vibrate(world(), PlayerOptions::kDamagePulse);
         break;
       case Touch::HeartPickup:
         Heart += kind->health;
+        playSoundOf(other);
         break;
       case Touch::NextStageCube:
         setActive(GameCompletedPanel, true);
@@ -67,6 +69,18 @@ void CharacterControl_Script::showDamage(float damage) {
   feedback.struck(object());
   feedback.shake(std::clamp(damage / 40, 0.25f, 1.0f));
   if (Heart_Bar) feedback.flash(Heart_Bar->object());
+}
+
+// For the ear: a pickup sounds its own clip (the heart passes on through the vessel), and the
+// health bar sounds its warning as health first falls low.
+void CharacterControl_Script::playSoundOf(Object& thing) {
+  if (AudioSource* sound = thing.get<AudioSource>()) sound->play();
+}
+
+void CharacterControl_Script::warnLowHealth() {
+  if (AudioSource* warning = Heart_Bar ? Heart_Bar->object().get<AudioSource>() : nullptr) {
+    warning->play();
+  }
 }
 
 void CharacterControl_Script::showEffect(const TemplateRef& effect) {
