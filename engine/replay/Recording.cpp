@@ -7,6 +7,8 @@
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <sstream>
 
+#include "engine/services/FileText.h"
+
 namespace bs {
 namespace {
 
@@ -386,14 +388,9 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
 }
 
 RecordingRead readRecording(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
-    return {std::nullopt, file.string() + ": is a folder"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, file.string() + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseRecording(text.str(), file.string());
+  FileText read = readFileText(file);
+  if (!read.text) return {std::nullopt, file.string() + ": " + read.error};
+  return parseRecording(*read.text, file.string());
 }
 
 std::string hashText(std::uint64_t hash) {
