@@ -98,11 +98,23 @@ int DrawListBuilder::modelOf(const Shape& shape, Walk& walk) {
     resolved.library = models_.get();
     resolved.index = models_ ? models_->find(shape.model()) : -1;
     if (resolved.index < 0) {
-      walk.world.log().warning("Shape on \"" + shape.object().name() + "\": no model \"" +
-                               shape.model() + "\", drawn as its kind");
+      reportMissingModel(walk.world, "Shape on \"" + shape.object().name() + "\"", shape.model(),
+                         ", drawn as its kind");
     }
   }
   return resolved.index;
+}
+
+void DrawListBuilder::reportMissingModel(World& world, const std::string& who,
+                                         const std::string& model, const std::string& instead) {
+  // A model is built when first drawn: a bad file's own error (its file and place) is told here,
+  // where the game's log sees it.
+  const std::string failure = models_ ? models_->failure(model) : "";
+  if (failure.empty()) {
+    world.log().warning(who + ": no model \"" + model + "\"" + instead);
+  } else {
+    world.log().error(who + ": model \"" + model + "\" cannot be built: " + failure + instead);
+  }
 }
 
 bool DrawListBuilder::flattenScene(const Object& o, int parent, const TypeInfo* const types[3]) {

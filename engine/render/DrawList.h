@@ -148,6 +148,9 @@ class DrawListBuilder {
   struct Walk;
   void addShape(const Shape& shape, const glm::mat4& world, float flash, Walk& walk);
   int modelOf(const Shape& shape, Walk& walk);
+  // Logs why `who` draws no model `model`: no such model (a warning) or its file's error.
+  void reportMissingModel(World& world, const std::string& who, const std::string& model,
+                          const std::string& instead);
   // The marks a shape lays on the sea: its shadow, or foam over it under the surface, and its
   // wake. `detailed`: the quality affords the shadow and the wake (not the coarsest level).
   void addWaterMarks(const Shape& shape, glm::vec3 at, bool detailed, double now);
