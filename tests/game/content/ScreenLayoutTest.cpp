@@ -90,6 +90,8 @@ class Tourist {
     runner_->openWorld();
     ui().setInsets(insets);
     if (leftHanded) world().settings().set(std::string(game::PlayerOptions::kLeftHanded), 1);
+    // The frame-rate label too, which the options show, so that it is laid out with the rest.
+    world().settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
   }
   ~Tourist() {
     runner_.reset();
