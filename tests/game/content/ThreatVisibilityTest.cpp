@@ -17,6 +17,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/DrawList.h"
