@@ -737,9 +737,9 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   }
 }
 
-// Every menu of the game pictured (kept as artefacts: menu-*.png), and the panels that cover a
-// stage really cover it: wherever nothing is drawn on a panel, the picture is the panel's own
-// colour, with nothing of the stage behind it showing through.
+// Every menu of the game pictured (kept as artefacts: menu-*.png). The shop covers the stage
+// whole: wherever nothing is drawn on it, the picture is its own colour; the end-of-stage panels
+// let the stage show through them.
 class ShippedMenus : public ShippedGame {
  protected:
   // The picture of a menu, as a player sees it once it has come in.
@@ -784,7 +784,7 @@ class ShippedMenus : public ShippedGame {
   }
 };
 
-TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
+TEST_F(ShippedMenus, EveryMenuIsPicturedAndTheEndPanelsShowTheStageBehind) {
   load("TQD_MainMenu");
   const Picture cover = menu("cover");
   EXPECT_GT(colours(cover), 5u);
@@ -825,7 +825,7 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
   const Picture over = menu("game-over");
   const auto [overPoints, overOwn] = panelShowsItself(over, "ReturnPlayPanel");
   EXPECT_GT(overPoints, 5000);
-  EXPECT_EQ(overOwn, overPoints) << "the game-over panel hides the stage behind it";
+  EXPECT_LT(overOwn, overPoints / 2) << "the stage shows through the game-over panel";
 
   // The stage-completed panel, shown over a stage in play as its ending shows it.
   load("2");
@@ -838,7 +838,7 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
   const Picture done = menu("stage-completed");
   const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
   EXPECT_GT(donePoints, 5000);
-  EXPECT_EQ(doneOwn, donePoints) << "the stage-completed panel hides the stage behind it";
+  EXPECT_LT(doneOwn, donePoints / 2) << "the stage shows through the stage-completed panel";
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
@@ -993,6 +993,38 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
     EXPECT_GT(count(p, {0, 0}, {w / 5, h / 8}, red), 3000) << "the health bar, top left";
     EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
         << "the reload gauge, bottom right";
+  }
+}
+
+// Every shipped stage in play on a wide phone, kept as artefacts (stages/stage-N-2400x1080.png;
+// EveryStageInPlayIsPictured keeps them at the reference size).
+TEST_F(DesktopCommand, EveryStageIsPicturedOnAWidePhone) {
+  std::filesystem::create_directories(kArtefacts / "stages");
+  const double into[] = {9, 12, 14, 12, 16};  // seconds: its monsters (and bosses) in sight
+  {
+    const glm::ivec2 size{2400, 1080};
+    const std::string name = "2400x1080";
+    for (int stage = 1; stage <= 5; ++stage) {
+      SCOPED_TRACE(name + " stage " + std::to_string(stage));
+      const auto scenario =
+          write("stage.json", R"({"dt": 0.0166667, "seed": 5, "steps": [{"load": ")" +
+                                  std::to_string(stage + 1) + R"("}, {"seconds": 1},
+            {"click": "Cannon_General_Button"}, {"click": "Return_Button"}, {"seconds": )" +
+                                  std::to_string(into[stage - 1]) + R"(},
+            {"pad": [0.4, 0]}, {"press": "Shot_Button"}, {"frames": 8}]})");
+      const std::filesystem::path png =
+          kArtefacts / "stages" / ("stage-" + std::to_string(stage) + "-" + name + ".png");
+      std::filesystem::remove(png);
+      const test::ToolResult r =
+          run(std::string(BROADSIDE_DESKTOP) + " --frames 1 --size " + name + " --settings-dir " +
+              (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+              png.string());
+      if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+      ASSERT_EQ(r.status, 0) << r.err;
+      const Picture p = readPng(png);
+      ASSERT_EQ(p.width, size.x);
+      EXPECT_EQ(p.height, size.y);
+    }
   }
 }
 
