@@ -17,6 +17,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"
@@ -90,6 +91,8 @@ class Tourist {
     runner_->openWorld();
     ui().setInsets(insets);
     if (leftHanded) world().settings().set(std::string(game::PlayerOptions::kLeftHanded), 1);
+    // The frame-rate label too, which the options show, so that it is laid out with the rest.
+    world().settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
   }
   ~Tourist() {
     runner_.reset();
