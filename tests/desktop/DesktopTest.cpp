@@ -87,7 +87,8 @@ int anywhere(const Picture& p, Rgb c) {
 
 class Desktop : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { openWindow(kScreen); }
+  static void openWindow(glm::ivec2 size) {
     // A window without a display; an X server or Wayland are used only when asked for.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -95,7 +96,7 @@ class Desktop : public ::testing::Test {
     std::filesystem::create_directories(kArtefacts);
     try {
       FrontEndOptions o;
-      o.window.size = kScreen;
+      o.window.size = size;
       frontEnd_ = new FrontEnd(o);
     } catch (const std::runtime_error& e) {
       noGl_ = e.what();
@@ -737,6 +738,44 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   }
 }
 
+// Every shipped stage in play on a wide phone (2400x1080), kept as artefacts
+// (stages/stage-N-2400x1080.png) beside the reference size's above. Buttons are clicked through
+// the interface rather than tapped, as taps here are placed for the reference window.
+class WidePhone : public ShippedGame {
+ protected:
+  static void SetUpTestSuite() { openWindow({2400, 1080}); }
+};
+
+TEST_F(WidePhone, EveryStageInPlayIsPictured) {
+  std::filesystem::create_directories(kArtefacts / "stages");
+  const auto play = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world_->frame(1.0 / 60);
+  };
+  const auto object = [&](const char* name) {
+    Object* o = world_->findByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o;
+  };
+  const double into[] = {9, 12, 14, 12, 16};
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    load(std::to_string(stage + 1));
+    play(1);
+    for (const char* button : {"Cannon_General_Button", "Return_Button"}) {
+      if (Object* o = object(button)) ui().click(*o);
+      frames(1);
+    }
+    ASSERT_EQ(world_->time().timeScale(), 1.0) << "set sail";
+    if (Object* fire = object("Shot_Button")) ui().press(*fire);
+    play(into[stage - 1]);
+    const Picture p = shot("stages/stage-" + std::to_string(stage) + "-2400x1080");
+    EXPECT_EQ(p.width, 2400);
+    EXPECT_GT(colours(p), 50u);
+    if (Object* fire = object("Shot_Button")) ui().release(*fire);
+    frames(1);
+  }
+}
+
 // Every menu of the game pictured (kept as artefacts: menu-*.png). The shop covers the stage
 // whole: wherever nothing is drawn on it, the picture is its own colour; the end-of-stage panels
 // let the stage show through them.
@@ -993,38 +1032,6 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
     EXPECT_GT(count(p, {0, 0}, {w / 5, h / 8}, red), 3000) << "the health bar, top left";
     EXPECT_GT(count(p, {w * 3 / 4, h * 2 / 3}, {w, h}, green), 1000)
         << "the reload gauge, bottom right";
-  }
-}
-
-// Every shipped stage in play on a wide phone, kept as artefacts (stages/stage-N-2400x1080.png;
-// EveryStageInPlayIsPictured keeps them at the reference size).
-TEST_F(DesktopCommand, EveryStageIsPicturedOnAWidePhone) {
-  std::filesystem::create_directories(kArtefacts / "stages");
-  const double into[] = {9, 12, 14, 12, 16};  // seconds: its monsters (and bosses) in sight
-  {
-    const glm::ivec2 size{2400, 1080};
-    const std::string name = "2400x1080";
-    for (int stage = 1; stage <= 5; ++stage) {
-      SCOPED_TRACE(name + " stage " + std::to_string(stage));
-      const auto scenario =
-          write("stage.json", R"({"dt": 0.0166667, "seed": 5, "steps": [{"load": ")" +
-                                  std::to_string(stage + 1) + R"("}, {"seconds": 1},
-            {"click": "Cannon_General_Button"}, {"click": "Return_Button"}, {"seconds": )" +
-                                  std::to_string(into[stage - 1]) + R"(},
-            {"pad": [0.4, 0]}, {"press": "Shot_Button"}, {"frames": 8}]})");
-      const std::filesystem::path png =
-          kArtefacts / "stages" / ("stage-" + std::to_string(stage) + "-" + name + ".png");
-      std::filesystem::remove(png);
-      const test::ToolResult r =
-          run(std::string(BROADSIDE_DESKTOP) + " --frames 1 --size " + name + " --settings-dir " +
-              (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
-              png.string());
-      if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
-      ASSERT_EQ(r.status, 0) << r.err;
-      const Picture p = readPng(png);
-      ASSERT_EQ(p.width, size.x);
-      EXPECT_EQ(p.height, size.y);
-    }
   }
 }
 
