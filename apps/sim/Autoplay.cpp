@@ -18,6 +18,7 @@
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -27,6 +28,7 @@
 #include "game/ads/AD_Manager.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 #include "game/weapons/ShotButtons.h"
 
 namespace bs {
@@ -91,14 +93,29 @@ class Glance {
   void invalidate() { taken_ = false; }
   const Glance& of(World& world) {
     if (taken_) return *this;
-    named_.fill(nullptr);
-    completed_ = nullptr;
-    witch_ = nullptr;
-    witchType_ = world.types().find(kWitchType);
+    begin(world);
     for (const auto& root : world.roots()) walk(*root);
     taken_ = true;
     return *this;
   }
+  // The same glance taken in another walk over the active objects in scene order (the pilot's
+  // sighting): begin, every active object seen, done.
+  void begin(World& world) {
+    named_.fill(nullptr);
+    completed_ = nullptr;
+    witch_ = nullptr;
+    witchType_ = world.types().find(kWitchType);
+  }
+  void see(Object& o) {
+    if (kWatchedLengths & (std::uint64_t{1} << (o.name().size() % 64))) {
+      for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+        if (!named_[i] && o.name() == kWatched[i]) named_[i] = &o;
+      }
+    }
+    if (!completed_ && o.compareTag(kCompletedTag)) completed_ = &o;
+    if (!witch_ && witchType_ && o.getByType(witchType_)) witch_ = &o;
+  }
+  void done() { taken_ = true; }
   // The object of a watched name; false for a name not watched.
   bool named(std::string_view name, Object*& out) const {
     for (std::size_t i = 0; i < std::size(kWatched); ++i) {
@@ -122,13 +139,7 @@ class Glance {
 
   void walk(Object& o) {
     if (!o.activeInScene()) return;
-    if (kWatchedLengths & (std::uint64_t{1} << (o.name().size() % 64))) {
-      for (std::size_t i = 0; i < std::size(kWatched); ++i) {
-        if (!named_[i] && o.name() == kWatched[i]) named_[i] = &o;
-      }
-    }
-    if (!completed_ && o.compareTag(kCompletedTag)) completed_ = &o;
-    if (!witch_ && witchType_ && o.getByType(witchType_)) witch_ = &o;
+    see(o);
     for (const auto& child : o.children()) walk(*child);
   }
 
@@ -197,6 +208,8 @@ class Autoplay {
   bool tap(std::string_view name);
   bool advertShowing();
   bool inStage() const { return runner_.world().findByTag("Character") != nullptr; }
+  // The number the game gives the scene in play as a stage, or null for a scene that is none.
+  Json stageNumber() const;
 
   int score();
   float health();
@@ -323,11 +336,17 @@ std::string Autoplay::shop() {
   return kGeneralCannon;
 }
 
+Json Autoplay::stageNumber() const {
+  const std::optional<int> number =
+      game::Stages::of(runner_.world()).number(runner_.world().sceneName());
+  return number ? Json(*number) : Json();
+}
+
 Autoplay::StageResult Autoplay::stuck(const std::string& why) {
   StageResult r;
   r.stuck = true;
   r.line["scene"] = world().sceneName();
-  if (inStage()) r.line["stage"] = world().buildIndex() - 1;
+  if (inStage()) r.line["stage"] = stageNumber();
   r.line["outcome"] = "stuck";
   r.line["how"] = why;
   // A frozen game explains many a wait.
@@ -339,7 +358,7 @@ Autoplay::StageResult Autoplay::stuck(const std::string& why) {
 
 Autoplay::StageResult Autoplay::playStage() {
   const std::string scene = world().sceneName();
-  const int stage = world().buildIndex() - 1;
+  const Json stage = stageNumber();
   if (!runUntil([&] { return reachable(kSetSail); }, kPatience)) {
     return stuck("the shop did not open");
   }
@@ -362,7 +381,10 @@ Autoplay::StageResult Autoplay::playStage() {
   const long frameLimit = std::lround(2 * kStageLimit / runner_.frameTime());
   std::string end;
   for (long frames = 0;; ++frames) {
-    const Sight sight = sighting.look(world());
+    // One walk over the scene a frame: the sighting takes the glance on its way.
+    glance_.begin(world());
+    const Sight sight = sighting.look(world(), [&](Object& o) { glance_.see(o); });
+    glance_.done();
     tally.see(sight, world().time().deltaTime());
     bossThere = std::any_of(sight.things.begin(), sight.things.end(),
                             [](const autoplay::Sighted& s) { return s.role == Role::Boss; });

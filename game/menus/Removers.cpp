@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 
 namespace bs::game {
 namespace {
@@ -23,6 +24,14 @@ constexpr std::array<RemoverVariant, 5> kMenuRemovers{{
 std::span<const RemoverVariant> menuRemoverVariants() { return kMenuRemovers; }
 
 void StoryHide1_Script::Skip() { world().destroy(object()); }
+
+void StoryOnce_Script::onCreate() {
+  if (world().settings().get(kSeenSetting) != 0) {
+    world().destroy(object());
+  } else {
+    world().settings().set(kSeenSetting, 1);
+  }
+}
 
 void imageHide_Script::Hide() { world().destroy(object()); }
 

@@ -20,6 +20,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Looks.h"
@@ -27,6 +28,7 @@
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
 #include "engine/replay/Replayer.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -36,6 +38,7 @@
 #include "game/Game.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 #include "game/weapons/RapidFireControl.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
@@ -93,6 +96,9 @@ class Desktop : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    // The offscreen window never has the keyboard's focus, and SDL gives a controller's input
+    // only to a focused window unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::filesystem::create_directories(kArtefacts);
     try {
       FrontEndOptions o;
@@ -414,6 +420,57 @@ TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
   EXPECT_TRUE(panelBack) << "Escape on the stage panel";
 }
 
+// A controller (SDL's virtual one, as a real one appears to SDL) connected in the middle of a
+// stage: the left stick steers, the south button fires, start pauses and plays on, B goes back.
+TEST_F(Desktop, AControllerConnectedMidStageSteersFiresPausesAndGoesBack) {
+  load("2");
+  startStage();
+  frames(2);
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  const auto button = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    frames(1);
+  };
+  frames(1);  // the connection is seen
+
+  const TouchPad* pad = world_->findByName("Pad")->get<TouchPad>();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up, in SDL's terms
+  frames(2);
+  EXPECT_GT(pad->vector().x, 0.5f) << "the stick steers right";
+  EXPECT_GT(pad->vector().y, 0.5f) << "and up";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 3000);  // at rest, not quite 0
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  frames(2);
+  EXPECT_FALSE(pad->held()) << "a stick at rest lets the pad go";
+
+  ASSERT_EQ(world_->findByName("Ball_01"), nullptr);
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "the south button fires";
+  button(SDL_CONTROLLER_BUTTON_A, false);
+
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "start pauses";
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "and plays on";
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "B is back: in play it pauses";
+  button(SDL_CONTROLLER_BUTTON_B, false);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "and while paused plays on";
+  button(SDL_CONTROLLER_BUTTON_B, false);
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  frames(1);
+}
+
 TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {
   load("2");
   startStage();
@@ -721,9 +778,11 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   };
   // Seconds into each stage: late enough for its monsters (and bosses) to be in sight.
   const double into[] = {9, 12, 14, 12, 16};
-  for (int stage = 1; stage <= 5; ++stage) {
+  const game::Stages& stages = game::Stages::of(BROADSIDE_ASSETS_DIR);
+  ASSERT_EQ(std::size(into), stages.scenes().size());
+  for (int stage = 1; stage <= static_cast<int>(stages.scenes().size()); ++stage) {
     SCOPED_TRACE(stage);
-    load(std::to_string(stage + 1));
+    load(*stages.scene(stage));
     play(1);
     tap("Cannon_General_Button");
     tap("Return_Button");
@@ -1054,7 +1113,8 @@ TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {
                       p.at(0, p.height / 20)[2]);
   int water = 0, edge = 0;
   for (int y = p.height * 45 / 100; y < p.height * 58 / 100; y += 4) {
-    const std::uint8_t* inner = p.at(p.width * 3 / 10, y);
+    // Further in, but clear of the stage card's backing in the middle of the screen.
+    const std::uint8_t* inner = p.at(p.width * 8 / 100, y);
     for (int x : {0, 1, 6, 11, p.width - 12, p.width - 7, p.width - 2, p.width - 1}) {
       const std::uint8_t* px = p.at(x, y);
       const glm::vec3 c(px[0], px[1], px[2]);
