@@ -517,7 +517,9 @@ TEST_F(Desktop, ARunWatchedInTheWindowPlaysToItsEndAndATapOrAKeyLeavesIt) {
   for (int i = 0; i < 200 && watch.watching(); ++i) windowFrames(1);
   windowFrames(1);
   EXPECT_EQ(world_->sceneName(), "TQD_PanelStages");
-  EXPECT_EQ(watch.lastResult().value("matches", false), true) << watch.lastResult().dump();
+  // A run left within its first second holds no state hash: nothing differed, nothing was proved.
+  EXPECT_FALSE(watch.lastResult().contains("difference")) << watch.lastResult().dump();
+  EXPECT_TRUE(watch.lastResult().contains("note")) << watch.lastResult().dump();
   EXPECT_EQ(watch.lastResult().value("left", ""), "end");
 
   const struct {

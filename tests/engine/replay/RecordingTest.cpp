@@ -23,6 +23,7 @@ Recording run(const std::string& scene, const std::string& outcome, int score) {
   r.start.random = Random(9).state();
   r.start.clock.frame = 40;
   r.start.settings = {{"stage", 1}};
+  r.start.screen = {1920, 1080};
   r.end = {{"frame", 41}, {"outcome", outcome}, {"score", score}};
   return r;
 }
@@ -86,13 +87,15 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
 
   // A recording from before insets were kept lays out on the whole screen.
   std::istringstream lines(r.text());
-  std::string version, startLine;
+  std::string version, startLine, endLine;
   std::getline(lines, version);
   std::getline(lines, startLine);
+  for (std::string l; std::getline(lines, l);) endLine = l;
   Json start = Json::parse(startLine);
   ASSERT_TRUE(start["start"].contains("insets"));
   start["start"].erase("insets");
-  const RecordingRead old = parseRecording(version + "\n" + start.dump() + "\n", "old");
+  const RecordingRead old =
+      parseRecording(version + "\n" + start.dump() + "\n" + endLine + "\n", "old");
   ASSERT_TRUE(old.recording) << old.error;
   EXPECT_EQ(old.recording->start.insets, Insets{});
 }
@@ -153,10 +156,10 @@ TEST_F(RecordingFolder, KeepsTheLastRunsAndEachScenesBest) {
   ReplayStore store(dir_);
   // Fourteen runs of scene "2": a won 500 early, later only lost or lower ones, and one of "3".
   std::vector<fs::path> saved;
-  saved.push_back(*store.save(run("2", "won", 500)));
+  saved.push_back(*store.save(run("2", "won", 500)).file);
   for (int i = 0; i < 12; ++i)
-    saved.push_back(*store.save(run("2", i % 2 ? "lost" : "won", 100 + i)));
-  saved.push_back(*store.save(run("3", "lost", 50)));
+    saved.push_back(*store.save(run("2", i % 2 ? "lost" : "won", 100 + i)).file);
+  saved.push_back(*store.save(run("3", "lost", 50)).file);
 
   const auto kept = store.runs();
   ASSERT_EQ(kept.size(), ReplayStore::kRecentRuns);
