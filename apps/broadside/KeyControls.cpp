@@ -51,12 +51,23 @@ bool tap(World& world, const Object* o) {
   return ui && o && ui->reachable(*o) && ui->click(*o);
 }
 
-// The back button: the one the game tags, else a button named for going back (the menus').
+// What a screen's back button is: the one the game tags, or a button named for going back or for
+// closing what is open (the menus', the options', a panel's or an advert's).
+bool isBackButton(const Object& o) {
+  const std::string& name = o.name();
+  return o.tag() == "BackButtonTag" || name.starts_with("Back") || name.ends_with("_Back") ||
+         name.ends_with("Close");
+}
+
+// The back button a finger would reach now, if the screen has one.
 const Object* backButton(World& world) {
-  if (const Object* tagged = world.findByTag("BackButtonTag")) return tagged;
+  const UiSystem* ui = world.system<UiSystem>();
   const Object* found = nullptr;
+  if (!ui) return found;
   world.visit([&](Object& o) {
-    if (!o.activeInScene() || !o.get<Button>() || !o.name().starts_with("Back")) return false;
+    if (!o.activeInScene() || !o.get<Button>() || !isBackButton(o) || !ui->reachable(o)) {
+      return false;
+    }
     found = &o;
     return true;
   });
@@ -95,7 +106,7 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
       if (!pause(world)) tap(world, world.findByTag("PlayTag"));
       break;
     case SDL_SCANCODE_ESCAPE:
-      tap(world, backButton(world));
+      back(world);
       break;
     default:
       break;
@@ -123,6 +134,14 @@ void KeyControls::releaseAll(World& world) {
 }
 
 bool KeyControls::pause(World& world) { return tap(world, world.findByTag("PauseTag")); }
+
+bool KeyControls::back(World& world) {
+  if (auto* watch = world.system<ReplayWatch>(); watch && watch->watching()) {
+    watch->stop();
+    return true;
+  }
+  return pause(world) || tap(world, world.findByTag("PlayTag")) || tap(world, backButton(world));
+}
 
 void KeyControls::steer(World& world) {
   UiSystem* ui = world.system<UiSystem>();

@@ -13,7 +13,7 @@ class World;
 //   arrows or WASD  hold the touch pad towards that side (two keys: a diagonal);
 //   space           holds the shot button of the cannon in use while the key is down;
 //   P               taps the pause button, or the play button while paused;
-//   Escape          taps the back button.
+//   Escape          goes back, as a phone's back gesture does (back()).
 // While a replay plays in the game, any key leaves it (ReplayWatch::stop), as a tap does.
 // A key acts only on a control that a finger at its centre would reach: never on a panel that
 // covers it. The engine knows nothing of these names; they are the game's HUD's.
@@ -30,6 +30,11 @@ class KeyControls {
 
   // Taps the game's pause button if it is on screen; true when it was.
   static bool pause(World& world);
+  // Back, as a phone's back gesture means it: in play it pauses (the pause button), while paused
+  // it plays on (the play button), elsewhere it taps the screen's own back or close button where
+  // there is one a finger would reach; a replay playing in the game is left. False when the
+  // screen has nothing to go back from (the main menu).
+  static bool back(World& world);
 
  private:
   enum class Direction { Left, Right, Up, Down };

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <utility>
 
+#include "apps/sim/NovicePilot.h"
 #include "apps/sim/Runner.h"
 #include "apps/sim/ShotTally.h"
 #include "apps/sim/Sighting.h"
@@ -368,6 +369,7 @@ Autoplay::StageResult Autoplay::playStage() {
 
   autoplay::Sighting sighting;
   autoplay::StagePilot pilot;
+  autoplay::NovicePilot novice(options_.seed);
   autoplay::ShotTally tally;
   Gun gun;
   int shots = 0;
@@ -418,7 +420,8 @@ Autoplay::StageResult Autoplay::playStage() {
     if (const Object* gauge = shown(game::FireControl::kGauge); gauge && gauge->get<Image>()) {
       gun.reloadLeft = std::max(0.0f, 1.0f - gauge->get<Image>()->fillAmount());
     }
-    const Command command = pilot.decide(sight, gun);
+    const Command command = options_.novice ? novice.decide(sight, gun, world().time().deltaTime())
+                                            : pilot.decide(sight, gun);
     if (pad && !advertShowing()) {
       if (command.pad == glm::vec2(0.0f)) {
         ui().release(*pad);

@@ -25,6 +25,7 @@
 //
 // "finished": every stage was won and the closing scene returned to the main menu.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -40,6 +41,10 @@ struct AutoplayOptions {
   // The cannon to buy ("Cannon_01" to "Cannon_03", "general"); empty: the best the score affords.
   // For a cannon beyond the score the shop's rewarded advert is watched until it is affordable.
   std::string cannon;
+  // Plays as a player new to the game would (see NovicePilot): late, wandering, missing.
+  bool novice = false;
+  // Seeds the novice's mistakes (the run's seed).
+  std::uint64_t seed = 0;
 };
 
 // Plays `scene` (a stage), or from the main menu when it is empty or the main menu. The runner

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: broadside-sim --scene NAME_OR_INDEX [--seconds S] [--dump] [--sail]\n"
     "       broadside-sim --scenario FILE|-\n"
-    "       broadside-sim --autoplay [--scene NAME_OR_INDEX] [--passive] [--cannon NAME]\n"
+    "       broadside-sim --autoplay [--scene NAME_OR_INDEX] [--passive | --novice] [--cannon "
+    "NAME]\n"
     "       broadside-sim --replay FILE\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
     "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
@@ -30,7 +31,8 @@ constexpr const char* kUsage =
     "with time frozen, so nothing moves; --sail first taps SET SAIL with the free cannon.\n"
     "--autoplay --passive sets sail with the free cannon and then does nothing; --cannon\n"
     "Cannon_01|Cannon_02|Cannon_03|general buys that cannon, watching the shop's rewarded\n"
-    "advert until the score affords it.\n";
+    "advert until the score affords it; --novice plays as a new player: late, wandering, "
+    "missing.\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
       sail = true;
     } else if (arg == "--passive") {
       autoplayOptions.passive = true;
+    } else if (arg == "--novice") {
+      autoplayOptions.novice = true;
     } else if (arg == "--cannon") {
       if (!value(autoplayOptions.cannon) || !bs::isAutoplayCannon(autoplayOptions.cannon)) {
         return usage("--cannon needs Cannon_01, Cannon_02, Cannon_03 or general");
@@ -125,8 +129,12 @@ int main(int argc, char** argv) {
     }
   }
   if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
-  if ((autoplayOptions.passive || !autoplayOptions.cannon.empty()) && !autoplay)
-    return usage("--passive and --cannon go with --autoplay");
+  if ((autoplayOptions.passive || autoplayOptions.novice || !autoplayOptions.cannon.empty()) &&
+      !autoplay)
+    return usage("--passive, --novice and --cannon go with --autoplay");
+  if (autoplayOptions.passive && autoplayOptions.novice)
+    return usage("--passive does nothing; --novice plays");
+  autoplayOptions.seed = options.seed.value_or(0);
   if (autoplayOptions.passive && !autoplayOptions.cannon.empty())
     return usage("--passive sets sail with the free cannon; --cannon is for the pilot");
   if (!replayFile.empty()) {

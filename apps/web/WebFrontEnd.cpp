@@ -63,6 +63,10 @@ EM_JS(int, bs_page_portrait, (), {
 EM_JS(void, bs_page_close, (), {
   window.close();
 });
+// Whether closing works here at all (web/site/page.js tells).
+EM_JS(int, bs_page_can_close, (), {
+  return Module.canClose ? 1 : 0;
+});
 // Phones' browsers vibrate; where the call is missing the options say the device has none.
 EM_JS(int, bs_page_can_vibrate, (), {
   return typeof navigator.vibrate == 'function' ? 1 : 0;
@@ -95,6 +99,7 @@ void WebFrontEnd::attach(World& world) {
   quality_.reset(world.quality());
   settingsWrites_ = world.settings().writes();
   quitting_ = false;
+  world.setCanQuit(bs_page_can_close() != 0);
   world.log().developer("web: " + renderer_->description());
   if (!font_) world.log().warning("web: no font, text is not drawn");
   pointers_.setTarget(world.system<UiSystem>());
@@ -125,7 +130,9 @@ void WebFrontEnd::releaseAll() {
 }
 
 void WebFrontEnd::frame(double dt) {
+  work_ = {};
   if (!world_) return;
+  const double start = emscripten_get_now();
   const bool portrait = bs_page_portrait() != 0;
   if (portrait != held_) {
     held_ = portrait;
@@ -136,8 +143,12 @@ void WebFrontEnd::frame(double dt) {
     replayPace_.reset();
     return;
   }
+  const double beforeWorld = emscripten_get_now();
   const bool ran = runWorld(dt);
+  const double afterWorld = emscripten_get_now();
+  work_.world = afterWorld - beforeWorld;
   if (audio_) audio_->pump();
+  work_.sound = emscripten_get_now() - afterWorld;
   // With no frame run the picture is as it was: the canvas keeps showing it.
   if (ran) render();
   const bool quit = world_->quitRequested() && !quitting_;
@@ -150,6 +161,8 @@ void WebFrontEnd::frame(double dt) {
     WebStorage::sync();
   }
   if (quit) bs_page_close();
+  work_.other =
+      emscripten_get_now() - start - work_.world - work_.drawList - work_.gl - work_.sound;
 }
 
 bool WebFrontEnd::runWorld(double dt) {
@@ -183,7 +196,12 @@ void WebFrontEnd::fitInterface() {
 void WebFrontEnd::render() {
   const glm::ivec2 size = canvas_.drawableSize();
   const QualityPreset quality = quality_.current(world_->quality());
-  renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
+  const double start = emscripten_get_now();
+  const DrawList& list = builder_.build(*world_, glm::vec2(size), quality);
+  const double built = emscripten_get_now();
+  renderer_->draw(list, size, quality);
+  work_.drawList += built - start;
+  work_.gl += emscripten_get_now() - built;
 }
 
 Picture WebFrontEnd::screenshot() {
@@ -205,6 +223,10 @@ bool WebFrontEnd::keyDown(const char* code, bool repeat) {
   if (!key || !world_ || held_) return false;
   keys_.keyDown(*world_, *key, repeat);
   return true;
+}
+
+void WebFrontEnd::back() {
+  if (world_ && !held_) KeyControls::back(*world_);
 }
 
 bool WebFrontEnd::keyUp(const char* code) {

@@ -27,7 +27,9 @@ class World;
 // flushes the stored settings, as losing focus does on the desktop. While the page is taller than
 // wide the page shows a card asking to turn the phone and the game is held where it is: no frame
 // runs and nothing sounds until it is turned back. When the game quits, the settings are saved
-// and an app installed to the home screen closes; in a browser's tab the page stays as it is.
+// and an app installed to the home screen closes; a browser's tab cannot close itself, so there
+// the game offers no quit (World::canQuit). The back gesture goes back in the game as Escape
+// does (KeyControls::back).
 class WebFrontEnd {
  public:
   // Throws std::runtime_error without WebGL 2.
@@ -57,6 +59,17 @@ class WebFrontEnd {
   void pageHidden();
   bool keyDown(const char* code, bool repeat);
   bool keyUp(const char* code);
+  // The back gesture (the browser's history back, which the page turns into this): as Escape.
+  void back();
+
+  // Where the last animation frame's own work went, in milliseconds of the page's clock: the
+  // world's frames, building the draw list, issuing it to WebGL, mixing the sound, and the rest
+  // (the page's size and orientation, the settings' sync).
+  struct FrameWork {
+    double world = 0, drawList = 0, gl = 0, sound = 0, other = 0;
+    double total() const { return world + drawList + gl + sound + other; }
+  };
+  const FrameWork& lastWork() const { return work_; }
 
  private:
   // The interface to the canvas's size and safe area.
@@ -79,6 +92,7 @@ class WebFrontEnd {
   ViewQuality quality_;
   ReplayPace replayPace_;
   std::uint64_t settingsWrites_ = 0;
+  FrameWork work_;
 };
 
 }  // namespace bs

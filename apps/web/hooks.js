@@ -12,6 +12,11 @@ Module['readPixels'] = function() {
   return {width: width, height: height, rgba: HEAPU8.slice(data, data + width * height * 4)};
 };
 Module['soundRunning'] = function() { return Module['_bs_sound_running']() !== 0; };
+Module['frameLog'] = {
+  start: function() { Module['_bs_frame_log'](1); },
+  stop: function() { Module['_bs_frame_log'](0); },
+  take: function() { return JSON.parse(UTF8ToString(Module['_bs_frame_log_take']())).frames; },
+};
 Module['settingsSyncs'] = function() { return Module['_bs_settings_syncs'](); };
 Module['screenRect'] = function(name) {
   const sp = stackSave();

@@ -12,12 +12,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/Autoplay.h"
@@ -100,6 +102,10 @@ struct Page {
   std::unique_ptr<bs::PageBench> bench;  // with --bench, instead of the game
   double lastFrame = 0;
   bool drawn = false;
+  // With the frame log on (tests/web/frames.mjs), each animation frame's interval since the one
+  // before and its work (WebFrontEnd::FrameWork), in milliseconds.
+  bool logFrames = false;
+  std::vector<std::array<float, 6>> frameLog;
 
   bs::RunnerOptions runnerOptions(const std::string& settingsDir) const {
     bs::RunnerOptions r;
@@ -157,8 +163,15 @@ struct Page {
     const double now = emscripten_get_now();
     // A stall (a hidden page, a debugger) counts as a tenth of a second, not a leap.
     const double dt = std::min((now - lastFrame) / 1000.0, 0.1);
+    const double interval = now - lastFrame;
     lastFrame = now;
     frontEnd->frame(dt);
+    if (logFrames) {
+      const bs::WebFrontEnd::FrameWork& w = frontEnd->lastWork();
+      frameLog.push_back({static_cast<float>(interval), static_cast<float>(w.world),
+                          static_cast<float>(w.drawList), static_cast<float>(w.gl),
+                          static_cast<float>(w.sound), static_cast<float>(w.other)});
+    }
     if (!drawn && !frontEnd->held()) {
       drawn = true;
       bs_page_first_frame();
@@ -214,6 +227,27 @@ EMSCRIPTEN_KEEPALIVE const char* bs_screen_rect(const char* name) {
   const bool reachable = top && &top->object() == o;
   text = bs::Json{{"pixels", pixels}, {"css", css}, {"reachable", reachable}}.dump();
   return text.c_str();
+}
+
+// The frame log: on (1) or off (0); taking it returns {"frames": [[interval, world, drawList,
+// gl, sound, other], ...]} in milliseconds since it was last taken, and empties it.
+EMSCRIPTEN_KEEPALIVE void bs_frame_log(int on) {
+  if (thePage) thePage->logFrames = on != 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* bs_frame_log_take() {
+  static std::string text;
+  bs::Json frames = bs::Json::array();
+  if (thePage) {
+    for (const auto& f : thePage->frameLog) frames.push_back(f);
+    thePage->frameLog.clear();
+  }
+  text = bs::Json{{"frames", frames}}.dump();
+  return text.c_str();
+}
+
+// The back gesture, from the page's history (web/site/page.js).
+EMSCRIPTEN_KEEPALIVE void bs_back() {
+  if (thePage && thePage->frontEnd) thePage->frontEnd->back();
 }
 
 EMSCRIPTEN_KEEPALIVE int bs_sound_running() {

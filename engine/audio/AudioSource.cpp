@@ -78,12 +78,27 @@ void AudioSource::setClip(const std::string& name) {
 }
 
 void AudioSource::onActivate() {
-  if (playOnActivation) play();
+  if (!playOnActivation) return;
+  if (delay > 0) {
+    waiting_ = delay;
+  } else {
+    play();
+  }
 }
 
-void AudioSource::onDeactivate() { stop(); }
+void AudioSource::onDeactivate() {
+  waiting_ = -1;
+  stop();
+}
 
 void AudioSource::onUpdate() {
+  if (waiting_ >= 0) {
+    waiting_ -= world().time().deltaTime();
+    if (waiting_ <= 0) {
+      waiting_ = -1;
+      play();
+    }
+  }
   if (AudioSystem* a = audio()) syncVoices(*a);
 }
 

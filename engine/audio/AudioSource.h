@@ -22,6 +22,9 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1;  // 0..1
   bool playOnActivation = false;
+  // Seconds of game time between the activation and the play it brings (0: at once); counted
+  // only while the game runs, so a sound set to greet the start of play waits out a frozen game.
+  float delay = 0;
 
   template <class R>
   static void reflect(R& r) {
@@ -29,6 +32,7 @@ class AudioSource : public Component {
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
         .field("playOnActivation", &AudioSource::playOnActivation)
+        .field("delay", &AudioSource::delay)
         .state("playing", "bool", [](const AudioSource& a) { return a.isPlaying(); })
         .state("oneShots", "int", [](const AudioSource& a) { return a.oneShots(); })
         .op("play", &AudioSource::play)
@@ -71,6 +75,7 @@ class AudioSource : public Component {
   int oneShots_ = 0;
   float sentVolume_ = 1;  // what the voices were last given
   bool sentLoop_ = false;
+  float waiting_ = -1;  // game seconds until the delayed play; negative: none pending
 };
 
 // Plays a clip once on no source, so it outlives the object that asked for it (a pickup that is

@@ -111,26 +111,40 @@ bool AudioSystem::skip(Voice& voice, std::uint64_t frames) {
   return voice.position < length;
 }
 
-void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
-                         std::size_t frames) {
+void AudioSystem::mixAll(std::vector<Voice>& voices, bool paused, const float* buses,
+                         Master& master, float* out, std::size_t frames) {
   if (out) std::fill(out, out + frames, 0.0f);
   if (paused) return;
-  std::erase_if(voices, [&](Voice& v) {
-    return !mix(v, buses[static_cast<int>(v.clip->music ? Bus::Music : Bus::Effects)], out, frames);
-  });
+  // Effects straight into the output, music beside them, so that each bus is metered alone.
+  float* music = nullptr;
   if (out) {
-    for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    master.music.assign(frames, 0.0f);
+    music = master.music.data();
   }
+  std::erase_if(voices, [&](Voice& v) {
+    const Bus bus = v.clip->music ? Bus::Music : Bus::Effects;
+    return !mix(v, buses[static_cast<int>(bus)], bus == Bus::Music ? music : out, frames);
+  });
+  if (!out) return;
+  Meter& meter = master.meter;
+  meter.effects.add(out, frames);
+  meter.music.add(music, frames);
+  for (std::size_t i = 0; i < frames; ++i) out[i] += music[i];
+  master.limiter.resetLowest();
+  master.limiter.process(out, frames);
+  meter.lowestLimiterGain = std::min(meter.lowestLimiterGain, master.limiter.lowestGain());
+  meter.master.add(out, frames);
 }
 
 void AudioSystem::render(float* out, std::size_t frames) {
-  mixAll(voices_, paused_, busVolume_, out, frames);
+  mixAll(voices_, paused_, busVolume_, master_, out, frames);
 }
 
 const std::vector<float>& AudioSystem::lastFrame() const {
   if (!scratchMixed_) {
     std::vector<Voice> voices = lastVoices_;
-    mixAll(voices, lastPaused_, lastBuses_, scratch_.data(), scratch_.size());
+    Master master;
+    mixAll(voices, lastPaused_, lastBuses_, master, scratch_.data(), scratch_.size());
     scratchMixed_ = true;
   }
   return scratch_;
@@ -161,7 +175,7 @@ void AudioSystem::lateUpdate(World& world) {
   std::copy(std::begin(busVolume_), std::end(busVolume_), std::begin(lastBuses_));
   scratch_.resize(mixed);
   scratchMixed_ = false;
-  mixAll(voices_, paused_, busVolume_, nullptr, mixed);
+  mixAll(voices_, paused_, busVolume_, master_, nullptr, mixed);
 }
 
 }  // namespace bs

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/audio/Levels.h"
+#include "engine/audio/Limiter.h"
 #include "engine/core/System.h"
 
 namespace bs {
@@ -17,11 +19,15 @@ namespace bs {
 // Voices advance only when render() mixes them. Headless, each frame renders the frame's real
 // time (audio runs while the game is frozen at time scale 0), so a clip ends after as many
 // frames as it lasts; as no one listens, the frame only moves the voices on and keeps what they
-// were, and lastFrame() mixes them when it is asked. Once an output device pulls render()
+// were, and lastFrame() mixes them when it is asked (its limiter starting afresh, as nothing
+// before it was mixed). Once an output device pulls render()
 // itself, it calls setDevicePulls(true) and frames stop rendering.
 //
 // The global pause silences and holds every voice where it is, including those started while
 // paused; clearing it resumes them from there.
+//
+// The two buses add up on a master bus that goes through a soft limiter (Limiter), so the output
+// never goes past -1 dBFS however many voices play; below -6 dBFS nothing is changed.
 class AudioSystem : public System {
  public:
   using VoiceId = std::uint64_t;  // 0 is no voice
@@ -64,8 +70,19 @@ class AudioSystem : public System {
   bool paused() const { return paused_; }
 
   // Mixes every playing voice into `out` (replacing its contents) and advances them by
-  // `frames` samples; silence while paused. The sum is clipped to -1..1.
+  // `frames` samples; silence while paused. The sum goes through the master bus's limiter.
   void render(float* out, std::size_t frames);
+
+  // What render() has put out since the meter was last reset (paused stretches are not counted):
+  // each bus before the limiter, at its bus volume, and the master bus after it.
+  struct Meter {
+    Levels effects;
+    Levels music;
+    Levels master;
+    float lowestLimiterGain = 1;  // how far the limiter had to turn the mix down at most
+  };
+  const Meter& meter() const { return master_.meter; }
+  void resetMeter() { master_.meter = {}; }
 
   // Also has the clips synthesised ahead of their play once a device pulls.
   void setDevicePulls(bool pulls);
@@ -92,9 +109,16 @@ class AudioSystem : public System {
   // Mixes up to `frames` samples of the voice into `out` at `level` (only moves it on, for a
   // null `out`); false once it has ended.
   static bool mix(Voice& voice, float level, float* out, std::size_t frames);
-  // Mixes every voice at its bus's volume (`buses`: effects, music).
-  static void mixAll(std::vector<Voice>& voices, bool paused, const float* buses, float* out,
-                     std::size_t frames);
+  // The master bus: the limiter's state, the meter and a buffer for the music bus.
+  struct Master {
+    Limiter limiter;
+    Meter meter;
+    std::vector<float> music;
+  };
+  // Mixes every voice at its bus's volume (`buses`: effects, music) and limits the sum; only
+  // moves them on for a null `out`.
+  static void mixAll(std::vector<Voice>& voices, bool paused, const float* buses, Master& master,
+                     float* out, std::size_t frames);
   // Moves a voice on by `frames` samples without mixing it; false once it has ended.
   static bool skip(Voice& voice, std::uint64_t frames);
 
@@ -103,6 +127,7 @@ class AudioSystem : public System {
   VoiceId nextId_ = 1;
   bool paused_ = false;
   float busVolume_[2] = {1, 1};
+  Master master_;
   bool devicePulls_ = false;
   std::int64_t rendered_ = -1;  // samples of the world's real time rendered; -1 before the first
   // The last headless frame: the voices as it found them, mixed into scratch_ when asked for.

@@ -157,6 +157,10 @@ class World {
   // Quitting: the front end ends the program (or returns to the menu) once this is set.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Whether the platform can close the game at all: a browser's tab cannot close itself, so the
+  // game offers no way to quit there. The front end says so; true unless it does.
+  void setCanQuit(bool can) { canQuit_ = can; }
+  bool canQuit() const { return canQuit_; }
 
   // Internal hooks used by Object and Component.
   void structureChanged() {
@@ -224,6 +228,7 @@ class World {
   std::string sceneName_;
   int buildIndex_ = -1;
   bool quitRequested_ = false;
+  bool canQuit_ = true;
 };
 
 }  // namespace bs

@@ -305,9 +305,8 @@ void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, float
         {glm::scale(placed, shape.sizeAt(walk.now)), color, flash, batch.emissive ? 1.0f : 0.0f});
   }
   ++list_.shapeCount;
-  // Shadows are a detail the coarsest levels leave out.
-  if (shape.shadow() > 0 && list_.sea.shown && walk.lodLimit < kLodLevels - 1)
-    addShadow(glm::vec3(world[3]), shape.shadow());
+  if ((shape.shadow() > 0 || shape.wake() > 0) && list_.sea.shown)
+    addWaterMarks(shape, glm::vec3(world[3]), walk.lodLimit < kLodLevels - 1, walk.now);
 }
 
 ShapeBatch& DrawListBuilder::particleBatch() {
@@ -346,22 +345,63 @@ void DrawListBuilder::addTrail(const Trail& trail, const glm::mat4& world, Walk&
     addParticle(puffs[static_cast<std::size_t>(i)], static_cast<float>(i));
 }
 
-// A dark disc on the water under a thing, fainter the higher the thing is.
-void DrawListBuilder::addShadow(glm::vec3 at, float radius) {
+// What a thing lays on the water: under the surface, a boil of foam over it (pulsing, wider as it
+// nears the top); above, a dark disc fainter the higher it is; the vessel's wake behind it while
+// it sits on the water, and a ring of ripples under it once it rises.
+void DrawListBuilder::addWaterMarks(const Shape& shape, glm::vec3 at, bool detailed, double now) {
   constexpr float kFadeHeight = 14;
+  constexpr glm::vec3 kFoam{0.86f, 0.95f, 1.0f};
   const float height = at.y - list_.sea.level;
-  const float alpha = 0.32f * std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
-  if (alpha <= 0 || height < -1) return;
+  const float t = static_cast<float>(std::fmod(now, 3600.0));
+  const float radius = shape.shadow();
+  if (radius > 0 && height < 0) {
+    if (height < -kWaterMarkDepth) return;
+    const float depth = -height / kWaterMarkDepth;
+    const float pulse = 0.5f + 0.5f * std::sin(5.0f * t + at.x);
+    addWaterDisc(at, radius * (1.25f - 0.35f * depth),
+                 glm::vec4(kFoam, (0.55f - 0.25f * depth) * (0.75f + 0.25f * pulse)));
+    return;
+  }
+  if (!detailed) return;
+  const float rise = std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
+  if (const float width = shape.wake(); width > 0) {
+    if (height < 1.2f) {
+      // Two lines of puffs spreading back from the stern, widening and fading as they go.
+      constexpr float kSpeed = 5, kLength = 8;
+      for (int i = 0; i < kWakePuffs; ++i) {
+        const float along =
+            std::fmod(t * kSpeed + kLength * static_cast<float>(i) / kWakePuffs, kLength) / kLength;
+        const float spread = width * (0.35f + 1.3f * along);
+        const glm::vec4 foam(kFoam, 0.34f * (1 - along) * (1 - along));
+        for (float side : {-1.0f, 1.0f}) {
+          addWaterDisc({at.x + side * spread, at.y, at.z - 1.4f - along * kLength},
+                       width * (0.28f + 0.35f * along), foam);
+        }
+      }
+    } else {
+      // Risen: ripples spread on the water under it, so its place stays plain.
+      const float ripple = std::fmod(t * 0.8f, 1.0f);
+      addWaterDisc(at, width * (1.2f + 1.4f * ripple) * (1 + 0.4f * (1 - rise)),
+                   glm::vec4(kFoam, 0.3f * rise * (1 - ripple)));
+    }
+  }
+  if (radius > 0 && rise > 0) {
+    const float r = radius * (1 + 0.4f * std::max(height, 0.0f) / kFadeHeight);
+    addWaterDisc(at, r, {0.01f, 0.05f, 0.1f, 0.32f * rise});
+  }
+}
+
+// A flat disc lying on the water under `at`, drawn over the waves' mean height.
+void DrawListBuilder::addWaterDisc(glm::vec3 at, float radius, glm::vec4 color) {
+  if (color.w <= 0) return;
   ShapeBatch& batch =
       slot(static_cast<std::size_t>(ShapeKind::Cylinder) * kLodLevels + 1, true, true);
   batch.kind = ShapeKind::Cylinder;
   batch.lod = 1;
   batch.model = -1;
-  const float r = radius * (1 + 0.4f * std::max(height, 0.0f) / kFadeHeight);
   glm::mat4 m = glm::translate(glm::mat4(1),
                                {at.x, list_.sea.level + list_.sea.waveHeight * 0.5f + 0.04f, at.z});
-  batch.instances.push_back(
-      {glm::scale(m, {2 * r, 0.02f, 2 * r}), {0.01f, 0.05f, 0.1f, alpha}, 0, 1});
+  batch.instances.push_back({glm::scale(m, {2 * radius, 0.02f, 2 * radius}), color, 0, 1});
   ++list_.shapeCount;
 }
 

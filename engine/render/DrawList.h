@@ -117,8 +117,9 @@ struct DrawList {
 // kept. The level of detail of round shapes coarsens with distance from the camera and is never
 // finer than the quality's limit. Models are drawn as one instance each, looks move as their
 // Shape says (game time), bursts and trails become particles (thinned by the effect density, at
-// most kMaxParticles a frame), and shadows lie on the sea unless the quality's detail limit is
-// the coarsest; the sea's waves follow the same limit. Canvases become rectangles, fills, sliders,
+// most kMaxParticles a frame), and shadows and wakes lie on the sea unless the quality's detail
+// limit is the coarsest (the foam over things under the surface always shows); the sea's waves
+// follow the same limit. Canvases become rectangles, fills, sliders,
 // the touch pad, and text in the font.
 //
 // The world's feedback cues show too: a struck thing's shapes (its children's too) flash white
@@ -131,6 +132,10 @@ class DrawListBuilder {
   static constexpr float kLodDistances[kLodLevels - 1] = {30.0f, 80.0f};
   // Particles drawn in a frame at most, whatever the bursts ask for.
   static constexpr std::size_t kMaxParticles = 1200;
+  // How deep under the surface a thing with a shadow still shows as foam on the water.
+  static constexpr float kWaterMarkDepth = 3.0f;
+  // Foam puffs of a wake behind the vessel.
+  static constexpr int kWakePuffs = 10;
 
   explicit DrawListBuilder(const Font* font);
   ~DrawListBuilder();
@@ -143,7 +148,10 @@ class DrawListBuilder {
   struct Walk;
   void addShape(const Shape& shape, const glm::mat4& world, float flash, Walk& walk);
   int modelOf(const Shape& shape, Walk& walk);
-  void addShadow(glm::vec3 at, float radius);
+  // The marks a shape lays on the sea: its shadow, or foam over it under the surface, and its
+  // wake. `detailed`: the quality affords the shadow and the wake (not the coarsest level).
+  void addWaterMarks(const Shape& shape, glm::vec3 at, bool detailed, double now);
+  void addWaterDisc(glm::vec3 at, float radius, glm::vec4 color);
   ShapeBatch& particleBatch();
   void addParticle(const Particle& p, float turn);
   void addBurst(const Emitter& emitter, Walk& walk);

@@ -20,7 +20,11 @@ enum class ShapeKind { Box, Sphere, Cylinder, Cone, Plane };
 // never seen by behaviours or contacts: `spin` turns the look by so many degrees a second about
 // each axis; `swing` rocks it to and fro by up to so many degrees, and `bob` lifts it up and down
 // by up to so many units, both `rate` times a second, each object at its own phase. A `shadow`
-// above 0 lays a soft round shadow of that radius on the sea under the object.
+// above 0 lays a soft round shadow of that radius on the sea under the object; while the object
+// travels under the surface (down to DrawListBuilder::kWaterMarkDepth) the sea shows a boil of
+// foam over it instead, so that nothing within reach goes unseen. A `wake` above 0 (the vessel's)
+// trails foam of that width behind the object while it sits on the water, and rings the water
+// under it once it rises.
 //
 // An effect fades: with `fade` > 0 the shape's alpha falls from its colour's to 0 over that many
 // seconds of game time after the object becomes active, while its size grows to `grow` times
@@ -40,7 +44,8 @@ class Shape : public Component {
         .field("swing", &Shape::swing_)
         .field("bob", &Shape::bob_)
         .field("rate", &Shape::rate_)
-        .field("shadow", &Shape::shadow_);
+        .field("shadow", &Shape::shadow_)
+        .field("wake", &Shape::wake_);
   }
 
   // Unknown names (from data) read as Box.
@@ -57,6 +62,7 @@ class Shape : public Component {
   float bob() const { return bob_; }
   float rate() const { return rate_; }
   float shadow() const { return shadow_; }
+  float wake() const { return wake_; }
   // Whether `name` is a primitive kind Shape draws.
   static bool isKind(std::string_view name);
 
@@ -91,6 +97,7 @@ class Shape : public Component {
   float bob_ = 0;
   float rate_ = 0.5f;
   float shadow_ = 0;
+  float wake_ = 0;
   double shownAt_ = 0;
   mutable ModelSlot modelSlot_;
 };

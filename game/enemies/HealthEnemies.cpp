@@ -7,9 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AD_Manager.h"
-#include "game/stage/CharacterControl_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/StageEnd.h"
 
 namespace bs::game {
 namespace {
@@ -123,25 +122,20 @@ void HealthEnemy::die() {
   world().feedback().scoreGain(static_cast<std::int32_t>(Score_Script::Score - before),
                                self.position());
   if (!variant_.stageBoss) return;
-  if (BoxVolume* vessel = CharacterControl_Script::ColliderOFF.get()) vessel->setEnabled(false);
-  GameCompleted();
+  // The panel shows the label as it stood; the label is refreshed only after.
+  endStage(world(), {.panel = GameCompletedPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = GameComplateScoreText,
+                     .interstitial = true,
+                     .vesselOff = true,
+                     .progress = Stage_No});
   if (Text* label = Scoring.get()) label->setText(std::to_string(Score_Script::Score));
-  raiseStageProgress(world(), Stage_No);
-}
-
-void HealthEnemy::GameCompleted() {
-  AD_Manager::ShowInterstitial();
-  if (GameCompletedPanel) GameCompletedPanel->setActive(true);
-  // The label as it stands now; it is refreshed only after this.
-  if (GameComplateScoreText && Scoring) GameComplateScoreText->setText(Scoring->text());
 }
 
 void HealthEnemy::loseStage() {
-  AD_Manager::ShowInterstitial();
-  if (ReturnPlayPanel) ReturnPlayPanel->setActive(true);
   world().destroy(object());
-  if (BoxVolume* vessel = CharacterControl_Script::ColliderOFF.get()) vessel->setEnabled(false);
-  world().time().setTimeScale(0);
+  endStage(world(),
+           {.panel = ReturnPlayPanel, .interstitial = true, .vesselOff = true, .freeze = true});
 }
 
 void HealthEnemy::keepBestScore() {

@@ -78,7 +78,6 @@ class HealthEnemy : public Behaviour {
  private:
   void takeHit(int damage);
   void die();
-  void GameCompleted();
   void loseStage();
   void keepBestScore();
 

@@ -5,6 +5,12 @@
 
 namespace bs::game {
 
+void MenuControl_Script::onCreate() {
+  PacedLoadingScreen::onCreate();
+  if (world().canQuit()) return;
+  if (Object* quit = world().findByName(kQuitButtonName)) quit->setActive(false);
+}
+
 void MenuControl_Script::PlayGame() { beginLoad(kPlayScene); }
 
 void MenuControl_Script::PlayQuit() { world().requestQuit(); }

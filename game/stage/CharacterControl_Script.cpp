@@ -10,10 +10,10 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
-#include "game/ads/AD_Manager.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/StageEnd.h"
 
 namespace bs::game {
 
@@ -72,10 +72,12 @@ void CharacterControl_Script::onContactBegin(Object& other) {
         showEffect(CharacterBombFX);
         Heart += rule->heart;
         showDamage(-rule->heart);
+        if (Heart > 0 && Heart <= kLowHealth && Heart - rule->heart > kLowHealth) warnLowHealth();
         vibrate(world(), PlayerOptions::kDamagePulse);
         break;
       case Touch::HeartPickup:
         Heart += rule->heart;
+        playSoundOf(other);
         break;
       case Touch::NextStageCube:
         setActive(GameCompletedPanel, true);
@@ -96,6 +98,18 @@ void CharacterControl_Script::showDamage(float damage) {
   if (Heart_Bar) feedback.flash(Heart_Bar->object());
 }
 
+// For the ear: a pickup sounds its own clip (the heart passes on through the vessel), and the
+// health bar sounds its warning as health first falls low.
+void CharacterControl_Script::playSoundOf(Object& thing) {
+  if (AudioSource* sound = thing.get<AudioSource>()) sound->play();
+}
+
+void CharacterControl_Script::warnLowHealth() {
+  if (AudioSource* warning = Heart_Bar ? Heart_Bar->object().get<AudioSource>() : nullptr) {
+    warning->play();
+  }
+}
+
 void CharacterControl_Script::showEffect(const TemplateRef& effect) {
   world().instantiate(effect, object().position(), object().rotation());
 }
@@ -108,20 +122,22 @@ void CharacterControl_Script::GameStart() {
 }
 
 void CharacterControl_Script::GameOver() {
-  vibrate(world(), PlayerOptions::kLostPulse);
-  AD_Manager::ShowInterstitial();
-  setActive(ReturnPlayPanel, true);
-  copyText(Scoring, ReturnPlayScoreText);
-  if (ColliderOFF) ColliderOFF->setEnabled(false);
-  world().time().setTimeScale(0);
+  endStage(world(), {.panel = ReturnPlayPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = ReturnPlayScoreText,
+                     .lossPulse = true,
+                     .interstitial = true,
+                     .vesselOff = true,
+                     .freeze = true});
 }
 
 void CharacterControl_Script::GameCompleted() {
-  AD_Manager::ShowInterstitial();
-  setActive(GameCompletedPanel, true);
-  stopSound(StageMusic);
-  copyText(Scoring, GameComplateScoreText);
-  if (ColliderOFF) ColliderOFF->setEnabled(false);
+  endStage(world(), {.panel = GameCompletedPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = GameComplateScoreText,
+                     .music = StageMusic,
+                     .interstitial = true,
+                     .vesselOff = true});
 }
 
 }  // namespace bs::game

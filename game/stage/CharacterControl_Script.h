@@ -74,6 +74,10 @@ class CharacterControl_Script : public Behaviour {
  private:
   void showEffect(const TemplateRef& effect);
   void showDamage(float damage);
+  void playSoundOf(Object& thing);
+  void warnLowHealth();
+  // Health at or below this (a quarter of the bar) is low: the health bar's sound warns of it.
+  static constexpr float kLowHealth = 39;
 };
 
 }  // namespace bs::game

@@ -3,10 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AD_Manager.h"
-#include "game/stage/CharacterControl_Script.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/StageEnd.h"
 
 namespace bs::game {
 
@@ -21,9 +20,7 @@ void CompletionController::GameStart() {
 }
 
 void CompletionController::touched(Object& other) {
-  if (!other.compareTag("Completed")) return;
-  GameCompleted();
-  raiseStageProgress(world(), Stage_No);
+  if (other.compareTag("Completed")) complete(Stage_No);
 }
 
 void TimeLineControl_Script::onContactBegin(Object& other) {
@@ -32,24 +29,28 @@ void TimeLineControl_Script::onContactBegin(Object& other) {
   touched(other);
 }
 
-void TimeLineControl_Script::GameCompleted() {
+void TimeLineControl_Script::complete(std::optional<int> progress) {
   world().log().developer("Game Completed");
   world().destroy(object());
-  setActive(GameCompletedPanel, true);
-  stopSound(StageMusic);
-  copyText(Scoring, GameComplateScoreText);
+  endStage(world(), {.panel = GameCompletedPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = GameComplateScoreText,
+                     .music = StageMusic,
+                     .progress = progress});
 }
 
 void TimeLineControl2_Script::onUpdate() { setText(Scoring, scoreText()); }
 
 void TimeLineControl2_Script::onContactBegin2D(Object& other) { touched(other); }
 
-void TimeLineControl2_Script::GameCompleted() {
-  AD_Manager::ShowInterstitial();
-  setActive(GameCompletedPanel, true);
-  stopSound(StageMusic);
-  if (const auto& vessel = CharacterControl_Script::ColliderOFF) vessel->setEnabled(false);
-  copyText(Scoring, GameComplateScoreText);
+void TimeLineControl2_Script::complete(std::optional<int> progress) {
+  endStage(world(), {.panel = GameCompletedPanel,
+                     .scoreLabel = Scoring,
+                     .scoreOnPanel = GameComplateScoreText,
+                     .music = StageMusic,
+                     .interstitial = true,
+                     .vesselOff = true,
+                     .progress = progress});
 }
 
 void TimeLineControl3_Script::onStart() { Scoring = componentOn<Text>(world(), "ScorePanel"); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Reflection.h"
@@ -38,10 +40,13 @@ class CompletionController : public Behaviour {
   void onStart() override;
 
   void GameStart();
-  virtual void GameCompleted() = 0;
+  // The completion, with the stored progress left as it is.
+  void GameCompleted() { complete(std::nullopt); }
 
  protected:
-  // A touch of the completion marker: the completion, then the progress rule.
+  // The completion; `progress` is the stage number the stored progress rises to.
+  virtual void complete(std::optional<int> progress) = 0;
+  // A touch of the completion marker: the completion, raising the progress to Stage_No.
   void touched(Object& other);
 };
 
@@ -50,7 +55,9 @@ class CompletionController : public Behaviour {
 class TimeLineControl_Script : public CompletionController {
  public:
   void onContactBegin(Object& other) override;
-  void GameCompleted() override;
+
+ protected:
+  void complete(std::optional<int> progress) override;
 };
 
 // Reacts to 2D contacts and keeps the score label up to date each frame. Its completion also
@@ -60,7 +67,9 @@ class TimeLineControl2_Script : public CompletionController {
  public:
   void onUpdate() override;
   void onContactBegin2D(Object& other) override;
-  void GameCompleted() override;
+
+ protected:
+  void complete(std::optional<int> progress) override;
 };
 
 // The game-over controller: GameOver shows the game-over panel with the score reached and sets

@@ -1,7 +1,8 @@
 // The shipped stages' difficulty through the real binary, for a few seeds (scripts/difficulty
 // runs ten and prints the table): a player who does nothing loses every stage, the pilot wins
-// every stage, no boss falls in under 30 s even to the shop's strongest cannon, and each stage is
-// harder than the last by the damage a vessel left alone takes a minute.
+// every stage, no boss falls in under 30 s even to the shop's strongest cannon, each stage is
+// harder than the last by the damage a vessel left alone takes a minute, and a new player (late,
+// wandering, missing) wins the first stage and loses the last.
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,6 +70,16 @@ TEST_F(Difficulty, PassiveLosesThePilotWinsAndBossesHoldOut) {
       EXPECT_EQ(best["how"], "boss destroyed") << best.dump();
       EXPECT_GE(best["seconds"].get<double>(), kShortestBossFight) << best.dump();
     }
+  }
+  for (int seed : kSeeds) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto first = play("2", seed, "--novice");
+    auto last = play("6", seed, "--novice");
+    const json firstLine = line(first.get());
+    const json lastLine = line(last.get());
+    EXPECT_EQ(firstLine["outcome"], "won") << firstLine.dump();
+    EXPECT_EQ(lastLine["outcome"], "lost") << lastLine.dump();
+    EXPECT_LT(firstLine["hits"].get<int>(), firstLine["shots"].get<int>()) << "it misses";
   }
   for (std::size_t i = 1; i < damagePerMinute.size(); ++i) {
     EXPECT_GT(damagePerMinute[i], damagePerMinute[i - 1]) << "stage " << i + 1 << " is no harder";

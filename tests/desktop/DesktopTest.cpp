@@ -376,13 +376,22 @@ TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
   frames(1);
   EXPECT_FALSE(pad->held());
 
+  // Escape is a phone's back: in play it pauses, while paused it plays on; the stage's own back
+  // button (leaving the run) is not touched.
   Object* backButton = world_->findByName("Back_Button");
   ASSERT_NE(backButton, nullptr);
   bool back = false;
   backButton->get<Button>()->addClickListener([&] { back = true; });
   key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   frames(1);
-  EXPECT_TRUE(back) << "Escape taps the back button";
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "Escape in play pauses";
+  EXPECT_NE(world_->findByTag("PlayTag"), nullptr);
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  frames(1);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "Escape while paused plays on";
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(back) << "the run goes on";
 
   key(SDL_KEYDOWN, SDL_SCANCODE_P);
   frames(1);
@@ -392,6 +401,16 @@ TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
   key(SDL_KEYDOWN, SDL_SCANCODE_P);
   frames(1);
   EXPECT_EQ(world_->time().timeScale(), 1.0) << "and again plays on";
+  key(SDL_KEYUP, SDL_SCANCODE_P);
+
+  // Elsewhere Escape taps the screen's back button: the stage panel's.
+  load("TQD_PanelStages");
+  bool panelBack = false;
+  world_->findByName("Back")->get<Button>()->addClickListener([&] { panelBack = true; });
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  frames(1);
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(panelBack) << "Escape on the stage panel";
 }
 
 TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {

@@ -1,8 +1,6 @@
 // The browser tests' tools: the built site served on 127.0.0.1, headless Chromium as a phone held
 // sideways, and ways into the game's page (its state, its pixels, fingers on its screen).
-import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
-import {join, extname, normalize} from 'node:path';
+import {spawn} from 'node:child_process';
 import {chromium} from 'playwright-core';
 
 export const SITE = process.env.BROADSIDE_SITE ||
@@ -16,31 +14,35 @@ export const PHONE = {
   hasTouch: true,
 };
 
-const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
-};
-
+// The site as scripts/web serves it (web/serve.py: gzipped, revalidated), on a free port, with
+// every request it answered: {path, status} (200 with a body, 304 without).
 export async function serve(root = SITE) {
-  const server = createServer(async (req, res) => {
-    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(root, path));
-    if (!file.startsWith(normalize(root))) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-cache'});
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
+  const script = new URL('../../web/serve.py', import.meta.url).pathname;
+  const child = spawn('python3', [script, root, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'pipe'], env: {...process.env, BROADSIDE_SERVE_LOG: '1'},
+  });
+  const requests = [];
+  let log = '';
+  child.stderr.on('data', (chunk) => {
+    log += chunk;
+    const lines = log.split('\n');
+    log = lines.pop();
+    for (const line of lines) {
+      const m = line.match(/"GET ([^ ?]+)[^"]*" (\d+)/);
+      if (m) requests.push({path: m[1], status: Number(m[2])});
+      else process.stderr.write(line + '\n');
     }
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  const url = await new Promise((ok, fail) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/serving on (http:\/\/[^ ]+\/)/);
+      if (m) ok(m[1]);
+    });
+    child.on('exit', (code) => fail(new Error(`web/serve.py exited (${code})`)));
+  });
+  return {url, requests, close: () => child.kill()};
 }
 
 // Headless Chromium with WebGL 2 on its software renderer. Sound waits for a gesture, as on a

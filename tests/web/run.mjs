@@ -120,9 +120,15 @@ test('the autoplay of stage 1 in the page plays the native game; a reload keeps 
 test('offline: after a first visit the game starts with no network; the manifest is valid',
      async () => {
   const context = await browser.phone();
+  const first = server.requests.length;
   const {page} = await openGame(context, server.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await until(page, () => navigator.serviceWorker.controller !== null, 'the worker in control');
+  // The offline copy is what the page downloaded: the worker's install only revalidates it.
+  const wasm = () => server.requests.slice(first).filter((r) => r.path === '/app.wasm')
+      .map((r) => r.status);
+  for (let i = 0; i < 50 && wasm().length < 2; ++i) await page.waitForTimeout(100);
+  assert.deepEqual(wasm(), [200, 304], 'the game\'s code downloaded once, then revalidated');
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel=manifest]');
     const m = await (await fetch(link.href)).json();
@@ -168,6 +174,41 @@ test('space fires as on the desktop; a hidden page pauses the stage and syncs th
   await until(page, () => Module.dumpState().timeScale === 0, 'the stage paused');
   assert.ok((await rect(page, 'Play_Button'))?.reachable,
             'as the pause button pauses it: the play-on button shows');
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
+// The browser's back, as a phone's back gesture gives it to the page.
+const goBack = (page) => page.evaluate(() => history.back());
+
+test('back goes back in the game and the page stays; a tab offers no quit', async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url + '?seed=4');
+  await pastTheCover(page);
+  assert.equal(await rect(page, 'Quit'), null, 'no QUIT where the page cannot close itself');
+  const address = page.url();
+  // The stage panel's back button goes to the main menu; so does back.
+  await tap(page, 'Play');
+  await until(page, () => Module.screenRect('1')?.reachable, 'the stage panel');
+  await goBack(page);
+  await until(page, () => Module.dumpState().scene === 'TQD_MainMenu', 'the main menu, by back');
+  // On the main menu there is nothing to go back from: the game stays.
+  await goBack(page);
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).scene, 'TQD_MainMenu');
+  assert.equal(page.url(), address, 'still on the game\'s page');
+
+  await intoStageOne(page);
+  await goBack(page);
+  await until(page, () => Module.dumpState().timeScale === 0 &&
+                  Module.screenRect('Play_Button')?.reachable, 'back in play pauses');
+  await goBack(page);
+  await until(page, () => Module.dumpState().timeScale === 1 &&
+                  Module.screenRect('Pause_Button')?.reachable, 'back while paused plays on');
+  // Escape on a keyboard is the same back.
+  await page.keyboard.press('Escape');
+  await until(page, () => Module.dumpState().timeScale === 0, 'Escape in play pauses');
+  assert.equal((await state(page)).scene, '2', 'the run goes on');
+  assert.equal(page.url(), address);
   assert.deepEqual(console.errors, []);
   await page.context().close();
 });

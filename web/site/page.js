@@ -1,6 +1,6 @@
 // The page around the game: its arguments from the query, the loading line, the screen's safe
-// area, fullscreen and the landscape lock on the first tap, and the service worker that keeps the
-// game offline.
+// area, fullscreen and the landscape lock on the first tap, the back gesture, and the service
+// worker that keeps the game offline.
 'use strict';
 
 (function() {
@@ -72,10 +72,29 @@
   // Browsers grant fullscreen and the orientation lock only from a gesture: the first one.
   const standalone = window.matchMedia('(display-mode: fullscreen)').matches ||
       window.matchMedia('(display-mode: standalone)').matches;
+  // Only an app of its own window (installed to the home screen, or opened by a script) may
+  // close itself: in a browser's tab the game offers no quit.
+  window.Module.canClose = standalone || !!window.opener;
+
+  // The back gesture (a phone's back, the browser's back button) goes back in the game, as the
+  // Escape key does: the page keeps a history entry of its own above the one it was opened at,
+  // and each back that takes it away puts it there again. Browsers honour an entry a page adds
+  // only after the player has touched it, hence from the first tap on.
+  const OWN_ENTRY = {broadside: true};
+  const holdHistory = function() {
+    if (!(history.state && history.state.broadside)) history.pushState(OWN_ENTRY, '');
+  };
+  window.addEventListener('popstate', function() {
+    if (history.state && history.state.broadside) return;
+    holdHistory();
+    if (window.Module._bs_back) window.Module._bs_back();
+  });
+
   const firstTap = function() {
     for (const type of ['touchend', 'mouseup', 'keydown']) {
       document.removeEventListener(type, firstTap, true);
     }
+    holdHistory();
     const lock = function() {
       if (screen.orientation && screen.orientation.lock) {
         screen.orientation.lock('landscape').catch(function() {});

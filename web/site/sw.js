@@ -1,6 +1,10 @@
 // The offline copy: every file of the build is cached at install, and served from the cache
 // first (the query of a page such as "?seed=1" does not make it another file). A new build has
 // another version, so its worker caches afresh and drops the old copy.
+//
+// The install takes what the page has just downloaded from the browser's own cache: each file is
+// only revalidated with the host (a 304 and no body while it is unchanged), never fetched a
+// second time; a file the page has not fetched, or that changed, comes whole.
 'use strict';
 
 const VERSION = '@VERSION@';
@@ -9,7 +13,7 @@ const CACHE = 'broadside-' + VERSION;
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
-    return cache.addAll(FILES.map(function(f) { return new Request(f, {cache: 'reload'}); }));
+    return cache.addAll(FILES.map(function(f) { return new Request(f, {cache: 'no-cache'}); }));
   }).then(function() { return self.skipWaiting(); }));
 });
 

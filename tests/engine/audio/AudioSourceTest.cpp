@@ -139,7 +139,7 @@ TEST_F(SourceInWorld, AOneShotMixesOnTopOfThePlayingSound) {
   audio().clips().add(hum);
   audio().clips().add(ping);
   AudioSource& s = speaker("Hum");
-  s.volume = 0.5f;
+  s.volume = 0.25f;  // the sum stays under the limiter's knee
   s.play();
   s.playOneShot("Ping");
   frames(1);
@@ -147,7 +147,7 @@ TEST_F(SourceInWorld, AOneShotMixesOnTopOfThePlayingSound) {
   ASSERT_EQ(out.size(), kFrameSamples);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const float shot = i < ping->samples.size() ? ping->samples[i] : 0.0f;
-    ASSERT_FLOAT_EQ(out[i], 0.5f * hum->samples[i] + 0.5f * shot) << i;
+    ASSERT_FLOAT_EQ(out[i], 0.25f * hum->samples[i] + 0.25f * shot) << i;
   }
   EXPECT_TRUE(s.isPlaying()) << "the main sound carries on";
   EXPECT_EQ(s.oneShots(), 1);
@@ -173,6 +173,31 @@ TEST_F(SourceInWorld, PlayOnActivationPlaysAfreshEachTimeTheObjectBecomesActive)
     EXPECT_EQ(audio().voiceCount(), 0u);
     o.setActive(true);
   }
+}
+
+// A delayed play counts game time: a frozen game holds it, and a deactivation drops it.
+TEST_F(SourceInWorld, ADelayedPlayOnActivationWaitsForItsGameTime) {
+  auto tree = std::make_unique<Object>(world, "Horn");
+  auto& s = tree->add<AudioSource>();
+  s.clip = "Short";
+  s.playOnActivation = true;
+  s.delay = 0.05f;
+  world.attach(std::move(tree));
+  world.time().setTimeScale(0);
+  frames(20);
+  EXPECT_FALSE(s.isPlaying()) << "no game time has passed";
+  world.time().setTimeScale(1);
+  frames(3);
+  EXPECT_FALSE(s.isPlaying());
+  frames(3);
+  EXPECT_TRUE(s.isPlaying()) << "0.05 s of play later";
+
+  s.object().setActive(false);
+  s.object().setActive(true);
+  frames(2);
+  s.object().setActive(false);
+  frames(10);
+  EXPECT_FALSE(s.isPlaying()) << "the pending play went with the deactivation";
 }
 
 TEST_F(SourceInWorld, AnInactiveObjectMakesNoSound) {
@@ -242,7 +267,7 @@ TEST_F(SourceInWorld, RegisteredFieldsStateAndOperations) {
   const TypeInfo* type = types.find("AudioSource");
   ASSERT_TRUE(type);
   EXPECT_EQ(type->category(), TypeCategory::Engine);
-  for (const char* name : {"clip", "loop", "volume", "playOnActivation"}) {
+  for (const char* name : {"clip", "loop", "volume", "playOnActivation", "delay"}) {
     ASSERT_TRUE(type->field(name)) << name;
     EXPECT_TRUE(type->field(name)->settable) << name;
   }

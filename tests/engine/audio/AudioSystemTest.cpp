@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Limiter.h"
 #include "engine/data/Assets.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -82,39 +83,60 @@ TEST_F(Mixer, ALoopingClipStartsOverAtItsEnd) {
   EXPECT_FALSE(audio.isPlaying(voice)) << "finishes the pass it is in, then ends";
 }
 
-TEST_F(Mixer, VoicesAddUpAndTheSumIsClipped) {
+TEST_F(Mixer, VoicesAddUpUntouchedBelowTheLimitersKnee) {
   const auto a = sineClip("A", 440, 512);
   const auto b = sineClip("B", 660, 512);
-  audio.play(a, {.volume = 0.5f});
-  audio.play(b, {.volume = 0.25f});
+  audio.play(a, {.volume = 0.3f});
+  audio.play(b, {.volume = 0.15f});
   const std::vector<float> out = render(512);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    ASSERT_FLOAT_EQ(out[i], 0.5f * a->samples[i] + 0.25f * b->samples[i]) << i;
+    ASSERT_FLOAT_EQ(out[i], 0.3f * a->samples[i] + 0.15f * b->samples[i]) << i;
   }
+}
 
-  audio.play(constantClip("Loud", 0.8f, 8), {});
-  audio.play(constantClip("Loud", 0.8f, 8), {});
-  EXPECT_EQ(render(8), std::vector<float>(8, 1.0f));
+// However loud the sum, the master bus never goes past -1 dBFS; the gain drops at once, comes
+// back over a quarter of a second, and a quiet passage after it is whole again.
+TEST_F(Mixer, TheMasterBusLimitsALoudSumSoftlyAndRecovers) {
+  for (int i = 0; i < 6; ++i) audio.play(sineClip("Loud", 220, 4410), {});
+  const std::vector<float> loud = render(4410);
+  float peak = 0;
+  for (float s : loud) peak = std::max(peak, std::abs(s));
+  EXPECT_LE(peak, Limiter::kCeiling);
+  EXPECT_GT(peak, 0.8f) << "limited, not silenced";
+  EXPECT_LT(audio.meter().lowestLimiterGain, 0.2f);
+  EXPECT_GT(audio.meter().effects.peak, 5.9f) << "the bus is metered before the limiter";
+  EXPECT_FLOAT_EQ(audio.meter().master.peak, peak);
+
+  // Right after, a quiet tone comes out lowered; once the gain is back, exactly as it is.
+  audio.play(constantClip("Quiet", 0.2f, 5 * 44100), {});
+  EXPECT_LT(render(1)[0], 0.1f);
+  render(4 * 44100);
+  EXPECT_EQ(render(1)[0], 0.2f);
+
+  // The curve: untouched to the knee, always under the ceiling, rising all the way.
+  EXPECT_FLOAT_EQ(Limiter::curve(0.4f), 0.4f);
+  EXPECT_FLOAT_EQ(Limiter::curve(Limiter::kKnee), Limiter::kKnee);
+  EXPECT_LT(Limiter::curve(1.0f), Limiter::kCeiling);
+  EXPECT_LT(Limiter::curve(1.0f), Limiter::curve(2.0f));
+  EXPECT_LE(Limiter::curve(1000.0f), Limiter::kCeiling);
 }
 
 TEST_F(Mixer, AnOwnersVoicesStopAndChangeVolumeTogether) {
   const int source = 0;
   const int other = 0;
-  const auto clip = constantClip("One", 1.0f, 1000);
+  const auto clip = constantClip("One", 0.5f, 1000);
   const auto main = audio.play(clip, {.volume = 0.5f, .loop = true, .owner = &source});
   const auto shot = audio.play(clip, {.volume = 0.5f, .scale = 0.5f, .owner = &source});
   audio.play(clip, {.volume = 0.1f, .owner = &other});
-  EXPECT_FLOAT_EQ(render(1)[0], 0.5f + 0.25f + 0.1f);
+  EXPECT_FLOAT_EQ(render(1)[0], 0.25f + 0.125f + 0.05f);
 
-  audio.setOwnerVolume(&source, 1.0f);
-  EXPECT_FLOAT_EQ(render(1)[0], 1.0f) << "1 + 0.5 + 0.1, clipped";
   audio.setOwnerVolume(&source, 0.2f);
-  EXPECT_FLOAT_EQ(render(1)[0], 0.2f + 0.1f + 0.1f);
+  EXPECT_FLOAT_EQ(render(1)[0], 0.1f + 0.05f + 0.05f);
 
   audio.stopOwner(&source);
   EXPECT_FALSE(audio.isPlaying(main));
   EXPECT_FALSE(audio.isPlaying(shot));
-  EXPECT_FLOAT_EQ(render(1)[0], 0.1f);
+  EXPECT_FLOAT_EQ(render(1)[0], 0.05f);
 }
 
 TEST_F(Mixer, TooManyVoicesReplaceTheOldest) {
@@ -144,9 +166,9 @@ namespace {
 // every other clip the effects bus; each bus scales only its own voices.
 TEST(MixerBuses, MusicAndEffectsVolumesApart) {
   AudioSystem audio{std::filesystem::path()};
-  auto music = std::make_shared<AudioClip>(*audiotest::constantClip("Tune", 0.4f, 100));
+  auto music = std::make_shared<AudioClip>(*audiotest::constantClip("Tune", 0.3f, 100));
   music->music = true;
-  const auto effect = audiotest::constantClip("Bang", 0.2f, 100);
+  const auto effect = audiotest::constantClip("Bang", 0.15f, 100);
   audio.play(music, {.loop = true});
   audio.play(effect, {.loop = true});
   auto mixed = [&] {
@@ -154,11 +176,11 @@ TEST(MixerBuses, MusicAndEffectsVolumesApart) {
     audio.render(out.data(), out.size());
     return out[3];
   };
-  EXPECT_FLOAT_EQ(mixed(), 0.6f);
+  EXPECT_FLOAT_EQ(mixed(), 0.45f);
   audio.setBusVolume(AudioSystem::Bus::Music, 0.25f);
-  EXPECT_FLOAT_EQ(mixed(), 0.1f + 0.2f);
+  EXPECT_FLOAT_EQ(mixed(), 0.075f + 0.15f);
   audio.setBusVolume(AudioSystem::Bus::Effects, 0.0f);
-  EXPECT_FLOAT_EQ(mixed(), 0.1f);
+  EXPECT_FLOAT_EQ(mixed(), 0.075f);
   audio.setBusVolume(AudioSystem::Bus::Effects, 7.0f);  // taken as full
   EXPECT_FLOAT_EQ(audio.busVolume(AudioSystem::Bus::Effects), 1.0f);
 

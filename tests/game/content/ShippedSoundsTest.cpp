@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/data/Assets.h"
 
 namespace {
 using namespace bs;
@@ -31,6 +34,71 @@ TEST(ShippedSounds, AreAllGood) {
     EXPECT_LE(peak(clip->samples), 1.0f) << "would clip on its own";
     EXPECT_GT(peak(clip->samples), 0.1f) << "barely audible";
   }
+}
+
+// A shipped file's JSON.
+Json shipped(const std::string& file) {
+  return AssetLibrary::readJson(std::filesystem::path(BROADSIDE_ASSETS_DIR) / file, file);
+}
+
+// The clip a template's root or one of its children sounds (by name), or "" for none.
+std::string clipOf(const Json& object) {
+  const Json* components = object.contains("components") ? &object["components"] : nullptr;
+  if (components && components->contains("AudioSource")) {
+    return (*components)["AudioSource"].value("clip", "");
+  }
+  return "";
+}
+
+// Every thing a player does or meets is heard: each effect a cannonball's hit copies (the hit
+// of every kind, a bird, a boss, a miss into the sea), the vessel's damage and its gold, a heart
+// taken, the low-health and boss warnings, and a sting for winning and for losing.
+TEST(ShippedSounds, EveryHitKillPickupDamageAndWarningHasASound) {
+  AudioClips clips(BROADSIDE_ASSETS_DIR);
+  std::vector<std::pair<std::string, std::string>> heard;  // what, clip
+  const Json ball = shipped("templates/Ball_01.json");
+  for (const auto& [field, effect] : ball["components"]["Ball_Go"].items()) {
+    // A heart shot copies two effects; the other one sounds.
+    if (!effect.is_string() || field == "HeartPlus_ParticleFX") continue;
+    heard.emplace_back("the hit effect " + field,
+                       clipOf(shipped("templates/" + effect.get<std::string>() + ".json")));
+  }
+  for (const char* effect :
+       {"Vessel_BombFX", "Gold_FX", "HeartPlus", "Monster9_DieFX", "DragonDie_FX", "WichDeadFX",
+        "GhostShip2_BombFX", "Stage_Completed_Panel", "Game_Over_Panel"}) {
+    heard.emplace_back(effect, clipOf(shipped(std::string("templates/") + effect + ".json")));
+  }
+  const Json hud = shipped("templates/Stage_HUD.json");
+  for (const Json& child : hud["children"]) {
+    if (child["name"] == "Heart_Bar" || child["name"] == "Boss_Health") {
+      heard.emplace_back(child["name"], clipOf(child));
+    }
+  }
+  EXPECT_EQ(heard.size(), 15u + 9u + 2u);
+  for (const auto& [what, clip] : heard) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(clip.empty()) << "silent";
+    EXPECT_TRUE(clip.empty() || clips.has(clip)) << clip;
+  }
+}
+
+// Each stage has its own music.
+TEST(ShippedSounds, EachStageHasItsOwnMusic) {
+  std::set<std::string> tunes;
+  for (const char* scene : {"2", "3", "4", "5", "6"}) {
+    std::string tune = "StageMusic";  // the kit's, unless the stage names its own
+    const Json stage = shipped(std::string("scenes/") + scene + ".json");
+    for (const Json& root : stage["objects"]) {
+      const Json overrides = root.value("overrides", Json::object());
+      if (overrides.contains("Camera_Control")) {
+        tune = clipOf(overrides["Camera_Control"]).empty() ? tune
+                                                           : clipOf(overrides["Camera_Control"]);
+      }
+    }
+    EXPECT_TRUE(AudioClips(BROADSIDE_ASSETS_DIR).get(tune)->music) << tune;
+    tunes.insert(tune);
+  }
+  EXPECT_EQ(tunes.size(), 5u);
 }
 
 }  // namespace

@@ -215,8 +215,17 @@ TEST_F(SceneFlow, TheMainMenuSwitchesSoundAndQuits) {
   menu.MusicOn();
   EXPECT_FALSE(audio.paused());
   EXPECT_FALSE(world->quitRequested());
+  EXPECT_TRUE(named("Quit").activeInScene());
   menu.PlayQuit();
   EXPECT_TRUE(world->quitRequested());
+}
+
+// A browser's tab cannot close itself: there the menu offers no quit button.
+TEST_F(SceneFlow, WhereTheGameCannotCloseTheMenuHidesQuit) {
+  world->setCanQuit(false);
+  enter("TQD_MainMenu");
+  EXPECT_EQ(world->findByName("Quit"), nullptr);
+  EXPECT_TRUE(named("Play").activeInScene());
 }
 
 }  // namespace

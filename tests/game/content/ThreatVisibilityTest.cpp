@@ -1,0 +1,225 @@
+// Everything that can hurt the vessel or be shot shows above the sea whenever it is within the
+// vessel's reach: every shipped stage is played through (the vessel left at rest and kept
+// afloat) and, every frame, each such thing's looks (its own Shape and its
+// children's, models by their meshes' bounds) must rise clear of the waves' crests, or the thing
+// must lay its boil of foam on the water over it, while its trigger volume reaches above the keel
+// of a vessel at rest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "apps/common/ShippedTypes.h"
+#include "apps/sim/GameRunnerHooks.h"
+#include "apps/sim/Runner.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Looks.h"
+#include "engine/render/Models.h"
+#include "game/Game.h"
+#include "game/weapons/Cannonballs.h"
+
+namespace bs {
+namespace {
+
+using T = game::Cannonball::HitTag;
+
+// What can hurt the vessel (its contact table), what a cannonball settles (the hit table, less
+// the sea itself), the pickups and the witch's cube.
+constexpr std::array<std::string_view, 26> kThreatTags{T::EnemyBall,
+                                                       T::Monster04,
+                                                       T::Monster05,
+                                                       T::Monster06,
+                                                       T::MonsterRock,
+                                                       T::Bird01,
+                                                       T::Bird02,
+                                                       T::Bird03,
+                                                       T::Bird04,
+                                                       T::Monster01,
+                                                       T::Monster01Right,
+                                                       T::Monster02,
+                                                       T::Monster03Left,
+                                                       T::GhostShipCannon01,
+                                                       T::GhostShipCannon02,
+                                                       T::GhostShip2,
+                                                       T::GhostShip2Cannon,
+                                                       T::CastleTower,
+                                                       T::Dragon,
+                                                       T::HeartPlus,
+                                                       T::WitchBonus,
+                                                       T::GhostShip1,
+                                                       T::Monster09,
+                                                       T::Monster11,
+                                                       "Gold_01_Tag",
+                                                       "GameNext_Cube"};
+
+bool isThreat(const Object& o) {
+  return std::any_of(kThreatTags.begin(), kThreatTags.end(),
+                     [&](std::string_view tag) { return o.compareTag(tag); });
+}
+
+// The highest point of a volume's world box; -infinity when it has no enabled 3D volume.
+float volumeTop(const Object& o) {
+  float top = -std::numeric_limits<float>::infinity();
+  for (const auto& c : o.components()) {
+    if (const auto* box = c->as<BoxVolume>(); box && box->enabled()) {
+      for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                               (i & 4) ? 0.5f : -0.5f);
+        top = std::max(top, o.transformPoint(box->center + corner * box->size).y);
+      }
+    } else if (const auto* ball = c->as<SphereVolume>(); ball && ball->enabled()) {
+      const glm::vec3 s = o.lossyScale();
+      top =
+          std::max(top, o.transformPoint(ball->center).y +
+                            ball->radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}));
+    }
+  }
+  return top;
+}
+
+// A look's own bounds before its size: the unit primitive's, or its model's mesh's.
+struct Bounds {
+  glm::vec3 min{-0.5f}, max{0.5f};
+};
+
+class Looks {
+ public:
+  explicit Looks(const std::filesystem::path& assets) : models_(ModelLibrary::shared(assets)) {}
+
+  // Whether a look of `o` or its children lays foam on the water over it: it has a shadow and
+  // travels under the surface, no deeper than the renderer marks.
+  static bool marked(const Object& o, float level) {
+    if (!o.activeSelf()) return false;
+    if (const Shape* shape = o.get<Shape>(); shape && shape->shadow() > 0) {
+      const float height = o.position().y - level;
+      if (height < 0 && height >= -DrawListBuilder::kWaterMarkDepth) return true;
+    }
+    return std::any_of(o.children().begin(), o.children().end(),
+                       [&](const auto& child) { return marked(*child, level); });
+  }
+
+  // The highest point of the looks of `o` and its active children, in the world, the bob taken
+  // at its lowest.
+  float top(const Object& o) {
+    float top = -std::numeric_limits<float>::infinity();
+    if (!o.activeSelf()) return top;
+    if (const Shape* shape = o.get<Shape>(); shape && shape->color().a > 0 && !shape->fades()) {
+      const Bounds b = boundsOf(*shape);
+      for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                               (i & 4) ? b.max.z : b.min.z);
+        top = std::max(top, o.transformPoint(corner * shape->size()).y - shape->bob());
+      }
+    }
+    for (const auto& child : o.children()) top = std::max(top, this->top(*child));
+    return top;
+  }
+
+ private:
+  Bounds boundsOf(const Shape& shape) {
+    if (shape.model().empty()) return {};
+    const auto [at, fresh] = bounds_.try_emplace(shape.model());
+    if (!fresh) return at->second;
+    const int index = models_->find(shape.model());
+    if (index < 0) return at->second;
+    const MeshData& mesh = models_->models()[static_cast<std::size_t>(index)].mesh;
+    Bounds b{glm::vec3(std::numeric_limits<float>::max()),
+             glm::vec3(-std::numeric_limits<float>::max())};
+    for (std::size_t v = 0; v + 2 < mesh.vertices.size(); v += kVertexFloats) {
+      const glm::vec3 p(mesh.vertices[v], mesh.vertices[v + 1], mesh.vertices[v + 2]);
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+    return at->second = b;
+  }
+
+  std::shared_ptr<const ModelLibrary> models_;
+  std::map<std::string, Bounds, std::less<>> bounds_;
+};
+
+// The worst a kind of thing showed while within reach and unmarked: how far its looks rose over
+// the crests.
+struct Worst {
+  float clearance = std::numeric_limits<float>::infinity();
+  double at = 0;
+  float y = 0;
+};
+
+// How far above the waves' crests a thing's looks must rise to be seen.
+constexpr float kClearance = 0.25f;
+
+std::map<std::string, Worst> playWatching(const std::string& scene, double seconds) {
+  TypeRegistry types;
+  registerShippedTypes(types);
+  game::resetGameStatics();
+  RunnerHooks hooks = gameRunnerHooks();
+  Looks looks(BROADSIDE_ASSETS_DIR);
+  std::map<std::string, Worst> worst;
+  hooks.afterFrame = [&](World& world) {
+    const Sea* sea = world.findFirst<Sea>();
+    Object* vessel = world.findByTag("Character");
+    if (!sea || !vessel || world.time().timeScale() == 0) return;
+    const float level = sea->object().position().y + sea->surface();
+    const float crest = level + sea->waveHeight() / 2;
+    // The keel of a vessel at rest: the lowest a thing must reach to meet it.
+    const BoxVolume* hull = vessel->get<BoxVolume>();
+    if (!hull) return;
+    const float keel = vessel->position().y + hull->center.y - hull->size.y / 2;
+    world.visit([&](Object& o) {
+      if (!o.activeInScene() || !isThreat(o) || volumeTop(o) < keel) return false;
+      Worst& w = worst[o.name() + " (" + o.tag() + ")"];
+      if (Looks::marked(o, level)) return false;
+      const float clearance = looks.top(o) - crest;
+      if (clearance < w.clearance) w = {clearance, world.time().time(), o.position().y};
+      return false;
+    });
+  };
+  RunnerOptions options;
+  options.assetsDir = BROADSIDE_ASSETS_DIR;
+  options.settingsDir =
+      std::filesystem::temp_directory_path() / ("broadside-threats-" + std::to_string(::getpid()));
+  options.seed = 4;
+  options.echoLog = false;
+  std::ostringstream out, err;
+  Runner runner(types, hooks, options, out, err);
+  Json steps = Json::parse(R"([{"frames": 1}, {"click": "Return_Button"},
+      {"set": {"object": "Kit/Vessel", "type": "CharacterControl_Script", "field": "Heart",
+               "value": 1e6}}])");
+  steps.insert(steps.begin(), Json{{"load", scene}});
+  steps.push_back(Json{{"seconds", seconds}});
+  EXPECT_EQ(runner.runScenario(Json{{"dt", 1.0 / 60}, {"steps", steps}}), 0) << err.str();
+  std::filesystem::remove_all(options.settingsDir);
+  game::resetGameStatics();
+  return worst;
+}
+
+TEST(ThreatVisibility, EveryThingThatHurtsOrCanBeShotShowsAboveTheSea) {
+  struct Stage {
+    const char* scene;
+    double seconds;
+    std::size_t kinds;  // kinds of thing met at least
+  };
+  for (const Stage& stage : {Stage{"2", 80, 8}, Stage{"3", 112, 10}, Stage{"4", 90, 10},
+                             Stage{"5", 110, 6}, Stage{"6", 100, 7}}) {
+    SCOPED_TRACE(std::string("stage scene ") + stage.scene);
+    const std::map<std::string, Worst> worst = playWatching(stage.scene, stage.seconds);
+    EXPECT_GE(worst.size(), stage.kinds) << "the stage's threats were met";
+    for (const auto& [kind, w] : worst) {
+      EXPECT_GE(w.clearance, kClearance)
+          << kind << " is within reach, unmarked, and its looks rise only " << w.clearance
+          << " over the crests (at " << w.at << " s, y " << w.y << ")";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bs
