@@ -35,13 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     SettingsStore store(dir, log);
     store.load();
+    // Something to write, so the round trip goes to the file (a store already full takes no
+    // new setting).
+    store.set("fuzz.written", 1);
     read = store.all();
-    store.set("fuzz.written", 1);  // something to write, so the round trip goes to the file
     if (!store.flush()) __builtin_trap();
   }
   SettingsStore again(dir, log);
   again.load();
-  read["fuzz.written"] = 1;
   if (again.all() != read) __builtin_trap();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/replay/Replayer.h"
 #include "engine/replay/StateHash.h"
+#include "engine/services/FileText.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -65,18 +66,23 @@ glm::vec3 vec3(const Json& v, const char* name) {
 }  // namespace step_members
 
 Json readScenario(const std::string& file) {
-  std::stringstream text;
+  std::string text;
   if (file == "-") {
-    text << std::cin.rdbuf();
+    // Standard input is bounded as a file is: a pipe that never ends is refused at the limit.
+    char block[65536];
+    while (text.size() <= kMaxFileBytes && std::cin.read(block, sizeof block).gcount() > 0) {
+      text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    if (text.size() > kMaxFileBytes) {
+      throw ScenarioError("standard input: larger than " + byteSize(kMaxFileBytes));
+    }
   } else {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ScenarioError(file + ": is a directory");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScenarioError("cannot read " + file);
-    text << in.rdbuf();
+    FileText read = readFileText(file);
+    if (!read.text) throw ScenarioError(file + ": " + read.error);
+    text = std::move(*read.text);
   }
   try {
-    return AssetLibrary::parseJson(text.str(), file == "-" ? "standard input" : file);
+    return AssetLibrary::parseJson(text, file == "-" ? "standard input" : file);
   } catch (const LoadError& e) {
     throw ScenarioError(e.what());
   }

@@ -1,20 +1,16 @@
 #include "engine/data/Assets.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/detail/input/json_sax.hpp>
-#include <sstream>
 
 #include "engine/core/World.h"
+#include "engine/services/FileText.h"
 
 namespace bs {
 
@@ -981,39 +977,14 @@ DataFile AssetLibrary::parseDataFile(const std::string& text, const std::string&
 }
 
 namespace {
-// A data file's text. A folder or a link to a file outside the link's folder is refused.
+// A data file's text: a regular file of at most kMaxFileBytes (readFileText), and never a link to
+// a file outside the link's folder.
 std::string readDataText(const std::filesystem::path& path, const std::string& displayName) {
   namespace fs = std::filesystem;
-  // A plain file (what every shipped one is) is read with as few calls to the system as can be;
-  // anything else is looked at closely below.
-  struct stat plain {};
-  if (lstat(path.c_str(), &plain) == 0 && S_ISREG(plain.st_mode)) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw LoadError(displayName, "", "cannot be read");
-    std::string text(static_cast<std::size_t>(plain.st_size), '\0');
-    std::size_t got = 0;
-    for (;;) {
-      if (got == text.size()) text.resize(text.size() + 4096);  // it grew meanwhile
-      const ssize_t n = read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        close(fd);
-        if (n < 0) throw LoadError(displayName, "", "cannot be read");
-        text.resize(got);
-        return text;
-      }
-      got += static_cast<std::size_t>(n);
-    }
-  }
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) throw LoadError(displayName, "", "file not found");
-  if (status.type() == fs::file_type::directory) {
-    throw LoadError(displayName, "", "a folder, not a file");
-  }
-  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     // A data file may be a link to another in its folder, never to any file of the system.
-    std::error_code folderError;
+    std::error_code ec, folderError;
     const fs::path real = fs::canonical(path, ec);
     const fs::path folder =
         fs::canonical(path.parent_path().empty() ? "." : path.parent_path(), folderError);
@@ -1022,12 +993,9 @@ std::string readDataText(const std::filesystem::path& path, const std::string& d
       throw LoadError(displayName, "", "a link to a file outside its folder");
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(displayName, "", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw LoadError(displayName, "", "cannot be read");
-  return text.str();
+  FileText file = readFileText(path);
+  if (!file.text) throw LoadError(displayName, "", file.error);
+  return std::move(*file.text);
 }
 }  // namespace
 

@@ -1,17 +1,16 @@
 #include "engine/render/Font.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "engine/render/Stb.h"
+#include "engine/services/FileText.h"
 
 namespace bs {
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
+  const FileText read = readFileText(file);
+  if (!read.text) return nullptr;
+  const std::vector<unsigned char> data(read.text->begin(), read.text->end());
   stbtt_fontinfo info;
   if (data.empty() ||
       !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))

@@ -1,18 +1,14 @@
 #include "engine/replay/Recording.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <set>
 
 #include "engine/data/Assets.h"
+#include "engine/services/FileText.h"
 #include "engine/services/Quality.h"
 #include "engine/time/Random.h"
 
@@ -549,26 +545,14 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
 RecordingRead readRecording(const std::filesystem::path& file) {
   // Only a regular file of a bounded size is read: a folder, a device or a pipe in a
   // recording's place is refused at once rather than read forever.
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) {
-    RecordingRead missing{std::nullopt, file.string() + ": " + std::strerror(errno)};
-    missing.missing = errno == ENOENT;
-    return missing;
+  FileText read = readFileText(file, Recording::kMaxFileBytes);
+  if (!read.text) {
+    RecordingRead refused{std::nullopt, file.string() + ": " + read.error};
+    std::error_code ec;
+    refused.missing = !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    return refused;
   }
-  if (S_ISDIR(info.st_mode)) return {std::nullopt, file.string() + ": is a folder"};
-  if (!S_ISREG(info.st_mode)) return {std::nullopt, file.string() + ": not a regular file"};
-  if (static_cast<std::uint64_t>(info.st_size) > Recording::kMaxFileBytes)
-    return {std::nullopt, file.string() + ": larger than a recording can be (" +
-                              std::to_string(Recording::kMaxFileBytes >> 20) + " MB)"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, file.string() + ": cannot be read"};
-  std::string text(Recording::kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > Recording::kMaxFileBytes)
-    return {std::nullopt, file.string() + ": larger than a recording can be (" +
-                              std::to_string(Recording::kMaxFileBytes >> 20) + " MB)"};
-  return parseRecording(text, file.string());
+  return parseRecording(*read.text, file.string());
 }
 
 std::string hashText(std::uint64_t hash) {

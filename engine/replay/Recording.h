@@ -46,7 +46,7 @@ struct Recording {
   static constexpr std::size_t kMaxSettings = 1024;
   static constexpr std::size_t kMaxGameValues = 64;
   static constexpr std::size_t kMaxName = 256;  // scene names, key names, the end's words
-  static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+  static constexpr std::size_t kMaxFileBytes = std::size_t(32) << 20;
 
   struct Start {
     std::string scene;

@@ -1,6 +1,7 @@
 #include "engine/services/Settings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,14 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "engine/services/FileText.h"
 #include "engine/services/Log.h"
 
 namespace bs {
@@ -27,7 +27,9 @@ namespace {
 static_assert(sizeof(int) == 4, "settings are 32-bit integers");
 
 constexpr const char* kFileName = "settings.json";
-constexpr const char* kTempName = "settings.json.tmp";
+// Each writer's temporary file is its own, settings.json.tmp-PID, so two processes on one folder
+// never write into the same one, and one left by a killed process is cleaned up by the next load.
+constexpr std::string_view kTempPrefix = "settings.json.tmp";
 // A sum of frame times can land a hair under a whole second.
 constexpr double kSlack = 1e-9;
 
@@ -46,8 +48,17 @@ std::optional<Values> parseSettings(const std::string& text, std::string& reason
     reason = "not a JSON object";
     return std::nullopt;
   }
+  if (json.size() > SettingsStore::kMaxSettings) {
+    reason = "more than " + std::to_string(SettingsStore::kMaxSettings) + " settings";
+    return std::nullopt;
+  }
   Values values;
   for (const auto& [name, value] : json.items()) {
+    if (name.size() > SettingsStore::kMaxNameBytes) {
+      reason = "a setting's name is longer than " + std::to_string(SettingsStore::kMaxNameBytes) +
+               " bytes";
+      return std::nullopt;
+    }
     bool fits = false;
     if (value.is_number_unsigned()) {
       fits = value.get<std::uint64_t>() <= std::numeric_limits<int>::max();
@@ -62,6 +73,31 @@ std::optional<Values> parseSettings(const std::string& text, std::string& reason
     values.emplace(name, value.get<int>());
   }
   return values;
+}
+
+fs::path tempPath(const fs::path& directory) {
+  return directory / (std::string(kTempPrefix) + "-" + std::to_string(::getpid()));
+}
+
+// Whether a temporary file of this name may still be written by a live process: the name of
+// another process that is running. This process's own name, the old shared name
+// (settings.json.tmp) and those of processes gone are stale.
+bool writtenByOther(std::string_view name) {
+  if (!name.starts_with(kTempPrefix)) return false;
+  std::string_view rest = name.substr(kTempPrefix.size());
+  if (rest.empty()) return false;
+  long pid = 0;
+  if (rest.front() != '-' || rest.size() > 12) return true;  // not a name of ours: left alone
+  for (const char ch : rest.substr(1)) {
+    if (ch < '0' || ch > '9') return true;
+    pid = pid * 10 + (ch - '0');
+  }
+  if (pid <= 0 || pid == ::getpid()) return false;
+#ifdef __EMSCRIPTEN__
+  return false;  // one process to a page's file system
+#else
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
 }
 
 // A name beside the unreadable file that is not taken yet.
@@ -122,8 +158,7 @@ void SettingsStore::load() {
   sinceChange_ = 0;
 
   std::error_code ec;
-  // What an interrupted write left behind; the real file is still whole, so this is never read.
-  fs::remove(directory_ / kTempName, ec);
+  removeStaleTemporaries();
 
   const fs::path file = filePath();
   const fs::file_status status = fs::status(file, ec);
@@ -136,14 +171,10 @@ void SettingsStore::load() {
 
   std::string reason;
   std::optional<Values> values;
-  if (!fs::is_regular_file(status)) {
-    reason = "not a regular file";
-  } else if (std::ifstream in(file, std::ios::binary); !in) {
-    reason = "cannot be opened";
+  if (FileText read = readFileText(file, kMaxFileBytes); !read.text) {
+    reason = read.error;
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    values = parseSettings(text.str(), reason);
+    values = parseSettings(*read.text, reason);
   }
   if (values) {
     values_ = std::move(*values);
@@ -163,6 +194,22 @@ void SettingsStore::load() {
   }
 }
 
+void SettingsStore::removeStaleTemporaries() {
+  // What interrupted writes left behind; the real file is still whole, so none is ever read. A
+  // folder in such a place is stepped around (each write has a name of its own), not emptied.
+  std::error_code ec;
+  for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kTempPrefix) || writtenByOther(name)) continue;
+    std::error_code typeError;
+    const fs::file_type type = it->symlink_status(typeError).type();
+    if (type == fs::file_type::regular || type == fs::file_type::symlink) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
 int SettingsStore::get(std::string_view name) const {
   const auto it = values_.find(name);
   return it == values_.end() ? 0 : it->second;
@@ -173,6 +220,13 @@ bool SettingsStore::has(std::string_view name) const { return values_.find(name)
 void SettingsStore::set(std::string name, int value) {
   const auto it = values_.find(name);
   if (it != values_.end() && it->second == value) return;
+  if (it == values_.end() && (values_.size() >= kMaxSettings || name.size() > kMaxNameBytes)) {
+    // What the store would refuse to read back is never taken.
+    log_.error("Setting \"" + name.substr(0, 64) + "\" not stored: at most " +
+               std::to_string(kMaxSettings) + " settings, each named in at most " +
+               std::to_string(kMaxNameBytes) + " bytes");
+    return;
+  }
   values_.insert_or_assign(std::move(name), value);
   markPending();
 }
@@ -229,7 +283,7 @@ void SettingsStore::tick(double realSeconds) {
 
 bool SettingsStore::write() {
   const fs::path file = filePath();
-  const fs::path temp = directory_ / kTempName;
+  const fs::path temp = tempPath(directory_);
   const auto fail = [&](const std::string& why) {
     log_.error("Could not save settings to " + file.string() + ": " + why);
     return false;
@@ -245,7 +299,7 @@ bool SettingsStore::write() {
   const std::string text =
       json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return fail("cannot create " + temp.string() + ": " + errnoText(errno));
   bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
   int err = errno;

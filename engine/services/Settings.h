@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,12 @@ class SettingsStore {
  public:
   // Minimum real seconds between a change and its write, and between two write attempts.
   static constexpr double kWriteInterval = 1.0;
+  // What a settings file may hold: the game keeps a few dozen settings, so a file past these is
+  // damaged or foreign, and is kept aside as an unreadable one is. set() takes no new setting
+  // past them either, so what the store writes it can always read back.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxSettings = 4096;
+  static constexpr std::size_t kMaxNameBytes = 256;
 
   // An empty directory means memory-only: nothing is ever read or written.
   SettingsStore(std::filesystem::path directory, Log& log);
@@ -33,14 +40,17 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   // Replaces the values in memory with the file's. A missing file gives an empty store. An
-  // unreadable one is renamed to settings.json.unreadable-<UTC yyyymmddThhmmss> so the player's
-  // data is not lost, a warning is logged and the store starts empty. A leftover temporary file
-  // from an interrupted write is removed. Does nothing when memory-only.
+  // unreadable one (not a regular file, over kMaxFileBytes, not JSON, not an object of 32-bit
+  // integers, over kMaxSettings or a name over kMaxNameBytes) is renamed to
+  // settings.json.unreadable-<UTC yyyymmddThhmmss> so the player's data is not lost, a warning
+  // is logged and the store starts empty. Temporary files that interrupted writes left behind
+  // (this process's, the processes' that are gone) are removed. Does nothing when memory-only.
   void load();
 
   int get(std::string_view name) const;
   bool has(std::string_view name) const;
-  // Takes effect in memory at once; marks the store pending only if the value changed.
+  // Takes effect in memory at once; marks the store pending only if the value changed. A new
+  // setting past kMaxSettings, or named in more than kMaxNameBytes, is refused with an error.
   void set(std::string name, int value);
   void erase(std::string_view name);
   // Sorted by name, for dumps.
@@ -76,6 +86,7 @@ class SettingsStore {
  private:
   bool write();
   void markPending();
+  void removeStaleTemporaries();
 
   std::filesystem::path directory_;
   Log& log_;

@@ -1,4 +1,6 @@
 // The tools run as a player's or a developer's shell runs them: real binaries, real files.
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -96,20 +98,56 @@ TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
     const char* message;  // empty: the file is good
   } cases[] = {
       {R"({"interstitialUnit": "unit-a", "rewardedUnit": "unit-b"})", ""},
-      {"{not json", "adverts.json: is not valid JSON"},
+      {"{not json", "adverts.json: bad JSON"},
       {R"({"interstitialUnit": 5})",
        "adverts.json: /interstitialUnit: expected a non-empty string"},
       {R"({"bannerUnit": "unit-c"})", "adverts.json: /bannerUnit: unknown key"},
+      {nullptr, "adverts.json: a folder, not a file"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    write("assets/config/adverts.json", c.text);
+    SCOPED_TRACE(c.text ? c.text : "a folder");
+    std::filesystem::remove_all(dir_ / "assets" / "config" / "adverts.json");
+    if (c.text) {
+      write("assets/config/adverts.json", c.text);
+    } else {
+      std::filesystem::create_directories(dir_ / "assets" / "config" / "adverts.json");
+    }
     const Result r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " +
                          (dir_ / "assets").string());
     EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.err;
     if (*c.message) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+  }
+}
+
+// A device, a named pipe or a folder where a file belongs is refused at once, by every reader:
+// never read without end, never waited on. (Each command runs under a time limit, so a reader
+// that waits fails the test rather than holding it up.)
+TEST_F(Tools, DevicesPipesAndFoldersAreRefusedAtOnce) {
+  std::filesystem::create_directories(dir_ / "assets" / "scenes");
+  write("assets/scenes/build.json", R"({"scenes": ["Pipe"]})");
+  ASSERT_EQ(mkfifo((dir_ / "assets" / "scenes" / "Pipe.json").c_str(), 0644), 0);
+  const std::string assets = (dir_ / "assets").string();
+  const std::string sim =
+      std::string(BROADSIDE_SIM) + " --settings-dir " + (dir_ / "settings").string();
+  const struct {
+    std::string command;
+    int status;
+    const char* message;
+  } cases[] = {
+      {sim + " --scenario /dev/zero", 2, "/dev/zero: not a regular file"},
+      {sim + " --replay /dev/zero", 2, "/dev/zero: not a regular file"},
+      {sim + " --scenario " + dir_.string(), 2, "a folder, not a file"},
+      {sim + " --assets " + assets + " --scene Pipe", 2, "Pipe.json: not a regular file"},
+      {std::string(BROADSIDE_CHECK) + " --allow-unused --assets " + assets, 1,
+       "Pipe.json: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result r = run("timeout 60 " + c.command + " </dev/null");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }
 

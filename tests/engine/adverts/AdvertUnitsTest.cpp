@@ -89,28 +89,61 @@ TEST_F(AdvertUnitsTest, FileThenEnvironmentThenSamples) {
   EXPECT_EQ(loadAdvertUnits({}).interstitial, sampleI) << "no file given";
 }
 
+// The config is read as every data file is, and its units are short printable strings.
 TEST_F(AdvertUnitsTest, UnusableFileIsAnErrorNamingFileAndPath) {
   struct Case {
     std::string text;
-    std::string message;  // after "<file>:"
+    std::string message;  // what the error starts with after "<file>:"
   };
   const std::vector<Case> cases = {
-      {"{", " is not valid JSON"},
+      {"{", " bad JSON"},
       {"[]", " expected an object"},
+      {R"({"rewardedUnit": "a", "rewardedUnit": "b"})",
+       " /rewardedUnit: bad JSON: the key \"rewardedUnit\" is given twice"},
+      {"{\"a\": " + std::string(300, '[') + std::string(300, ']') + "}", " /a/0/0/0"},
       {R"({"interstitialUnit": 7})", " /interstitialUnit: expected a non-empty string"},
       {R"({"rewardedUnit": ""})", " /rewardedUnit: expected a non-empty string"},
       {R"({"bannerUnit": "b"})", " /bannerUnit: unknown key"},
+      {R"({"rewardedUnit": ")" + std::string(kMaxAdvertUnitLength + 1, 'u') + "\"}",
+       " /rewardedUnit: a unit identifier is at most 256 characters"},
+      {R"({"rewardedUnit": "unit\u0007\nnext"})",
+       " /rewardedUnit: a unit identifier has no control characters"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     const fs::path file = config(c.text);
     try {
       loadAdvertUnits(file);
       ADD_FAILURE() << "no error";
     } catch (const AdvertConfigError& e) {
-      EXPECT_EQ(e.what(), file.string() + ":" + c.message);
+      EXPECT_TRUE(std::string(e.what()).starts_with(file.string() + ":" + c.message)) << e.what();
     }
   }
+}
+
+// A folder where the file belongs is called one, a link out of the config's folder is refused,
+// and a variable is held to the same rules as the file.
+TEST_F(AdvertUnitsTest, FoldersLinksAndVariablesAreCheckedAsTheFileIs) {
+  auto error = [](const fs::path& file) -> std::string {
+    try {
+      loadAdvertUnits(file);
+    } catch (const AdvertConfigError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  fs::create_directories(dir_ / "config" / "adverts.json");
+  EXPECT_EQ(error(dir_ / "config" / "adverts.json"),
+            (dir_ / "config" / "adverts.json").string() + ": a folder, not a file");
+  const fs::path outside = config(R"({"rewardedUnit": "r"})");
+  fs::create_directories(dir_ / "linked");
+  fs::create_symlink(outside, dir_ / "linked" / "adverts.json");
+  EXPECT_EQ(error(dir_ / "linked" / "adverts.json"),
+            (dir_ / "linked" / "adverts.json").string() + ": a link to a file outside its folder");
+  ::setenv(kRewardedUnitVariable, "bad\tunit", 1);
+  EXPECT_EQ(error({}),
+            std::string(kRewardedUnitVariable) + ": a unit identifier has no control characters");
+  ::unsetenv(kRewardedUnitVariable);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // place stays as it was.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -504,8 +505,9 @@ TEST_F(LoadErrors, NestingAndCopiesAreBounded) {
   expectSceneUnchanged();
 }
 
-// A scene file that is a folder says so; a template that is a link out of its folder is refused,
-// whatever it points at, while a link within the folder is followed.
+// A scene file that is a folder or a named pipe says so (a pipe is never waited on); a template
+// that is a link out of its folder is refused, whatever it points at, while a link within the
+// folder is followed.
 TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
   namespace fs = std::filesystem;
   const fs::path dir =
@@ -518,6 +520,7 @@ TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
   fs::create_symlink(dir / "outside.json", dir / "assets" / "templates" / "Away.json");
   fs::create_symlink("/etc/passwd", dir / "assets" / "templates" / "Passwd.json");
   fs::create_symlink("Real.json", dir / "assets" / "templates" / "Alias.json");
+  ASSERT_EQ(mkfifo((dir / "assets" / "scenes" / "Pipe.json").c_str(), 0644), 0);
 
   TypeRegistry types;
   World world(types, WorldOptions{(dir / "assets").string(), {}, 0});
@@ -532,6 +535,8 @@ TEST(DataFiles, FoldersAndLinksOutOfTheFolderAreNamed) {
   };
   EXPECT_EQ(error([&] { assets(world).loadScene("Folder"); }),
             "assets/scenes/Folder.json: a folder, not a file");
+  EXPECT_EQ(error([&] { assets(world).loadScene("Pipe"); }),
+            "assets/scenes/Pipe.json: not a regular file");
   EXPECT_EQ(error([&] { assets(world).getTemplate("Away"); }),
             "assets/templates/Away.json: a link to a file outside its folder");
   EXPECT_EQ(error([&] { assets(world).getTemplate("Passwd"); }),

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -228,8 +229,10 @@ TEST_F(SettingsTest, FailedWriteKeepsOldFileAndRetries) {
   store.set("volume", 1);
   ASSERT_TRUE(store.flush());
 
-  // A directory where the temporary file should go makes the write fail before the rename.
-  fs::create_directories(dir_ / "settings.json.tmp");
+  // A directory where this process's temporary file should go makes the write fail before the
+  // rename.
+  const fs::path temp = dir_ / ("settings.json.tmp-" + std::to_string(::getpid()));
+  fs::create_directories(temp);
   store.set("volume", 2);
   EXPECT_FALSE(store.flush());
   EXPECT_TRUE(store.pending());
@@ -238,13 +241,88 @@ TEST_F(SettingsTest, FailedWriteKeepsOldFileAndRetries) {
   EXPECT_EQ(savedJson(dir_), (nlohmann::json{{"volume", 1}}));
 
   // The ticked retry waits a second after the failed attempt, then succeeds.
-  fs::remove(dir_ / "settings.json.tmp");
+  fs::remove(temp);
   store.tick(0.5);
   EXPECT_TRUE(store.pending());
   store.tick(0.5);
   EXPECT_FALSE(store.pending());
   EXPECT_EQ(savedJson(dir_), (nlohmann::json{{"volume", 2}}));
-  EXPECT_FALSE(fs::exists(dir_ / "settings.json.tmp"));
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+// What killed writers left behind never blocks a save: stale temporary files are removed at load,
+// a folder in the old shared temporary's place is stepped around, and a running process's
+// temporary file is left to it.
+TEST_F(SettingsTest, StaleTemporariesNeverBlockASave) {
+  fs::create_directories(dir_ / "settings.json.tmp");
+  writeFile(dir_ / "settings.json.tmp" / "inside", "kept");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path stale = dir_ / ("settings.json.tmp-" + std::to_string(gone));
+  const fs::path own = dir_ / ("settings.json.tmp-" + std::to_string(::getpid()));
+  const fs::path running = dir_ / "settings.json.tmp-1";  // init's, which never ends
+  for (const fs::path& p : {stale, own, running}) writeFile(p, "{");
+
+  SettingsStore store(dir_, log_);
+  store.load();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(readFile(dir_ / "settings.json.tmp" / "inside"), "kept");
+  for (int value : {1, 2}) {
+    store.set("volume", value);
+    ASSERT_TRUE(store.flush()) << "save " << value;
+    EXPECT_EQ(savedJson(dir_)["volume"], value);
+  }
+  EXPECT_FALSE(logged(log_, LogLevel::Error, {}));
+}
+
+// A settings file past the store's bounds is damaged or foreign: kept aside, with the reason,
+// as an unreadable one is. The store itself never grows past them.
+TEST_F(SettingsTest, OversizedFileIsSetAsideWithItsReason) {
+  nlohmann::json many = nlohmann::json::object();
+  for (std::size_t i = 0; i <= SettingsStore::kMaxSettings; ++i) many["k" + std::to_string(i)] = 1;
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"too large", "{\"a\": 1" + std::string(SettingsStore::kMaxFileBytes, ' ') + "}",
+       "larger than 1 MB"},
+      {"too many settings", many.dump(), "more than 4096 settings"},
+      {"a name too long", "{\"" + std::string(SettingsStore::kMaxNameBytes + 1, 'n') + "\": 1}",
+       "a setting's name is longer than 256 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_.clear();
+    writeFile(dir_ / "settings.json", c.text);
+    SettingsStore store(dir_, log_);
+    store.load();
+    EXPECT_TRUE(store.all().empty());
+    ASSERT_EQ(asideFiles(dir_).size(), 1u);
+    EXPECT_TRUE(logged(log_, LogLevel::Warning, {"unreadable", c.reason}));
+  }
+
+  SettingsStore store(dir_, log_);
+  store.load();
+  for (std::size_t i = 0; i < SettingsStore::kMaxSettings; ++i)
+    store.set("k" + std::to_string(i), 1);
+  log_.clear();
+  store.set("one too many", 1);
+  store.set(std::string(SettingsStore::kMaxNameBytes + 1, 'n'), 1);
+  store.set("k0", 2);  // a setting it holds still changes
+  EXPECT_EQ(store.all().size(), SettingsStore::kMaxSettings);
+  EXPECT_EQ(store.get("k0"), 2);
+  EXPECT_TRUE(logged(log_, LogLevel::Error, {"one too many", "not stored"}));
+  ASSERT_TRUE(store.flush());
+  SettingsStore again(dir_, log_);
+  again.load();
+  EXPECT_EQ(again.all(), store.all()) << "what it wrote reads back";
 }
 
 TEST_F(SettingsTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
