@@ -154,7 +154,10 @@ struct Bad : std::runtime_error {
 };
 
 std::string named(const std::string& path) { return "\"" + path + "\""; }
-std::string shown(double v) { return Json(v).dump(); }
+std::string shown(double v) {
+  return v == std::floor(v) && std::abs(v) < 1e15 ? std::to_string(static_cast<long long>(v))
+                                                  : Json(v).dump();
+}
 
 // The members of one JSON object, each taken at most once by name; done() refuses any that
 // nothing took, so a line carries nothing the reader did not check.
@@ -163,13 +166,13 @@ class LineMembers {
   LineMembers(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
     if (!object.is_object()) throw Bad(named(path_) + " must be an object");
   }
-  std::string pathOf(const char* name) const {
-    return path_.empty() ? std::string(name) : path_ + "." + name;
+  std::string pathOf(const std::string& name) const {
+    return path_.empty() ? name : path_ + "." + name;
   }
   const Json* optional(const char* name) {
     const auto it = object_.find(name);
     if (it == object_.end()) return nullptr;
-    ++taken_;
+    taken_.insert(name);
     return &*it;
   }
   const Json& required(const char* name) {
@@ -177,22 +180,17 @@ class LineMembers {
     throw Bad("no " + named(pathOf(name)));
   }
   bool has(const char* name) const { return object_.contains(name); }
-  void done(const std::set<std::string>& known) const {
-    if (taken_ == object_.size()) return;
-    for (const auto& [key, value] : object_.items()) {
-      if (!known.count(key))
-        throw Bad(named(path_.empty() ? key : path_ + "." + key) +
-                  " is not a member this format knows");
-    }
-  }
   void done() const {
-    if (taken_ != object_.size()) done(std::set<std::string>{});
+    if (taken_.size() == object_.size()) return;
+    for (const auto& [key, value] : object_.items()) {
+      if (!taken_.count(key)) throw Bad(named(pathOf(key)) + " is not a member this format knows");
+    }
   }
 
  private:
   const Json& object_;
   std::string path_;
-  std::size_t taken_ = 0;
+  std::set<std::string, std::less<>> taken_;
 };
 
 std::uint64_t count(const Json& v, const std::string& path, std::uint64_t max) {
@@ -509,7 +507,9 @@ RecordingRead parseRecording(const std::string& content, const std::string& name
                          "; this build plays format " + std::to_string(Recording::kVersion) + ")";
           return result;
         }
-        LineMembers(j, "").done({"replay"});
+        LineMembers line(j, "");
+        line.required("replay");
+        line.done();
         versioned = true;
       } else if (j.contains("start")) {
         if (started) throw Bad("a second \"start\"");
