@@ -4,7 +4,8 @@
 // draw list once more with the most hit feedback a frame shows. The GPU's
 // own time is not measured here: it depends on the machine's GL, not on our code.
 //
-// The busiest stage is found first (bench/BusiestStage.h).
+// The busiest stage is found first, in play (apps/common/SettledStage.h): every figure is of a
+// game being played, and the simulation says so if its stage stopped while it was timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,25 +13,26 @@
 #include <iostream>
 #include <memory>
 
-#include "bench/BusiestStage.h"
+#include "apps/common/SettledStage.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Models.h"
+#include "engine/replay/StateHash.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 
 namespace {
 using namespace bs;
 
-using bench::kDt;
-using bench::kScreen;
-using Stage = bench::SettledStage;
+using settle::kDt;
+using settle::kScreen;
+using Stage = settle::SettledStage;
 
 Stage& busiestStage() {
   static std::unique_ptr<Stage> busiest = [] {
-    auto best = bench::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
+    auto best = settle::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
     if (!best) {
       std::cerr << "no stage scenes in the build list\n";
       std::exit(1);
@@ -41,12 +43,19 @@ Stage& busiestStage() {
 }
 
 // Ten seconds of play from the settled population, on a copy of the stage of its own, so that
-// every level starts from the same moment.
+// every level starts from the same moment. The stage is in play from the first timed frame to
+// the last, or the figure is refused.
 void BM_Simulate(benchmark::State& state) {
   Stage stage(BROADSIDE_ASSETS_DIR, busiestStage().scene);
   World& world = *stage.world;
   world.quality().setLevel(static_cast<int>(state.range(0)));
-  for (auto _ : state) world.frame(kDt);
+  if (const std::string why = stage.notInPlay(); !why.empty()) {
+    state.SkipWithError(("not in play: " + why).c_str());
+    return;
+  }
+  for (auto _ : state) stage.frame();
+  if (const std::string why = stage.notInPlay(); !why.empty())
+    state.SkipWithError(("stopped while timed: " + why).c_str());
   state.counters["objects"] = static_cast<double>(world.objectCount());
 }
 
@@ -116,6 +125,19 @@ void BM_HitTest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+
+// The state hash a run takes once a second of game time (replays, broadside-sim --hash), of the
+// whole busiest stage in play.
+void BM_StateHash(benchmark::State& state) {
+  World& world = *busiestStage().world;
+  std::uint64_t hash = 0;
+  for (auto _ : state) {
+    hash = stateHash(world, "{}", StateHashScope::Whole);
+    benchmark::DoNotOptimize(hash);
+  }
+  state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+BENCHMARK(BM_StateHash)->Unit(benchmark::kMicrosecond);
 
 // Every shipped model read and built, as at load (the goal: all of them within 5 ms).
 void BM_BuildModels(benchmark::State& state) {

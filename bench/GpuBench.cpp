@@ -7,17 +7,23 @@
 #include <iostream>
 
 #include "apps/broadside/FrontEnd.h"
-#include "bench/BusiestStage.h"
+#include "apps/common/SettledStage.h"
 
 int main(int argc, char** argv) {
   using namespace bs;
   using Clock = std::chrono::steady_clock;
   const int frames = argc > 1 ? std::atoi(argv[1]) : 40;
   // A stage scene named on the command line, or the busiest.
-  std::unique_ptr<bench::SettledStage> stage =
-      argc > 2 ? std::make_unique<bench::SettledStage>(BROADSIDE_ASSETS_DIR, argv[2])
-               : bench::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
+  std::unique_ptr<settle::SettledStage> stage =
+      argc > 2 ? std::make_unique<settle::SettledStage>(BROADSIDE_ASSETS_DIR, argv[2])
+               : settle::busiestStage(BROADSIDE_ASSETS_DIR, std::cerr);
   if (!stage) return 1;
+  // A frame of a game in play is drawn, never a stopped one (a panel over a frozen stage).
+  if (const std::string why = stage->notInPlay(); !why.empty()) {
+    std::fprintf(stderr, "gpu_bench: stage scene \"%s\" is not in play: %s\n", stage->scene.c_str(),
+                 why.c_str());
+    return 1;
+  }
   World& world = *stage->world;
   FrontEndOptions options;
   options.sound = false;

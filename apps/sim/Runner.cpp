@@ -117,6 +117,7 @@ void Runner::makeWorld(std::uint64_t seed) {
 
 void Runner::runFrames(long frames) {
   for (long i = 0; i < frames && !quit(); ++i) {
+    if (hooks_.beforeFrame) hooks_.beforeFrame(*world_);
     world_->frame(dt_);
     if (hooks_.afterFrame) hooks_.afterFrame(*world_);
     if (options_.hashEverySecond) printHash();

@@ -57,7 +57,9 @@ struct RunnerHooks {
   std::function<void(World&, Json&)> extendDump;
   // Steps beyond the object model ("click", "pad", "advert", ...).
   std::vector<ScenarioStep> steps;
-  // After every frame the runner runs (a windowed front end draws it here).
+  // Before and after every frame the runner runs (a windowed front end draws it after; the
+  // live-play bench times the frame between the two).
+  std::function<void(World&)> beforeFrame;
   std::function<void(World&)> afterFrame;
 };
 

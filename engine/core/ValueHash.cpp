@@ -8,40 +8,54 @@
 namespace bs {
 
 namespace {
-constexpr std::uint64_t kPrime = 1099511628211ull;  // as ValueHash::bytes multiplies
+// The word a number that is not finite hashes as: a NaN's bits, which no finite number has.
+constexpr std::uint64_t kNone = 0x7FF8'0000'0000'0001ull;
 }  // namespace
+
+void ValueHash::bytes(const void* data, std::size_t size) {
+  word(size);
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (; size >= 8; p += 8, size -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    word(w);
+  }
+  if (size > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, size);
+    word(w);
+  }
+}
 
 void ValueHash::number(double v) {
   if (!std::isfinite(v)) {
-    byte(0);
+    word(kNone);
     return;
   }
-  // byte(1) and bytes(&v, sizeof v), with the running value kept out of memory: written
-  // through a byte pointer, which may alias it, it would be stored and read back at every byte
-  // (most of a state hash is numbers).
-  unsigned char in[sizeof v];
-  std::memcpy(in, &v, sizeof v);
-  std::uint64_t h = value_;
-  h ^= 1u;
-  h *= kPrime;
-  for (unsigned char b : in) {
-    h ^= b;
-    h *= kPrime;
-  }
-  value_ = h;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  word(bits);
+}
+
+std::uint64_t ValueHash::value() const {
+  // The words' last bits reach only the high bits of the running value: mixed down once.
+  std::uint64_t x = value_;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
 }
 
 void ValueHash::object(const Object* o) {
   for (; o; o = o->parent()) {
-    byte(1);
+    word(1);
     text(o->name());
   }
-  byte(0);
+  word(0);
 }
 
 void ValueHash::json(const nlohmann::json& v) {
   using Type = nlohmann::json::value_t;
-  byte(static_cast<unsigned char>(v.type()));
+  word(static_cast<std::uint64_t>(v.type()));
   switch (v.type()) {
     case Type::null:
     case Type::discarded:
@@ -60,7 +74,6 @@ void ValueHash::json(const nlohmann::json& v) {
       text(v.get_ref<const std::string&>());
       break;
     case Type::binary:
-      integer(static_cast<std::int64_t>(v.get_binary().size()));
       bytes(v.get_binary().data(), v.get_binary().size());
       break;
     case Type::array:

@@ -18,7 +18,7 @@ namespace bs {
 // game, frame for frame.
 //
 // On disk it is JSON lines (README, "Replays"), the format's version first:
-//   {"replay": 2}
+//   {"replay": 3}
 //   {"start": {"scene", "buildIndex", "seed", "random", "clock", "settings", "quality",
 //              "screen", "insets", "adverts", "game"}}
 //   {"f": F, "dt": S}                frame F's real time, where it differs from the frame before
@@ -29,9 +29,10 @@ namespace bs {
 //   {"f": F, "t": T, "hash": "..."}  the state hash at the first frame that reached T seconds
 //   {"end": {"frame", "outcome", "score", ...}}
 struct Recording {
-  // 2: the state hash is of the values as they lie in memory (1 hashed their JSON text, so a
-  // run of format 1 cannot be checked against a replay of this build and is refused).
-  static constexpr int kVersion = 2;
+  // 3: the state hash takes the values a word at a time (2 took them a byte at a time, 1 hashed
+  // their JSON text): a run of an older format cannot be checked against a replay of this build
+  // and is refused.
+  static constexpr int kVersion = 3;
 
   // What a recording read from a file may hold; anything past these is refused as damaged. Frame
   // numbers stay far from where arithmetic on them could wrap (2^40 frames are 580 years at

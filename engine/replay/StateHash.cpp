@@ -27,14 +27,21 @@ std::uint64_t stateHash(const World& world, std::string_view extra, StateHashSco
     h.text(o.name());
     h.text(o.tag());
     h.boolean(o.activeSelf());
-    const glm::vec3 p = o.position();
+    // The object's own transform, which with its parents' makes where it is and how it faces
+    // (worked out, they would cost a walk up the tree for every object).
+    const glm::vec3& p = o.localPosition();
     h.number(p.x);
     h.number(p.y);
     h.number(p.z);
-    const glm::vec3 f = o.forward();
-    h.number(f.x);
-    h.number(f.y);
-    h.number(f.z);
+    const glm::quat& q = o.localRotation();
+    h.number(q.w);
+    h.number(q.x);
+    h.number(q.y);
+    h.number(q.z);
+    const glm::vec3& s = o.localScale();
+    h.number(s.x);
+    h.number(s.y);
+    h.number(s.z);
     for (const auto& c : o.components()) {
       if (!c->type()) continue;
       h.text(c->type()->name());

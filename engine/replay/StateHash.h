@@ -14,8 +14,9 @@ class World;
 enum class StateHashScope { Play, Whole };
 
 // A hash of the state of the game: the time scale, the game time, and every object of the scene
-// with its name, tag, active flag, position, facing and every behaviour's reflected fields, in
-// scene order, hashed as the values lie in memory (nothing is formatted). Two runs that hash
+// with its name, tag, active flag, transform (its own, beside its parent's: position, rotation,
+// scale) and every behaviour's reflected fields, in scene order, hashed as the values lie in
+// memory, a word at a time (nothing is formatted). Two runs that hash
 // alike at a second of game time are, as far as anything reflected shows, the same game.
 // `extra` is the game's own state (the running score).
 std::uint64_t stateHash(const World& world, std::string_view extra = {},

@@ -46,8 +46,10 @@ try {
     simulate.push(await cpu((n) => Module.bench.simulate(n), FRAMES));
     drawList.push(await cpu((n) => Module.bench.drawLists(n), BUILDS));
   }
+  // A round whose stage was not in play throughout returns -1: `stopped` says so.
   const perFrame = (r, n) => ({cpuMs: median(r.map((x) => (x.cpu - overhead) / n)),
-                               wallMs: median(r.map((x) => x.wall))});
+                               wallMs: median(r.map((x) => x.wall)),
+                               stopped: r.some((x) => x.wall < 0)});
   await context.close();
   process.stdout.write(JSON.stringify({
     firstFrameMs: {median: firstFrame[Math.floor(runs / 2)], min: firstFrame[0],

@@ -91,6 +91,13 @@ TEST_F(StateHash, EveryValueADumpShowsCountsAndPuttingItBackHashesAsBefore) {
        }},
       {"facing", [&] { find("Ship").setRotation(glm::angleAxis(0.1f, glm::vec3(0, 1, 0))); },
        [&] { find("Ship").setRotation(glm::quat(1, 0, 0, 0)); }},
+      {"scale",
+       [&] {
+         find("Ship/Cannon").setLocalScale({1, 2, 1});
+       },
+       [&] {
+         find("Ship/Cannon").setLocalScale({1, 1, 1});
+       }},
       {"time scale", [&] { world.time().setTimeScale(0); }, [&] { world.time().setTimeScale(1); }},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "bench/BusiestStage.h"
+#include "apps/common/SettledStage.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -6,12 +6,23 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/Engine.h"
+#include "engine/adverts/AdvertOverlay.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/stage/CharacterControl_Script.h"
 
-namespace bs::bench {
+namespace bs::settle {
+namespace {
+
+game::CharacterControl_Script* vesselOf(const World& world) {
+  return world.findFirst<game::CharacterControl_Script>();
+}
+
+bool showing(const ObjectRef& panel) { return panel && panel->activeInScene(); }
+
+}  // namespace
 
 SettledStage::SettledStage(const std::filesystem::path& assets, const std::string& name)
     : scene(name) {
@@ -28,14 +39,31 @@ SettledStage::SettledStage(const std::filesystem::path& assets, const std::strin
     world->frame(kDt);
   };
   for (int i = 0; i < 60; ++i) world->frame(kDt);
+  vessel_ = vesselOf(*world);
+  if (vessel_) health_ = vessel_->Heart;
   tap("Cannon_General_Button");
   tap("Return_Button");
   for (int i = 0; i < static_cast<int>(kSettleSeconds / kDt); ++i) {
     if (i % 30 == 0) {
       if (Object* fire = world->findByName("Shot_Button")) ui.click(*fire);
     }
-    world->frame(kDt);
+    frame();
   }
+}
+
+void SettledStage::frame(double dt) {
+  if (vessel_) vessel_->Heart = health_;
+  world->frame(dt);
+}
+
+std::string SettledStage::notInPlay() const {
+  const auto* vessel = vessel_.get();
+  if (!vessel || !vessel->object().activeInScene()) return "no vessel on the water";
+  if (world->time().timeScale() == 0) return "time stands still";
+  if (showing(vessel->GameCompletedPanel)) return "the stage-completed panel is showing";
+  if (showing(vessel->ReturnPlayPanel)) return "the game-over panel is showing";
+  if (world->findByName(AdvertOverlay::kRootName)) return "an advert is showing";
+  return {};
 }
 
 namespace {
@@ -62,7 +90,12 @@ std::unique_ptr<SettledStage> busiestStage(const std::filesystem::path& assets, 
     auto stage = std::make_unique<SettledStage>(assets, name);
     const std::size_t shapes = shapesOnScreen(*stage->world);
     log << "stage scene \"" << name << "\": " << stage->world->objectCount() << " objects, "
-        << shapes << " shapes after " << kSettleSeconds << " s\n";
+        << shapes << " shapes after " << kSettleSeconds << " s";
+    if (const std::string why = stage->notInPlay(); !why.empty()) {
+      log << ", not in play (" << why << "): left out\n";
+      continue;
+    }
+    log << ", in play\n";
     if (!best || shapes > most) {
       most = shapes;
       best = std::move(stage);
@@ -72,4 +105,4 @@ std::unique_ptr<SettledStage> busiestStage(const std::filesystem::path& assets, 
   return best;
 }
 
-}  // namespace bs::bench
+}  // namespace bs::settle
