@@ -211,7 +211,21 @@ class SoundParser {
     } else {
       fail(jp, "a tone needs a \"frequency\" in Hz");
     }
-    out.push_back(p);
+    take(p, jp, out);
+  }
+
+  // Adds a tone, within what a whole sound may ask to be synthesised: every tone costs its
+  // samples, however the tones overlap, so layering many long parts is bounded too.
+  void take(const SoundPart& tone, const std::string& jp, std::vector<SoundPart>& out) {
+    synthesised_ += tone.duration;
+    if (synthesised_ > kMaxSynthesisSeconds) {
+      fail(jp,
+           "the sound's tones last more than " + shortNumber(kMaxSynthesisSeconds) + " s added up");
+    }
+    if (out.size() >= kMaxTones) {
+      fail(jp, "the sound has more than " + std::to_string(kMaxTones) + " tones");
+    }
+    out.push_back(tone);
   }
 
   // Spreads a tune into one part per sounding note, each starting where the last one ended;
@@ -239,7 +253,7 @@ class SoundParser {
         } else {
           note.from = note.to = positive(pitch, at(np, 0), maxHz);
         }
-        out.push_back(note);
+        take(note, np, out);
       }
       t += seconds;
       if (t > kMaxSoundSeconds) {
@@ -250,6 +264,7 @@ class SoundParser {
   }
 
   std::string file_;
+  float synthesised_ = 0;  // seconds of the tones taken so far, added up
 };
 
 // One period of a wave at phase 0..1. All but the square start at 0 and rise.

@@ -74,6 +74,10 @@ struct SoundDesc {
 
 // The longest clip a description may make, to keep a typo from filling memory.
 inline constexpr float kMaxSoundSeconds = 60;
+// What one description may ask to be synthesised: its tones' lengths added up (layered parts each
+// cost their own samples), and the tones once tunes are spread into their notes.
+inline constexpr float kMaxSynthesisSeconds = 4 * kMaxSoundSeconds;
+inline constexpr std::size_t kMaxTones = 4096;
 
 // Checks a sound description. Throws LoadError naming `file` and the JSON path.
 SoundDesc parseSound(const Json& j, const std::string& file);

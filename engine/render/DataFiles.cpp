@@ -43,11 +43,12 @@ int DataReader::whole(const Json& j, const std::string& path, int least, int mos
   return static_cast<int>(j.get<long long>());
 }
 
-std::vector<glm::vec2> DataReader::points(const Json& j, const std::string& path,
-                                          std::size_t least) const {
+std::vector<glm::vec2> DataReader::points(const Json& j, const std::string& path, std::size_t least,
+                                          std::size_t most) const {
   if (!j.is_array() || j.size() < least) {
     fail(path, "expected a list of at least " + std::to_string(least) + " [a, b] points");
   }
+  if (j.size() > most) fail(path, "a list of at most " + std::to_string(most) + " points");
   std::vector<glm::vec2> out;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const std::string at = path + "/" + std::to_string(i);
@@ -81,6 +82,9 @@ bool segmentsCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
 std::vector<std::size_t> triangulateOutline(const std::vector<glm::vec2>& pts, const DataReader& r,
                                             const std::string& path) {
   const std::size_t n = pts.size();
+  if (n > kMaxOutlinePoints) {
+    r.fail(path, "an outline has at most " + std::to_string(kMaxOutlinePoints) + " points");
+  }
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t k = i + 2; k < n; ++k) {
       if (i == 0 && k == n - 1) continue;  // neighbours through the closing edge

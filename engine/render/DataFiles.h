@@ -31,8 +31,9 @@ struct DataReader {
   // A whole number from `least` to `most`.
   int whole(const Json& j, const std::string& path, int least, int most,
             const std::string& what) const;
-  // A list of at least `least` [a, b] points.
-  std::vector<glm::vec2> points(const Json& j, const std::string& path, std::size_t least) const;
+  // A list of `least` to `most` [a, b] points; the count is checked before a point is read.
+  std::vector<glm::vec2> points(const Json& j, const std::string& path, std::size_t least,
+                                std::size_t most) const;
   // Fails on a key of `j` that is not one of `keys`, naming it as a `what` field.
   void onlyKeys(const Json& j, const std::string& path, const std::vector<std::string>& keys,
                 const std::string& what) const;
@@ -41,8 +42,12 @@ struct DataReader {
 // `path` + "/" + `key`: the JSON path of a member.
 std::string memberPath(const std::string& path, const std::string& key);
 
-// Ear clipping of a simple outline (either winding) into triangles of point indices; fails at
-// `path` when the outline crosses itself or encloses no area.
+// The most points an outline (a model's extrusion, an icon's polygon) may have: the shipped ones
+// have a few dozen, and cutting one into triangles costs up to the cube of its points.
+inline constexpr std::size_t kMaxOutlinePoints = 512;
+
+// Ear clipping of a simple outline (either winding) of at most kMaxOutlinePoints into triangles
+// of point indices; fails at `path` when the outline crosses itself or encloses no area.
 std::vector<std::size_t> triangulateOutline(const std::vector<glm::vec2>& outline,
                                             const DataReader& r, const std::string& path);
 

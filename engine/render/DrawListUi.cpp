@@ -100,8 +100,8 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
       slot.name = shown->model();
       slot.index = models_ ? models_->find(shown->model()) : -1;
       if (slot.index < 0) {
-        world.log().warning("UiModel on \"" + shown->object().path() + "\": no model \"" +
-                            shown->model() + "\"");
+        reportMissingModel(world, "UiModel on \"" + shown->object().path() + "\"", shown->model(),
+                           "");
       }
     }
     if (slot.index < 0) return {};

@@ -16,13 +16,18 @@ constexpr float kTurn = 2 * std::numbers::pi_v<float>;
 constexpr int kSegmentsPerTurn = 48;
 }  // namespace
 
+int arcPieces(float outer, float from, float to, float chord) {
+  const float sweep = std::clamp(to - from, -kTurn, kTurn);
+  const float most = std::ceil(std::abs(sweep) / kTurn * kSegmentsPerTurn);
+  const float fine = std::ceil(std::abs(sweep) * outer / std::max(chord, 1e-6f));
+  return std::max(2, static_cast<int>(std::min(most, fine)));
+}
+
 void arc(glm::vec2 centre, float outer, float inner, float from, float to, float chord,
          std::vector<glm::vec2>& out) {
   if (outer <= 0 || inner >= outer) return;
   const float sweep = std::clamp(to - from, -kTurn, kTurn);
-  const float most = std::ceil(std::abs(sweep) / kTurn * kSegmentsPerTurn);
-  const float fine = std::ceil(std::abs(sweep) * outer / std::max(chord, 1e-6f));
-  const int n = std::max(2, static_cast<int>(std::min(most, fine)));
+  const int n = arcPieces(outer, from, to, chord);
   // The directions of the n + 1 cuts, turned one step at a time from the first.
   const float step = sweep / static_cast<float>(n);
   const glm::vec2 turn(std::cos(step), std::sin(step));
@@ -78,9 +83,9 @@ struct IconReader : DataReader {
     if (!j.is_array() || j.size() != 2) fail(path, "expected [x, y]");
     return inside({number(j[0], path + "/0"), number(j[1], path + "/1")}, path);
   }
-  std::vector<glm::vec2> insidePoints(const Json& j, const std::string& path,
-                                      std::size_t least) const {
-    std::vector<glm::vec2> pts = points(j, path, least);
+  std::vector<glm::vec2> insidePoints(const Json& j, const std::string& path, std::size_t least,
+                                      std::size_t most) const {
+    std::vector<glm::vec2> pts = points(j, path, least, most);
     for (std::size_t i = 0; i < pts.size(); ++i) inside(pts[i], path + "/" + std::to_string(i));
     return pts;
   }
@@ -93,6 +98,18 @@ struct IconReader : DataReader {
 };
 
 const char* kKinds[] = {"polygon", "box", "circle", "line"};
+
+std::string tooManyTriangles() {
+  return "the icon has too many triangles (at most " + std::to_string(kMaxTriangles) + ")";
+}
+
+// Fails before a shape of `more` triangles is built that would take the icon past the limit
+// (a box or a circle makes at most a hundred, and is checked once built).
+void reserve(const IconMesh& icon, std::size_t more, const IconReader& r, const std::string& path) {
+  if (more > kMaxTriangles || icon.points.size() / 3 > kMaxTriangles - more) {
+    r.fail(path, tooManyTriangles());
+  }
+}
 
 void addShape(IconMesh& icon, const Json& j, const std::string& path, const IconReader& r) {
   if (!j.is_object()) r.fail(path, "a shape is an object");
@@ -112,11 +129,12 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
       j.contains("color") ? r.color(j["color"], memberPath(path, "color")) : glm::vec4(1);
   std::vector<glm::vec2> tris;
   if (kind == "polygon") {
-    const std::vector<glm::vec2> outline = r.insidePoints(j[kind], at, 3);
+    const std::vector<glm::vec2> outline = r.insidePoints(j[kind], at, 3, kMaxOutlinePoints);
+    reserve(icon, outline.size() - 2, r, path);
     for (std::size_t i : triangulateOutline(outline, r, at)) tris.push_back(outline[i]);
   } else if (kind == "box") {
-    const std::vector<glm::vec2> corners = r.insidePoints(j[kind], at, 2);
-    if (corners.size() != 2) r.fail(at, "expected [[x0, y0], [x1, y1]]");
+    if (j[kind].is_array() && j[kind].size() != 2) r.fail(at, "expected [[x0, y0], [x1, y1]]");
+    const std::vector<glm::vec2> corners = r.insidePoints(j[kind], at, 2, 2);
     const glm::vec2 min = glm::min(corners[0], corners[1]), max = glm::max(corners[0], corners[1]);
     if (max.x - min.x <= 0 || max.y - min.y <= 0) r.fail(at, "the box encloses no area");
     float corner = 0;
@@ -141,7 +159,7 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
     if (from == to) r.fail(memberPath(path, "to"), "the arc sweeps no angle");
     flat::arc(centre, radius, inner, glm::radians(from), glm::radians(to), kChord, tris);
   } else {
-    const std::vector<glm::vec2> pts = r.insidePoints(j[kind], at, 2);
+    const std::vector<glm::vec2> pts = r.insidePoints(j[kind], at, 2, kMaxTriangles);
     const float width = r.positive(j, "width", path);
     bool closed = false;
     if (j.contains("closed")) {
@@ -150,6 +168,9 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
     }
     const float half = width * 0.5f;
     const std::size_t segments = closed ? pts.size() : pts.size() - 1;
+    const auto joint =
+        static_cast<std::size_t>(flat::arcPieces(half, 0, 2 * std::numbers::pi_v<float>, kChord));
+    reserve(icon, 2 * segments + joint * pts.size(), r, path);
     for (std::size_t i = 0; i < segments; ++i) {
       const glm::vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
       if (glm::length(b - a) < 1e-6f) continue;
@@ -177,10 +198,7 @@ IconMesh buildIcon(const Json& j, const std::string& file) {
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::string path = "/shapes/" + std::to_string(i);
     addShape(icon, shapes[i], path, r);
-    if (icon.points.size() > 3 * kMaxTriangles) {
-      r.fail(path,
-             "the icon has too many triangles (at most " + std::to_string(kMaxTriangles) + ")");
-    }
+    if (icon.points.size() > 3 * kMaxTriangles) r.fail(path, tooManyTriangles());
   }
   return icon;
 }

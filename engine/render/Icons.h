@@ -65,6 +65,8 @@ int checkIcons(const std::filesystem::path& assetsDir, std::vector<std::string>&
 // Round edges are cut into straight pieces about `chord` long (at most 48 to a full turn), so a
 // small round costs a few triangles and a large one stays smooth.
 namespace flat {
+// The straight pieces arc() cuts a sweep of radius `outer` into.
+int arcPieces(float outer, float from, float to, float chord);
 // A rectangle with corners rounded by `radius` (at most half the shorter side).
 void roundedBox(glm::vec2 min, glm::vec2 max, float radius, float chord,
                 std::vector<glm::vec2>& out);

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kModelsFolder = "models";
 constexpr int kMinSegments = 3, kMaxSegments = 64;
+// A model is drawn with 16-bit indices, one a vertex, three a triangle.
+constexpr std::size_t kMaxTriangles = std::numeric_limits<std::uint16_t>::max() / 3;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 std::string pointer(const std::string& path, std::string_view key) {
@@ -105,8 +107,24 @@ Triangles extrude(const std::vector<glm::vec2>& outline, float depth, const Read
   return t;
 }
 
+// The most triangles lathe() makes of a profile of `points` turned in `segments` (a quad between
+// each two points and a fan at each end), known before any is made.
+std::size_t latheTriangles(std::size_t points, int segments) {
+  return static_cast<std::size_t>(segments) * (2 * (points - 1) + 2);
+}
+
 struct Builder {
   MeshData mesh;
+  // Triangles added so far (those add() leaves out as degenerate included): a part is checked
+  // against the limit before it is built, so a huge one never is.
+  std::size_t triangles = 0;
+  void reserve(std::size_t more, const Reader& r, const std::string& path) {
+    if (more > kMaxTriangles - std::min(triangles, kMaxTriangles)) {
+      r.fail(path,
+             "the model has too many triangles (at most " + std::to_string(kMaxTriangles) + ")");
+    }
+    triangles += more;
+  }
   // Adds a part's triangles, each with its own flat normal turned away from the part's centre
   // (every part is round or prism-like about it), so no face is lit from behind whatever the
   // winding or a mirror does.
@@ -156,27 +174,38 @@ void addPart(Builder& b, const Json& j, const std::string& path, const Reader& r
     if (j.contains("segments")) return segments(r, j["segments"], pointer(path, "segments"));
     return v.is_number() ? segments(r, v, at) : fallback;
   };
+  const int copies = j.contains("mirror") ? 2 : 1;
   Triangles local;
   if (shape == "box") {
+    b.reserve(12 * copies, r, path);
     local = box();
   } else if (shape == "sphere") {
-    local = sphere(segmentsOr(8));
+    const int n = segmentsOr(8);
+    b.reserve(latheTriangles(static_cast<std::size_t>(std::max(n / 2, 2)) + 1, n) * copies, r,
+              path);
+    local = sphere(n);
   } else if (shape == "cylinder" || shape == "cone") {
     const float top = shape == "cone"     ? 0.0f
                       : j.contains("top") ? r.number(j["top"], pointer(path, "top"))
                                           : 1.0f;
     if (top < 0) r.fail(pointer(path, "top"), "a radius is not negative");
-    local = lathe({{0.5f, -0.5f}, {0.5f * top, 0.5f}}, segmentsOr(8));
+    const int n = segmentsOr(8);
+    b.reserve(latheTriangles(2, n) * copies, r, path);
+    local = lathe({{0.5f, -0.5f}, {0.5f * top, 0.5f}}, n);
   } else if (shape == "lathe") {
-    auto profile = r.points(v, at, 2);
+    auto profile = r.points(v, at, 2, kMaxTriangles);
     for (std::size_t i = 0; i < profile.size(); ++i) {
       if (profile[i].x < 0) r.fail(at + "/" + std::to_string(i) + "/0", "a radius is not negative");
     }
-    local = lathe(profile, segmentsOr(8));
+    const int n = segmentsOr(8);
+    b.reserve(latheTriangles(profile.size(), n) * copies, r, path);
+    local = lathe(profile, n);
   } else {
     const float depth = j.contains("depth") ? r.number(j["depth"], pointer(path, "depth")) : 0.1f;
     if (depth < 0) r.fail(pointer(path, "depth"), "a depth is not negative");
-    local = extrude(r.points(v, at, 3), depth, r, at);
+    const auto outline = r.points(v, at, 3, kMaxOutlinePoints);
+    b.reserve((2 * (outline.size() - 2) + (depth > 0 ? 2 * outline.size() : 0)) * copies, r, path);
+    local = extrude(outline, depth, r, at);
   }
   if (shape == "box" && !(v.is_boolean() && v.get<bool>())) r.fail(at, "expected true");
   if ((shape == "sphere" || shape == "cylinder" || shape == "cone") && !v.is_number() &&
@@ -232,9 +261,6 @@ MeshData buildModel(const Json& j, const std::string& file) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string path = "/parts/" + std::to_string(i);
     addPart(b, parts[i], path, r);
-    if (b.mesh.indices.size() > std::numeric_limits<std::uint16_t>::max()) {
-      r.fail(path, "the model has too many triangles (at most 21845)");
-    }
   }
   return b.mesh;
 }
@@ -262,14 +288,16 @@ std::shared_ptr<const ModelLibrary> ModelLibrary::shared(const std::filesystem::
       lib.index_[f.name] = static_cast<int>(lib.models_.size());
       lib.models_.push_back({f.name, {}});
       lib.pending_.push_back(Pending{std::move(f.path), std::move(f.shown)});
-      lib.bad_.push_back(false);
+      lib.failures_.emplace_back();
     }
     return lib;
   });
 }
 
 bool ModelLibrary::build(std::size_t index) const {
-  if (index >= pending_.size() || !pending_[index]) return !(index < bad_.size() && bad_[index]);
+  if (index >= pending_.size() || !pending_[index]) {
+    return !(index < failures_.size() && !failures_[index].empty());
+  }
   const Pending file = std::move(*pending_[index]);
   pending_[index].reset();
   try {
@@ -277,7 +305,7 @@ bool ModelLibrary::build(std::size_t index) const {
     return true;
   } catch (const LoadError& e) {
     errors_.push_back(e.what());
-    bad_[index] = true;
+    failures_[index] = e.what();
     return false;
   }
 }
@@ -286,6 +314,12 @@ int ModelLibrary::find(std::string_view name) const {
   const auto it = index_.find(std::string(name));
   if (it == index_.end()) return -1;
   return build(static_cast<std::size_t>(it->second)) ? it->second : -1;
+}
+
+std::string ModelLibrary::failure(std::string_view name) const {
+  const auto it = index_.find(std::string(name));
+  if (it == index_.end() || static_cast<std::size_t>(it->second) >= failures_.size()) return "";
+  return failures_[static_cast<std::size_t>(it->second)];
 }
 
 int checkModels(const std::filesystem::path& assetsDir, std::vector<std::string>& errors) {

@@ -51,6 +51,9 @@ class ModelLibrary {
   // list's meshes fill in as find() builds them.
   const std::vector<Model>& models() const { return models_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  // Why find() gave -1 for a model that has a file: its error, naming the file and the JSON path;
+  // empty when there is no such model, or it was built.
+  std::string failure(std::string_view name) const;
   // Milliseconds the last load took (all files read and built).
   double buildMilliseconds() const { return buildMs_; }
 
@@ -65,7 +68,7 @@ class ModelLibrary {
 
   mutable std::vector<Model> models_;
   mutable std::vector<std::optional<Pending>> pending_;  // by index; empty in a loaded library
-  mutable std::vector<bool> bad_;
+  mutable std::vector<std::string> failures_;            // by index; empty for a good model
   std::unordered_map<std::string, int> index_;
   mutable std::vector<std::string> errors_;
   double buildMs_ = 0;

@@ -8,6 +8,8 @@ namespace bs::game {
 void registerOptionsTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Options_Script);
   BS_ADD_TYPE(registry, Options_Hud_Script);
+  BS_ADD_TYPE(registry, Sound_Toggle_Script);
+  BS_ADD_TYPE(registry, FrameRateLabel_Script);
 }
 
 }  // namespace bs::game

@@ -4,6 +4,7 @@
 #include "game/weapons/CameraControl01.h"
 #include "game/weapons/Cannonballs.h"
 #include "game/weapons/FireControls.h"
+#include "game/weapons/HudCues.h"
 #include "game/weapons/PlayerMoveController.h"
 #include "game/weapons/RapidFireControl.h"
 #include "game/weapons/TurnControls.h"
@@ -21,6 +22,8 @@ void registerWeaponTypes(TypeRegistry& registry) {
     TurnControl::reflectVariant(r, v);
   });
   BS_ADD_TYPE(registry, CameraControl01);
+  BS_ADD_TYPE(registry, ReloadFace_Script);
+  BS_ADD_TYPE(registry, TurnButtons_Script);
 }
 
 }  // namespace bs::game

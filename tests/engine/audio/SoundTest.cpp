@@ -212,6 +212,40 @@ TEST(SoundErrors, ABadDescriptionNamesTheFileAndTheJsonPath) {
   }
 }
 
+// What a description asks to be synthesised is bounded, not just how long the clip lasts: a few
+// kilobytes of layered minute-long parts, or of tiny notes, are refused before a sample is made.
+TEST(SoundErrors, TheWholeSynthesisIsBounded) {
+  Json layered = {{"parts", Json::array()}};
+  for (int i = 0; i < 150; ++i) {
+    layered["parts"].push_back({{"wave", "saw"}, {"frequency", 440}, {"duration", 60}});
+  }
+  Json notes = Json::array();
+  for (int i = 0; i < 5000; ++i) notes.push_back({"A4", 0.01});
+  const Json tiny = {{"parts", {{{"wave", "sine"}, {"tempo", 600}, {"notes", notes}}}}};
+  const struct {
+    const char* what;
+    const Json& sound;
+    const char* path;
+    const char* says;
+  } cases[] = {
+      {"150 parts of 60 s", layered, "/parts/4", "tones last more than 240 s added up"},
+      {"5,000 notes", tiny, "/parts/0/notes/4096", "more than 4096 tones"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      parseSound(c.sound, "assets/sounds/Big.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  Json four = {{"parts", Json::array()}};
+  for (int i = 0; i < 4; ++i) four["parts"].push_back(layered["parts"][0]);
+  EXPECT_EQ(parseSound(four, "assets/sounds/Four.json").parts.size(), 4u) << "up to the bound";
+}
+
 // A clip written a stretch at a time, as the mixer and the clip worker write it, is the clip
 // written whole, to the bit: sweeps, noise, overlapping parts and tunes carry their state over.
 TEST(SoundWriter, AClipWrittenInStretchesIsTheClipWrittenWhole) {

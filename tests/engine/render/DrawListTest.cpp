@@ -220,6 +220,36 @@ TEST(DrawListBuilderTest, AWorldMadeWhereAnotherWasIsWalkedAfresh) {
   }
 }
 
+// Models are built when first drawn: a bad model file's own error, with its file and place, reaches
+// the game's log then, and the shape is drawn as its kind.
+TEST(DrawListBuilderTest, AModelThatFailsWhenFirstDrawnLogsItsOwnError) {
+  TypeRegistry types;
+  registerLookTypes(types);
+  DrawListBuilder builder(nullptr);
+  World world(types, WorldOptions{std::string(BROADSIDE_TEST_FIXTURES) + "/broken_assets", {}, 0});
+  for (const char* model : {"Bent", "Galleon"}) {
+    Object& thing = world.createObject(model);
+    Shape& shape = thing.add<Shape>();
+    types.find("Shape")->field("model")->setValue(shape, model);
+  }
+  const DrawList& list = builder.build(world, {1280, 720}, QualityPreset{});
+  EXPECT_EQ(list.shapeCount, 2u) << "both drawn, as their kind";
+  std::vector<std::string> errors, warnings;  // of the models (the folder's icons are bad too)
+  for (const LogEntry& e : world.log().entries()) {
+    if (e.text.find("model") == std::string::npos) continue;
+    if (e.level == LogLevel::Error) errors.push_back(e.text);
+    if (e.level == LogLevel::Warning) warnings.push_back(e.text);
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Shape on \"Bent\": model \"Bent\" cannot be built: "
+                           "broken_assets/models/Bent.json: /parts/1/lathe/1/1"),
+            std::string::npos)
+      << errors[0];
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("no model \"Galleon\", drawn as its kind"), std::string::npos)
+      << warnings[0];
+}
+
 }  // namespace
 }  // namespace bs
 

@@ -58,6 +58,51 @@ TEST(Icons, ShapesCoverTheirAreaInsideTheBoxInTheirColours) {
   EXPECT_EQ(two.colors.back(), glm::vec4(1, 0, 0, 0.5f)) << "drawn after the box, in its colour";
 }
 
+// A shape's triangles are counted before it is built: a line or a polygon of thousands of points
+// is refused at once, with the limit.
+TEST(Icons, HugeShapesAreRefusedBeforeTheyAreBuilt) {
+  const auto ring = [](std::size_t n) {
+    Json pts = Json::array();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+      pts.push_back({0.9 * std::cos(a), 0.9 * std::sin(a)});
+    }
+    return pts;
+  };
+  const struct {
+    const char* what;
+    Json shape;
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"a polygon of 60,000 points",
+       {{"polygon", ring(60'000)}},
+       "/shapes/0/polygon",
+       "at most 512 points"},
+      {"a line of 60,000 points",
+       {{"line", ring(60'000)}, {"width", 0.1}},
+       "/shapes/0/line",
+       "at most 4096 points"},
+      {"a fat line of 500 points",
+       {{"line", ring(500)}, {"width", 0.2}},
+       "/shapes/0",
+       "too many triangles (at most 4096)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      buildIcon({{"shapes", {c.shape}}}, "icons/Huge.json");
+      ADD_FAILURE() << "built";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(buildIcon({{"shapes", {{{"polygon", ring(512)}}}}}, "icons/Round.json").points.size(),
+            3u * 510)
+      << "the largest outline is built";
+}
+
 TEST(Icons, ABadIconNamesItsFileAndPath) {
   const struct {
     const char* json;

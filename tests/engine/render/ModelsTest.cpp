@@ -2,6 +2,7 @@
 // file and the JSON path, never a crash or a half-built model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <glm/geometric.hpp>
@@ -113,6 +114,60 @@ TEST(Models, ABadModelNamesItsFileAndPath) {
           << c.json << ": " << e.what();
     }
   }
+}
+
+// Sizes are checked before a triangle is made: a huge part is refused at once, never built (a
+// profile of a million points once ran out of memory), and an outline is bounded in points, as
+// cutting it into triangles costs up to the cube of them.
+TEST(Models, HugePartsAreRefusedBeforeTheyAreBuilt) {
+  const auto list = [](std::size_t n, auto point) {
+    Json pts = Json::array();
+    for (std::size_t i = 0; i < n; ++i) pts.push_back(point(i, n));
+    return pts;
+  };
+  const auto ring = [](std::size_t i, std::size_t n) {
+    const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+    return Json::array({std::cos(a), std::sin(a)});
+  };
+  const auto profile = [](std::size_t i, std::size_t n) {
+    return Json::array({0.5, static_cast<double>(i) / static_cast<double>(n)});
+  };
+  const struct {
+    const char* what;
+    Json model;
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"a profile of a million points",
+       {{"parts", {{{"lathe", list(1'000'000, profile)}}}}},
+       "/parts/0/lathe",
+       "at most 21845 points"},
+      {"a profile of 2,000 points",
+       {{"parts", {{{"lathe", list(2'000, profile)}}}}},
+       "/parts/0",
+       "too many triangles (at most 21845)"},
+      {"mirrored past the limit",
+       {{"parts", {{{"lathe", list(1'000, profile)}, {"segments", 8}, {"mirror", "x"}}}}},
+       "/parts/0",
+       "too many triangles"},
+      {"an outline of 60,000 points",
+       {{"parts", {{{"extrude", list(60'000, ring)}}}}},
+       "/parts/0/extrude",
+       "at most 512 points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      buildModel(c.model, "models/Huge.json");
+      ADD_FAILURE() << "built";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  const MeshData round =
+      buildModel({{"parts", {{{"extrude", list(512, ring)}}}}}, "models/Round.json");
+  EXPECT_EQ(round.indices.size(), 3u * (2 * 510 + 2 * 512)) << "the largest outline is built";
 }
 
 TEST(Models, TheLibraryKeepsGoodModelsAndReportsBadFiles) {
