@@ -179,9 +179,10 @@ void Replayer::compareEnd() {
                   "; the replay had not ended there";
     return;
   }
+  // The end's state is compared where the recording holds it.
   const std::string recordedHash = recording_.end.value("hash", "");
   if (replayed != recorded || replayedEnd_.value("score", 0) != recording_.score() ||
-      replayedEnd_.value("hash", "") != recordedHash) {
+      (!recordedHash.empty() && replayedEnd_.value("hash", "") != recordedHash)) {
     difference_ = "the replay ended " + replayed + " with " +
                   std::to_string(replayedEnd_.value("score", 0)) + " points; the recording " +
                   recorded + " with " + std::to_string(recording_.score());

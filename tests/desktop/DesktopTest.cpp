@@ -1056,6 +1056,14 @@ TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
     EXPECT_EQ(line["outcome"], stages.at(stage - 1)["outcome"]);
     EXPECT_EQ(line["score"], stages.at(stage - 1)["score"]);
   }
+  // The window keeps to a frame bound as broadside-sim does, and refuses before it opens.
+  const test::ToolResult bounded =
+      run(std::string(BROADSIDE_DESKTOP) + " --replay " +
+          (settings / "replays" / "run-000003.jsonl").string() + " --max-frames 100");
+  EXPECT_EQ(bounded.status, 2);
+  EXPECT_NE(bounded.err.find("past the limit of 100 (--max-frames raises the limit)"),
+            std::string::npos)
+      << bounded.err;
 }
 
 TEST_F(DesktopCommand, RejectsBadArguments) {

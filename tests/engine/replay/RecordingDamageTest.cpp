@@ -211,8 +211,9 @@ TEST(RecordingDamage, EveryNumberOutOfRangeIsRefusedByName) {
       {join(good) + good[2] + "\n", "line 12: lines after the \"end\""},
       {join({good.begin(), good.end() - 1}), "cut short: no \"end\" line"},
       {"", "empty, not a replay"},
-      {raw(0, R"({"replay": 3})"), "recorded by a newer version of the game"},
-      {raw(0, R"({"replay": 2, "x": 1})"), "\"x\" is not a member this format knows"},
+      {raw(0, R"({"replay": 99})"), "recorded by a newer version of the game"},
+      {raw(0, Json({{"replay", Recording::kVersion}, {"x", 1}}).dump()),
+       "\"x\" is not a member this format knows"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
