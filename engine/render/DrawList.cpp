@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Icons.h"
 #include "engine/render/Models.h"

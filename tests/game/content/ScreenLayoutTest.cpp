@@ -17,6 +17,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"
