@@ -1071,7 +1071,8 @@ TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {
                       p.at(0, p.height / 20)[2]);
   int water = 0, edge = 0;
   for (int y = p.height * 45 / 100; y < p.height * 58 / 100; y += 4) {
-    const std::uint8_t* inner = p.at(p.width * 3 / 10, y);
+    // Further in, but clear of the stage card's backing in the middle of the screen.
+    const std::uint8_t* inner = p.at(p.width * 8 / 100, y);
     for (int x : {0, 1, 6, 11, p.width - 12, p.width - 7, p.width - 2, p.width - 1}) {
       const std::uint8_t* px = p.at(x, y);
       const glm::vec3 c(px[0], px[1], px[2]);
