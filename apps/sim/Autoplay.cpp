@@ -19,6 +19,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
