@@ -1,4 +1,4 @@
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/physics/TriggerVolume.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/ui/Text.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/stage/StageScene.h"
 #include "tests/game/support/GameWorld.h"
 

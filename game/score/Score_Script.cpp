@@ -1,4 +1,4 @@
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
-#include "game/stage/SceneLinks.h"
 
 namespace bs::game {
 
@@ -21,9 +20,14 @@ void Score_Script::Add(std::int64_t delta) {
 
 void Score_Script::Reset() { Score = 0; }
 
-void Score_Script::onStart() { Scoring = componentOn<Text>(world(), kScoreLabel); }
+void Score_Script::onStart() {
+  Object* label = world().findByName(kScoreLabel);
+  Scoring = ComponentRef<Text>(label ? label->get<Text>() : nullptr);
+}
 
-void Score_Script::onUpdate() { setText(Scoring, scoreText()); }
+void Score_Script::onUpdate() {
+  if (Scoring) Scoring->setText(scoreText());
+}
 
 std::string scoreText() { return std::to_string(Score_Script::Score); }
 
