@@ -36,6 +36,7 @@
 #include "game/Game.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 #include "game/weapons/RapidFireControl.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
@@ -774,9 +775,11 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   };
   // Seconds into each stage: late enough for its monsters (and bosses) to be in sight.
   const double into[] = {9, 12, 14, 12, 16};
-  for (int stage = 1; stage <= 5; ++stage) {
+  const game::Stages& stages = game::Stages::of(BROADSIDE_ASSETS_DIR);
+  ASSERT_EQ(std::size(into), stages.scenes().size());
+  for (int stage = 1; stage <= static_cast<int>(stages.scenes().size()); ++stage) {
     SCOPED_TRACE(stage);
-    load(std::to_string(stage + 1));
+    load(*stages.scene(stage));
     play(1);
     tap("Cannon_General_Button");
     tap("Return_Button");

@@ -94,7 +94,7 @@ TEST(StageCards, SayHowManyHitsEachBossTakesAndWhenTheCubesCome) {
         if (!v.stageBoss || !c.contains(std::string(v.name))) continue;
         const Json& boss = c[std::string(v.name)];
         const double health = boss.value(std::string(v.healthField), double(v.defaultHealth));
-        const int hits = static_cast<int>(std::ceil(health / v.damage[0]));  // the free cannon's
+        const int hits = static_cast<int>(std::ceil(health / v.kind->damage[0]));  // the free cannon's
         const std::string said = std::to_string(hits) + " hits";
         EXPECT_NE(card.text.find(said), std::string::npos) << said << " in\n" << card.text;
         EXPECT_NE(row.find(said), std::string::npos) << said << " in " << row;
