@@ -18,6 +18,7 @@
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"

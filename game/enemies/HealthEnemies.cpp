@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/stage/Score_Script.h"

@@ -5,7 +5,9 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 

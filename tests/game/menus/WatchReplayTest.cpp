@@ -20,6 +20,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
