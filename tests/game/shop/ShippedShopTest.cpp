@@ -40,7 +40,7 @@ TEST_F(ShippedShop, SaysWhatAChoiceNeedsAndWhyAChoiceIsNotThere) {
   // saying they were not chosen.
   EXPECT_FALSE(shown("CannonG_Speed_Button") || shown("CannonG_SpeedLook_Button"));
   EXPECT_TRUE(shown("CannonG_Speed_Note"));
-  EXPECT_EQ(text("CannonG_Speed_Note"), "CHOOSE GENERAL FIRST");
+  EXPECT_EQ(text("CannonG_Speed_Note"), "GENERAL FIRST");
   shop().Canon01Buy(nullptr);
   frame();
   for (const char* other : {"Cannon_02", "Cannon_03"}) {
