@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 
 namespace bs {
 
