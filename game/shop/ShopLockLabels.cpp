@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs::game {
 

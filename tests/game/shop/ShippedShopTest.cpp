@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace bs::test {
