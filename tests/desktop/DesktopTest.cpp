@@ -593,7 +593,9 @@ TEST_F(Desktop, ARunWatchedInTheWindowPlaysToItsEndAndATapOrAKeyLeavesIt) {
   for (int i = 0; i < 200 && watch.watching(); ++i) windowFrames(1);
   windowFrames(1);
   EXPECT_EQ(world_->sceneName(), "TQD_PanelStages");
-  EXPECT_EQ(watch.lastResult().value("matches", false), true) << watch.lastResult().dump();
+  // A run left within its first second holds no state hash: nothing differed, nothing was proved.
+  EXPECT_FALSE(watch.lastResult().contains("difference")) << watch.lastResult().dump();
+  EXPECT_TRUE(watch.lastResult().contains("note")) << watch.lastResult().dump();
   EXPECT_EQ(watch.lastResult().value("left", ""), "end");
 
   const struct {
@@ -1114,6 +1116,14 @@ TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
     EXPECT_EQ(line["outcome"], stages.at(stage - 1)["outcome"]);
     EXPECT_EQ(line["score"], stages.at(stage - 1)["score"]);
   }
+  // The window keeps to a frame bound as broadside-sim does, and refuses before it opens.
+  const test::ToolResult bounded =
+      run(std::string(BROADSIDE_DESKTOP) + " --replay " +
+          (settings / "replays" / "run-000003.jsonl").string() + " --max-frames 100");
+  EXPECT_EQ(bounded.status, 2);
+  EXPECT_NE(bounded.err.find("past the limit of 100 (--max-frames raises the limit)"),
+            std::string::npos)
+      << bounded.err;
 }
 
 TEST_F(DesktopCommand, RejectsBadArguments) {
