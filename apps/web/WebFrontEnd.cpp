@@ -11,6 +11,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
+#include "engine/services/Vibration.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -31,6 +31,8 @@
 #include "engine/platform/web/WebStorage.h"
 #include "engine/render/Icons.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
