@@ -10,7 +10,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayWatch.h"
 #include "game/options/PlayerOptions.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/Stages.h"
 
 namespace bs {

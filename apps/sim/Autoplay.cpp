@@ -27,8 +27,8 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"
+#include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/Stages.h"
 #include "game/weapons/ShotButtons.h"
 

@@ -27,7 +27,7 @@
 #include "game/Game.h"
 #include "game/menus/BestRun_Script.h"
 #include "game/menus/DirectLoads.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/Stages.h"
 
 namespace bs {
