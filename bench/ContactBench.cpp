@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "bench/ContactScenes.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"

@@ -26,6 +26,7 @@
 #include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"

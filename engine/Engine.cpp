@@ -2,6 +2,7 @@
 
 #include "engine/adverts/Adverts.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Looks.h"
 #include "engine/ui/Ui.h"

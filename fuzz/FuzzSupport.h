@@ -10,7 +10,7 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"

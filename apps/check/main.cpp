@@ -3,6 +3,7 @@
 
 #include "apps/check/Checker.h"
 #include "apps/common/ShippedTypes.h"
+#include "engine/core/TypeRegistry.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path assets = BROADSIDE_ASSETS_DIR;

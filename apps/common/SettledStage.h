@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace bs::game {

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

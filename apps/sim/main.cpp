@@ -10,6 +10,7 @@
 #include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/services/Settings.h"
 #include "game/Game.h"
 

@@ -27,6 +27,7 @@
 #include "apps/sim/Runner.h"
 #include "apps/web/PageBench.h"
 #include "apps/web/WebFrontEnd.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/render/Icons.h"
 #include "engine/replay/ReplayRecorder.h"

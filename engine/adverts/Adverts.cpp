@@ -1,5 +1,7 @@
 #include "engine/adverts/Adverts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/core/World.h"
 

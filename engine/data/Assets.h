@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace bs {
 

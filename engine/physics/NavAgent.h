@@ -22,10 +22,7 @@ class NavAgent : public Component {
     r.field("speed", &NavAgent::speed)
         .field("destination", &NavAgent::destination)
         .field("stoppingDistance", &NavAgent::stoppingDistance)
-        .state("velocity", "vec3",
-               [](const NavAgent& a) {
-                 return reflect_detail::FieldTraits<glm::vec3>::get(a.velocity());
-               })
+        .valueState("velocity", [](const NavAgent& a) { return a.velocity(); })
         .state("stopped", "bool", [](const NavAgent& a) { return a.stopped(); })
         .op("stop", &NavAgent::stop);
   }

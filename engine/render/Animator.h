@@ -15,7 +15,8 @@ class Animator : public Component {
  public:
   template <class R>
   static void reflect(R& r) {
-    r.state("parameters", "object", [](const Animator& a) { return Json(a.bools_); });
+    r.state(
+        "parameters", "object", [](const Animator& a) -> const auto& { return a.bools_; });
   }
 
   void setBool(const std::string& name, bool value) { bools_[name] = value; }

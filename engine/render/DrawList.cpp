@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Icons.h"
 #include "engine/render/Models.h"
@@ -58,6 +59,26 @@ glm::mat4 motionOf(const Shape& shape, double now) {
                       glm::angleAxis(turn.x, glm::vec3(1, 0, 0)) *
                       glm::angleAxis(turn.z, glm::vec3(0, 0, 1)),
                   glm::vec3(1.0f));
+}
+
+// A storm's flash at game time `now`, 0..1, with `perMinute` flashes a minute on average: the
+// time is cut into 3 s slots, each with its own chance of one flash (a bright flicker, then a
+// fainter one) at its own moment.
+float lightningAt(double now, float perMinute) {
+  if (perMinute <= 0) return 0;
+  constexpr double kSlot = 3;
+  const double slot = std::floor(now / kSlot);
+  const auto draw = [&](std::uint64_t salt) {
+    std::uint64_t x =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(slot)) * 0x9E3779B97F4A7C15ull + salt;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<float>((x ^ (x >> 31)) >> 40) / static_cast<float>(1ull << 24);
+  };
+  if (draw(1) >= perMinute * static_cast<float>(kSlot) / 60) return 0;
+  const float t = static_cast<float>(now - slot * kSlot) - 2.4f * draw(2);
+  if (t < 0 || t > 0.5f) return 0;
+  return t < 0.08f ? 1.0f : t < 0.2f ? 0.15f : 0.55f * (1 - (t - 0.2f) / 0.3f);
 }
 
 // How a struck thing flinches: tipped back and squashed, swinging back to rest.
@@ -175,10 +196,12 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
     parts_.clear();
     for (const auto& root : world.roots()) flattenScene(*root, -1, types);
   }
-  const Camera* camera = found_.camera;
+  const Camera fallback;
+  const Camera& camera = found_.camera ? *found_.camera : fallback;
   const float aspect = pixels.y > 0 ? pixels.x / pixels.y : 1.0f;
-  if (camera) {
-    const Object& o = camera->object();
+  list_.shaken = false;
+  if (found_.camera) {
+    const Object& o = camera.object();
     list_.cameraPosition = o.position();
     list_.view = glm::lookAtLH(list_.cameraPosition, list_.cameraPosition + o.forward(), o.up());
     const Feedback::Shake shake = world.feedback().shakeNow();
@@ -189,25 +212,23 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                    glm::translate(glm::mat4(1.0f), -shake.offset) * list_.view;
       list_.cameraPosition += o.right() * shake.offset.x + o.up() * shake.offset.y;
     }
-    list_.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView()), aspect,
-                                             camera->nearPlane(), camera->farPlane());
-    list_.background = camera->background();
-    list_.zenith = camera->zenith();
-    list_.farPlane = camera->farPlane();
-    list_.lightDirection = camera->light();
-    list_.sunDirection = camera->sun();
   } else {
-    const Camera fallback;
     list_.cameraPosition = {0, 4, -10};
     list_.view = glm::lookAtLH(list_.cameraPosition, glm::vec3(0, 1, 10), glm::vec3(0, 1, 0));
-    list_.projection = glm::perspectiveLH_NO(glm::radians(fallback.fieldOfView()), aspect,
-                                             fallback.nearPlane(), fallback.farPlane());
-    list_.background = fallback.background();
-    list_.zenith = fallback.zenith();
-    list_.farPlane = fallback.farPlane();
-    list_.lightDirection = fallback.light();
-    list_.sunDirection = fallback.sun();
   }
+  list_.projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), aspect,
+                                           camera.nearPlane(), camera.farPlane());
+  list_.background = camera.background();
+  list_.zenith = camera.zenith();
+  list_.farPlane = camera.farPlane();
+  list_.fogDistance = camera.farPlane() * std::clamp(camera.fog(), 0.01f, 1.0f);
+  list_.lightDirection = camera.light();
+  list_.sunDirection = camera.sun();
+  list_.sunColor = camera.sunColor();
+  list_.lightColor = camera.lightColor();
+  list_.lightning = world.feedback().reducedMotion()
+                        ? 0.0f
+                        : lightningAt(world.time().time(), camera.lightning());
   list_.lightDirection = glm::length(list_.lightDirection) > 1e-6f
                              ? glm::normalize(list_.lightDirection)
                              : glm::vec3(0, 1, 0);
@@ -384,7 +405,7 @@ void DrawListBuilder::addWaterMarks(const Shape& shape, glm::vec3 at, bool detai
         const float along =
             std::fmod(t * kSpeed + kLength * static_cast<float>(i) / kWakePuffs, kLength) / kLength;
         const float spread = width * (0.35f + 1.3f * along);
-        const glm::vec4 foam(kFoam, 0.34f * (1 - along) * (1 - along));
+        const glm::vec4 foam(kFoam, 0.26f * (1 - along) * (1 - along));
         for (float side : {-1.0f, 1.0f}) {
           addWaterDisc({at.x + side * spread, at.y, at.z - 1.4f - along * kLength},
                        width * (0.28f + 0.35f * along), foam);

@@ -72,6 +72,10 @@ struct DrawList {
   glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  // towards the key light, world space
   glm::vec3 sunDirection{0.0f, 0.0f, 1.0f};    // towards the sun drawn in the sky
   float farPlane = 600;                        // things fade into the background towards it
+  float fogDistance = 600;                     // where the fade is whole
+  Color sunColor{1.0f, 0.85f, 0.55f, 1};       // the sun's (or moon's) glow
+  Color lightColor{0.72f, 0.69f, 0.62f, 1};    // the key light
+  float lightning = 0;                         // how bright a storm's flash is now, 0..1
   Color background;                            // the horizon's colour and the fog's
   Color zenith{0.16f, 0.38f, 0.72f, 1};        // the sky overhead
   double time = 0;                             // game time, for the waves

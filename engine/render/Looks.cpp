@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Particles.h"

@@ -105,9 +105,12 @@ class Shape : public Component {
 // The view the renderer draws from: a perspective camera at its object's transform, looking along
 // its forward (z) axis. The first active camera in scene order is used. Behind everything is a
 // sky that shades from `background` at the horizon (the colour far things fog into) to `zenith`
-// overhead, with a sun towards `sun`. Things are lit by a key light shining from `light` (a
-// direction towards it; from behind the camera, so that what faces the player is lit) and by
-// the sky around them.
+// overhead, with a sun towards `sun` glowing `sunColor` (a moon, in a night's colours). Things are
+// lit by a key light of `lightColor` shining from `light` (a direction towards it; from behind the
+// camera, so that what faces the player is lit) and by the sky around them. Far things fade into
+// the horizon's colour, whole at `fog` times the far plane (below 1: a foggy day). `lightning`
+// flashes the sky that many times a minute on average (a storm), in game time; reduced motion
+// stills it.
 class Camera : public Component {
  public:
   template <class R>
@@ -118,7 +121,11 @@ class Camera : public Component {
         .field("background", &Camera::background_)
         .field("zenith", &Camera::zenith_)
         .field("sun", &Camera::sun_)
-        .field("light", &Camera::light_);
+        .field("light", &Camera::light_)
+        .field("sunColor", &Camera::sunColor_)
+        .field("lightColor", &Camera::lightColor_)
+        .field("fog", &Camera::fog_)
+        .field("lightning", &Camera::lightning_);
   }
 
   // Vertical field of view in degrees.
@@ -129,6 +136,10 @@ class Camera : public Component {
   Color zenith() const { return zenith_; }
   glm::vec3 sun() const { return sun_; }
   glm::vec3 light() const { return light_; }
+  Color sunColor() const { return sunColor_; }
+  Color lightColor() const { return lightColor_; }
+  float fog() const { return fog_; }
+  float lightning() const { return lightning_; }
 
  private:
   float fieldOfView_ = 60;
@@ -138,6 +149,10 @@ class Camera : public Component {
   Color zenith_{0.16f, 0.38f, 0.72f, 1};
   glm::vec3 sun_{0.45f, 0.16f, 1.0f};
   glm::vec3 light_{0.35f, 1.0f, -0.55f};
+  Color sunColor_{1.0f, 0.85f, 0.55f, 1};
+  Color lightColor_{0.72f, 0.69f, 0.62f, 1};
+  float fog_ = 1;
+  float lightning_ = 0;
 };
 
 // The sea: water to the horizon, `surface` above its object, drawn by the renderer around the

@@ -1,6 +1,6 @@
 #include "engine/replay/StateHash.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/ValueHash.h"
 #include "engine/core/World.h"
 

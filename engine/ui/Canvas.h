@@ -34,8 +34,7 @@ class Canvas : public Component {
         .field("scaleMode", &Canvas::scaleMode_)
         .field("match", &Canvas::match_)
         .field("sortOrder", &Canvas::sortOrder_)
-        .state("scale", "float",
-               [](const Canvas& c) { return reflect_detail::FieldTraits<float>::get(c.scale()); });
+        .valueState("scale", [](const Canvas& c) { return c.scale(); });
   }
 
   float referenceWidth() const { return referenceWidth_; }

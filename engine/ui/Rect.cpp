@@ -2,7 +2,22 @@
 
 #include <glm/common.hpp>
 
+#include "engine/core/TypeRegistry.h"
+
 namespace bs {
+
+void Rect::reflect(TypeBuilder<Rect>& r) {
+  r.field("anchorMin", &Rect::anchorMin_)
+      .field("anchorMax", &Rect::anchorMax_)
+      .field("pivot", &Rect::pivot_)
+      .field("position", &Rect::position_)
+      .field("width", &Rect::width_)
+      .field("height", &Rect::height_)
+      .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
+      .state(
+          "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
+          [](const Rect& rect, ValueHash& h) { hashRect(rect.screenRect(), h); });
+}
 
 ScreenRect Rect::layoutIn(const ScreenRect& parent) const {
   const glm::vec2 boxMin = parent.min + anchorMin() * parent.size();

@@ -27,19 +27,7 @@ namespace bs {
 // plays no part in the layout.
 class Rect : public Component {
  public:
-  template <class R>
-  static void reflect(R& r) {
-    r.field("anchorMin", &Rect::anchorMin_)
-        .field("anchorMax", &Rect::anchorMax_)
-        .field("pivot", &Rect::pivot_)
-        .field("position", &Rect::position_)
-        .field("width", &Rect::width_)
-        .field("height", &Rect::height_)
-        .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
-        .state(
-            "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
-            [](const Rect& rect, ValueHash& h) { hashRect(rect.screenRect(), h); });
-  }
+  static void reflect(TypeBuilder<Rect>& r);
 
   glm::vec2 anchorMin() const { return {anchorMin_.x, anchorMin_.y}; }
   glm::vec2 anchorMax() const { return {anchorMax_.x, anchorMax_.y}; }

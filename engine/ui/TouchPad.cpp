@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "engine/core/TypeRegistry.h"
+
 namespace bs {
+
+void TouchPad::reflect(TypeBuilder<TouchPad>& r) {
+  r.state("vector", "vec2", [](const TouchPad& p) {
+     using F = reflect_detail::FieldTraits<float>;
+     return Json::array({F::get(p.vector_.x), F::get(p.vector_.y)});
+   }).state("held", "bool", [](const TouchPad& p) { return p.held(); });
+}
 
 float TouchPad::radius() const {
   const ScreenRect r = screenRect();

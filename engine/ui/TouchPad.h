@@ -15,13 +15,7 @@ namespace bs {
 // below). x is right and y is up.
 class TouchPad : public Control {
  public:
-  template <class R>
-  static void reflect(R& r) {
-    r.state("vector", "vec2", [](const TouchPad& p) {
-       using F = reflect_detail::FieldTraits<float>;
-       return Json::array({F::get(p.vector_.x), F::get(p.vector_.y)});
-     }).state("held", "bool", [](const TouchPad& p) { return p.held(); });
-  }
+  static void reflect(TypeBuilder<TouchPad>& r);
 
   glm::vec2 vector() const { return vector_; }
   float horizontal() const { return vector_.x; }

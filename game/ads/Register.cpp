@@ -1,7 +1,7 @@
 // Registers the behaviours of this folder.
 #include <array>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 #include "game/ads/AD_Manager.h"
 #include "game/ads/AdvertPlaceholders.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace bs {
 class Slider;

@@ -1,5 +1,5 @@
 // Registers the behaviours of this folder.
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/Game.h"
 #include "game/menus/BestRun_Script.h"

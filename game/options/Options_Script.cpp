@@ -55,6 +55,7 @@ void Options_Script::showLabels() {
   show(HighContrast_Text, std::string("HIGH-CONTRAST HUD: ") + onOff(o.highContrast));
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
+  show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
   show(Quality_Text,
        "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
                                     : upper(q.presets()[static_cast<std::size_t>(level)].name)));
@@ -68,6 +69,7 @@ void Options_Script::onUpdate() {
     change([&](PlayerOptions& changed) {
       changed.musicVolume = music;
       changed.effectsVolume = effects;
+      changed.sound = true;  // a volume turned is a volume to be heard
     });
   }
 }
@@ -90,6 +92,39 @@ void Options_Script::HighContrast_Toggle() {
 void Options_Script::Quality_Next() {
   const int levels = world().quality().count();
   change([levels](PlayerOptions& o) { o.quality = o.quality + 1 >= levels ? -1 : o.quality + 1; });
+}
+
+void Options_Script::FrameRate_Toggle() {
+  change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
+}
+
+void Sound_Toggle_Script::Sound_Toggle() {
+  PlayerOptions o = PlayerOptions::read(world().settings());
+  o.sound = !o.sound;
+  o.write(world().settings());
+  o.apply(world());
+  showLabel();
+}
+
+void Sound_Toggle_Script::showLabel() {
+  show(Label, PlayerOptions::read(world().settings()).sound ? "SOUND: ON" : "SOUND: OFF");
+}
+
+void FrameRateLabel_Script::onStart() {
+  if (const Rect* r = object().get<Rect>()) {
+    width_ = r->width();
+    height_ = r->height();
+  }
+}
+
+void FrameRateLabel_Script::onUpdate() {
+  Rect* r = object().get<Rect>();
+  if (!r) return;
+  const bool shown = PlayerOptions::read(world().settings()).showFrameRate;
+  const float width = shown ? width_ : 0.0f;
+  const float height = shown ? height_ : 0.0f;
+  if (r->width() != width) r->setWidth(width);
+  if (r->height() != height) r->setHeight(height);
 }
 
 void Options_Hud_Script::onCreate() {

@@ -29,13 +29,15 @@ class Options_Script : public Behaviour {
         .field("ReducedMotion_Text", &Options_Script::ReducedMotion_Text)
         .field("HighContrast_Text", &Options_Script::HighContrast_Text)
         .field("Quality_Text", &Options_Script::Quality_Text)
+        .field("FrameRate_Text", &Options_Script::FrameRate_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
         .op("Vibration_Toggle", &Options_Script::Vibration_Toggle)
         .op("ReducedMotion_Toggle", &Options_Script::ReducedMotion_Toggle)
         .op("HighContrast_Toggle", &Options_Script::HighContrast_Toggle)
-        .op("Quality_Next", &Options_Script::Quality_Next);
+        .op("Quality_Next", &Options_Script::Quality_Next)
+        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle);
   }
 
   ComponentRef<Text> LeftHanded_Text;
@@ -48,6 +50,7 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> ReducedMotion_Text;
   ComponentRef<Text> HighContrast_Text;
   ComponentRef<Text> Quality_Text;
+  ComponentRef<Text> FrameRate_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -60,6 +63,7 @@ class Options_Script : public Behaviour {
   void HighContrast_Toggle();
   // Automatic, then each level from the lowest up, then automatic again.
   void Quality_Next();
+  void FrameRate_Toggle();
 
  private:
   template <class Change>
@@ -122,6 +126,40 @@ class Options_Hud_Script : public Behaviour {
   std::vector<Coloured> coloured_;
   bool leftHanded_ = false;
   bool contrast_ = false;
+};
+
+// The main menu's sound switch: one button that turns all sound off and on again, shows which
+// on its label and is kept with the options (sound off leaves the volumes as they were).
+class Sound_Toggle_Script : public Behaviour {
+ public:
+  template <class R>
+  static void reflect(R& r) {
+    r.field("Label", &Sound_Toggle_Script::Label)
+        .op("Sound_Toggle", &Sound_Toggle_Script::Sound_Toggle);
+  }
+
+  ComponentRef<Text> Label;
+
+  void onStart() override { showLabel(); }
+  void Sound_Toggle();
+
+ private:
+  void showLabel();
+};
+
+// On the frame-rate label: the label goes on counting, as it does, but is drawn only while the
+// player's options show the frame rate (hidden, its rectangle has no size).
+class FrameRateLabel_Script : public Behaviour {
+ public:
+  template <class R>
+  static void reflect(R&) {}
+
+  void onStart() override;
+  void onUpdate() override;
+
+ private:
+  float width_ = 0;
+  float height_ = 0;
 };
 
 }  // namespace bs::game

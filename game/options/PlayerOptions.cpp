@@ -31,6 +31,8 @@ PlayerOptions PlayerOptions::read(const SettingsStore& s) {
   o.reducedMotion = s.get(kReducedMotion) != 0;
   o.highContrast = s.get(kHighContrast) != 0;
   o.quality = s.get(kQuality) > 0 ? s.get(kQuality) - 1 : -1;
+  o.sound = !s.has(kSound) || s.get(kSound) != 0;
+  o.showFrameRate = s.get(kShowFrameRate) != 0;
   return o;
 }
 
@@ -42,12 +44,15 @@ void PlayerOptions::write(SettingsStore& s) const {
   s.set(std::string(kReducedMotion), reducedMotion ? 1 : 0);
   s.set(std::string(kHighContrast), highContrast ? 1 : 0);
   s.set(std::string(kQuality), quality < 0 ? 0 : quality + 1);
+  s.set(std::string(kSound), sound ? 1 : 0);
+  s.set(std::string(kShowFrameRate), showFrameRate ? 1 : 0);
 }
 
 void PlayerOptions::apply(World& world) const {
   if (auto* mixer = world.system<AudioSystem>()) {
-    mixer->setBusVolume(AudioSystem::Bus::Music, static_cast<float>(musicVolume) / 100.0f);
-    mixer->setBusVolume(AudioSystem::Bus::Effects, static_cast<float>(effectsVolume) / 100.0f);
+    const float on = sound ? 1.0f : 0.0f;
+    mixer->setBusVolume(AudioSystem::Bus::Music, on * static_cast<float>(musicVolume) / 100.0f);
+    mixer->setBusVolume(AudioSystem::Bus::Effects, on * static_cast<float>(effectsVolume) / 100.0f);
   }
   world.feedback().setReducedMotion(reducedMotion);
   QualitySettings& q = world.quality();

@@ -11,8 +11,8 @@ namespace bs::game {
 
 // The options a player sets in the options panel, kept in the stored settings under names of
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
-// ("HighScoreBoard"). A setting never written reads as the default: right-handed, full volumes,
-// vibration on, full motion, the standard HUD, automatic quality.
+// ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
+// full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -22,9 +22,13 @@ struct PlayerOptions {
   static constexpr std::string_view kHighContrast = "Options_HighContrast";
   // 0: automatic (the game's own quality behaviours); n: level n - 1, chosen by hand.
   static constexpr std::string_view kQuality = "Options_Quality";
+  // Sound off silences both buses and keeps their volumes for when it is on again.
+  static constexpr std::string_view kSound = "Options_Sound";
+  // The frame-rate label of the main menu, for those who want to see it.
+  static constexpr std::string_view kShowFrameRate = "Options_ShowFrameRate";
   static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
                                               kVibration,  kReducedMotion, kHighContrast,
-                                              kQuality};
+                                              kQuality,    kSound,         kShowFrameRate};
 
   static constexpr int kVolumeStep = 10;
   // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
@@ -39,6 +43,8 @@ struct PlayerOptions {
   bool reducedMotion = false;
   bool highContrast = false;
   int quality = -1;  // -1: automatic, else the level chosen
+  bool sound = true;
+  bool showFrameRate = false;
 
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;

@@ -1,5 +1,5 @@
 // Registers the behaviours of this folder.
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 #include "game/options/Options_Script.h"
 
@@ -8,6 +8,8 @@ namespace bs::game {
 void registerOptionsTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Options_Script);
   BS_ADD_TYPE(registry, Options_Hud_Script);
+  BS_ADD_TYPE(registry, Sound_Toggle_Script);
+  BS_ADD_TYPE(registry, FrameRateLabel_Script);
 }
 
 }  // namespace bs::game

@@ -1,5 +1,5 @@
 // Registers the behaviours of this folder.
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 #include "game/performance/Auto_Quality_FPS.h"
 #include "game/performance/FPS.h"

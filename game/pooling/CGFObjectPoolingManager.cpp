@@ -1,5 +1,7 @@
 #include "game/pooling/CGFObjectPoolingManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 #include "game/StaticReset.h"
 

@@ -1,9 +1,10 @@
 // Registers the behaviours of this folder.
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 #include "game/weapons/CameraControl01.h"
 #include "game/weapons/Cannonballs.h"
 #include "game/weapons/FireControls.h"
+#include "game/weapons/HudCues.h"
 #include "game/weapons/PlayerMoveController.h"
 #include "game/weapons/RapidFireControl.h"
 #include "game/weapons/TurnControls.h"
@@ -21,6 +22,8 @@ void registerWeaponTypes(TypeRegistry& registry) {
     TurnControl::reflectVariant(r, v);
   });
   BS_ADD_TYPE(registry, CameraControl01);
+  BS_ADD_TYPE(registry, ReloadFace_Script);
+  BS_ADD_TYPE(registry, TurnButtons_Script);
 }
 
 }  // namespace bs::game

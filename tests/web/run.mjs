@@ -355,7 +355,7 @@ test('the interface keeps clear of a notch: the safe area from the page moves th
   const {page, console} = await openGame(await browser.phone(), server.url);
   await pastTheCover(page);
   const W = 844 * 3, H = 390 * 3;
-  const free = screenRectOf(await state(page), 'Sound_On');  // the top right corner's button
+  const free = screenRectOf(await state(page), 'Sound');  // the top right corner's button
   // Headless Chromium has no notch: the probe's padding, where the page reads the browser's safe
   // area, is given one (CSS pixels: top, right, bottom, left), as a phone held sideways gives it.
   const notch = (css, event) => page.evaluate(([css, event]) => {
@@ -368,7 +368,7 @@ test('the interface keeps clear of a notch: the safe area from the page moves th
     window.dispatchEvent(new Event(event));
   }, [css, event]);
   const moved = (from) => page.waitForFunction((from) => {
-    const r = Module.dumpState().objects.find((o) => o.name === 'Sound_On' && o.activeInScene)
+    const r = Module.dumpState().objects.find((o) => o.name === 'Sound' && o.activeInScene)
         ?.components?.Rect?.screenRect;
     return r && JSON.stringify(r) !== JSON.stringify(from);
   }, from, {timeout: 10000, polling: 'raf'});
@@ -376,16 +376,16 @@ test('the interface keeps clear of a notch: the safe area from the page moves th
   // The notch on the right, the bar along the top: the corner button comes in by both.
   await notch('20px 48px 21px 0px', 'resize');
   await moved(free);
-  const right = screenRectOf(await state(page), 'Sound_On');
+  const right = screenRectOf(await state(page), 'Sound');
   assert.ok(right[0] + right[2] <= W - 48 * 3 + 0.5, `clear of the notch (${right})`);
   assert.ok(right[1] + right[3] <= H - 20 * 3 + 0.5, `clear of the bar (${right})`);
   assert.ok(right[0] + right[2] < free[0] + free[2] - 40, `moved in from ${free} to ${right}`);
-  assert.ok((await rect(page, 'Sound_On')).reachable, 'and a finger still reaches it');
+  assert.ok((await rect(page, 'Sound')).reachable, 'and a finger still reaches it');
   // Turned the other way up the notch goes to the left, with no change of size: the
   // orientation's change alone tells.
   await notch('20px 0px 21px 48px', 'orientationchange');
   await moved(right);
-  const left = screenRectOf(await state(page), 'Sound_On');
+  const left = screenRectOf(await state(page), 'Sound');
   assert.ok(left[0] + left[2] > right[0] + right[2] + 40, `back out to the right edge (${left})`);
   assert.ok(left[1] + left[3] <= H - 20 * 3 + 0.5);
   assert.deepEqual(console.errors, []);

@@ -51,7 +51,9 @@ uniform vec3 uLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec3 uSky;
+uniform vec3 uKey;
 uniform float uFogFar;
+uniform float uStorm;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -61,8 +63,8 @@ out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float key = max(dot(n, uLight), 0.0);
-  vec3 ambient = mix(vec3(0.36, 0.33, 0.3), 0.35 + 0.65 * uSky, 0.5 + 0.5 * n.y);
-  vec3 lit = vColor.rgb * (0.62 * ambient + vec3(0.72, 0.69, 0.62) * key);
+  vec3 ambient = mix(vec3(0.36, 0.33, 0.3), 0.35 + 0.65 * uSky, 0.5 + 0.5 * n.y) + uStorm;
+  vec3 lit = vColor.rgb * (0.62 * ambient + uKey * key);
   vec3 color = mix(lit, vColor.rgb, vEmissive);
   float fog = clamp((length(vWorld - uEye) - 0.3 * uFogFar) / (0.7 * uFogFar), 0.0, 1.0);
   vec3 fogged = mix(color, uFog, fog * (2.0 - fog));
@@ -87,6 +89,8 @@ uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSun;
+uniform vec3 uSunColor;
+uniform float uStorm;
 in vec2 vNdc;
 out vec4 fragColor;
 void main() {
@@ -95,8 +99,9 @@ void main() {
   float up = max(ray.y, 0.0);
   vec3 color = mix(uHorizon, uZenith, pow(up, 0.55));
   float toSun = max(dot(ray, uSun), 0.0);
-  color += vec3(1.0, 0.85, 0.55) * (0.35 * pow(toSun, 24.0) + 0.25 * pow(toSun, 300.0));
-  color = mix(color, vec3(1.0, 0.97, 0.86), smoothstep(0.9993, 0.9996, toSun));
+  color += uSunColor * (0.35 * pow(toSun, 24.0) + 0.25 * pow(toSun, 300.0));
+  color = mix(color, mix(uSunColor, vec3(1.0), 0.6), smoothstep(0.9993, 0.9996, toSun));
+  color += vec3(0.55, 0.6, 0.75) * uStorm * (0.6 + 0.4 * up);
   fragColor = vec4(color, 1.0);
 }
 )";
@@ -144,7 +149,9 @@ uniform vec3 uSun;
 uniform vec3 uNear;
 uniform vec3 uDeep;
 uniform vec3 uFog;
+uniform vec3 uSunColor;
 uniform float uFogFar;
+uniform float uStorm;
 uniform bool uGlint;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -155,10 +162,10 @@ void main() {
   float fog = clamp(length(vWorld - uEye) / uFogFar, 0.0, 1.0);
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
   vec3 water = mix(uDeep, uNear, facing * facing);
-  water *= 0.75 + 0.35 * max(dot(n, uLight), 0.0);
+  water *= 0.75 + 0.35 * max(dot(n, uLight), 0.0) + uStorm;
   if (uGlint) {  // the sun's glint on the waves: left out at the lowest detail
     vec3 halfway = normalize(toEye + uSun);
-    water += vec3(1.0, 0.92, 0.75) * 0.6 * pow(max(dot(n, halfway), 0.0), 90.0);
+    water += uSunColor * 0.65 * pow(max(dot(n, halfway), 0.0), 90.0);
   }
   fragColor = vec4(mix(water, uFog, fog * (2.0 - fog)), 1.0);
 }
@@ -240,6 +247,8 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
   uFog_ = gl_.GetUniformLocation(shapeProgram_, "uFog");
   uFogFar_ = gl_.GetUniformLocation(shapeProgram_, "uFogFar");
   uSky_ = gl_.GetUniformLocation(shapeProgram_, "uSky");
+  uKey_ = gl_.GetUniformLocation(shapeProgram_, "uKey");
+  uStorm_ = gl_.GetUniformLocation(shapeProgram_, "uStorm");
   skyProgram_ = program(kSkyVertex, kSkyFragment);
   seaProgram_ = program(kSeaVertex, kSeaFragment);
   gl_.GenVertexArrays(1, &skyVao_);
@@ -517,6 +526,8 @@ void GlRenderer::drawSky(const DrawList& list) {
   gl_.Uniform3f(u("uHorizon"), list.background.r, list.background.g, list.background.b);
   gl_.Uniform3f(u("uZenith"), list.zenith.r, list.zenith.g, list.zenith.b);
   gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
+  gl_.Uniform3f(u("uSunColor"), list.sunColor.r, list.sunColor.g, list.sunColor.b);
+  gl_.Uniform1f(u("uStorm"), list.lightning);
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   gl_.BindVertexArray(0);
@@ -549,7 +560,9 @@ void GlRenderer::drawSea(const DrawList& list) {
   gl_.Uniform3f(u("uNear"), list.sea.color.r, list.sea.color.g, list.sea.color.b);
   gl_.Uniform3f(u("uDeep"), list.sea.deep.r, list.sea.deep.g, list.sea.deep.b);
   gl_.Uniform3f(u("uFog"), list.background.r, list.background.g, list.background.b);
-  gl_.Uniform1f(u("uFogFar"), list.farPlane);
+  gl_.Uniform1f(u("uFogFar"), list.fogDistance);
+  gl_.Uniform3f(u("uSunColor"), list.sunColor.r, list.sunColor.g, list.sunColor.b);
+  gl_.Uniform1f(u("uStorm"), 0.5f * list.lightning);
   gl_.BindVertexArray(m.vao);
   gl_.DrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
   gl_.BindVertexArray(0);
@@ -575,8 +588,10 @@ void GlRenderer::drawShapes(const DrawList& list) {
   gl_.Uniform3fv(uEye_, 1, glm::value_ptr(list.cameraPosition));
   const glm::vec3 fog(list.background.r, list.background.g, list.background.b);
   gl_.Uniform3fv(uFog_, 1, glm::value_ptr(fog));
-  gl_.Uniform1f(uFogFar_, list.farPlane);
+  gl_.Uniform1f(uFogFar_, list.fogDistance);
   gl_.Uniform3f(uSky_, list.zenith.r, list.zenith.g, list.zenith.b);
+  gl_.Uniform3f(uKey_, list.lightColor.r, list.lightColor.g, list.lightColor.b);
+  gl_.Uniform1f(uStorm_, 0.4f * list.lightning);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Disable(GL_CULL_FACE);

@@ -79,6 +79,8 @@ class GlRenderer {
   GLuint skyProgram_ = 0, seaProgram_ = 0, skyVao_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uEye_ = -1, uFog_ = -1, uFogFar_ = -1;
   GLint uSky_ = -1;
+  GLint uKey_ = -1;
+  GLint uStorm_ = -1;
   GLint uScreen_ = -1, uAtlas_ = -1;
   std::vector<Mesh> meshes_;       // the primitives, by kind and level of detail
   std::vector<Mesh> modelMeshes_;  // the uploaded library's models, by index

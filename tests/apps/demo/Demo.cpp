@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/TypeRegistry.h"
+
 namespace bs::demo {
 namespace {
 std::string describe(const glm::vec3& p) {

@@ -2,7 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 

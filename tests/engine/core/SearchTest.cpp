@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "engine/core/TypeRegistry.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace bs::test {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/ContactScenes.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace bs::test {
 namespace {

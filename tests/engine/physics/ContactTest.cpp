@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeRegistry.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace bs::test {

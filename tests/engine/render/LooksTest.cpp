@@ -1,6 +1,7 @@
 // Shape: an effect fades and grows over its game-time lifetime from the moment it is shown.
 #include <gtest/gtest.h>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Looks.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/time/Clock.h"
 #include "support/Recorder.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/time/Random.h"
 

@@ -17,6 +17,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"
@@ -25,6 +26,7 @@
 #include "game/Game.h"
 #include "game/options/Options_Script.h"
 #include "game/options/PlayerOptions.h"
+#include "game/shop/Shop_Control_Script.h"
 
 namespace {
 using namespace bs;
@@ -89,6 +91,8 @@ class Tourist {
     runner_->openWorld();
     ui().setInsets(insets);
     if (leftHanded) world().settings().set(std::string(game::PlayerOptions::kLeftHanded), 1);
+    // The frame-rate label too, which the options show, so that it is laid out with the rest.
+    world().settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
   }
   ~Tourist() {
     runner_.reset();
@@ -137,6 +141,11 @@ class Tourist {
       see("interstitial advert", "AdvertOverlay/AdvertClose");
 
     enter("4");
+    // With the crossbow, whose turn buttons show beside the shot button.
+    world()
+        .findFirstWithType("Shop_Control_Script")
+        ->get<game::Shop_Control_Script>()
+        ->Canon02Buy(nullptr);
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     see("boss stage in play", "Kit/HUD/Boss_Health");
     object("Kit/HUD/GameCompletedPanel").setActive(true);
@@ -342,11 +351,14 @@ TEST_F(ScreenLayout, LeftHandedThePadAndTheShotButtonChangeSidesAndTheRestStays)
         EXPECT_TRUE(before.count(pair)) << pair.first << " overlaps " << pair.second;
       }
     }
+    const float middle = l.count("Kit/HUD/Pad") ? l.at("Kit/HUD/Pad").safeUnits.x / 2 : 0;
     if (state == "in play") {
-      const float middle = l.at("Kit/HUD/Pad").safeUnits.x / 2;
       EXPECT_GT(l.at("Kit/HUD/Pad").units.min.x, middle);
       EXPECT_LT(l.at("Kit/HUD/Shot_Button").units.max.x, middle);
-      // The turn buttons go with the shot button, and keep their order.
+    }
+    if (state == "boss stage in play") {
+      // The crossbow's turn buttons go with its shot button, and keep their order.
+      EXPECT_LT(l.at("Kit/HUD/Shot_Button_Cannon_02").units.max.x, middle);
       EXPECT_LT(l.at("Kit/HUD/Right").units.max.x, middle);
       EXPECT_LT(l.at("Kit/HUD/Left").units.max.x, l.at("Kit/HUD/Right").units.min.x);
     }

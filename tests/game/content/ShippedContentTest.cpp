@@ -13,6 +13,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 #include "tests/support/Dumps.h"
 

@@ -16,6 +16,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/adverts/LocalAdvertService.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"

@@ -153,6 +153,55 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
 }
 
+// The main menu's sound switch is one button that says what it is, is kept, and stays off in a
+// stage (whose start clears the global pause); turning a volume brings sound back.
+TEST_F(Options, SoundOffIsShownKeptAndHoldsInAStageUntilTurnedOnOrAVolumeIsTurned) {
+  enter("TQD_MainMenu");
+  frames(4 * 60);  // past the cover
+  tap("Menu/Story/Skip");
+  EXPECT_EQ(label("Menu/Sound"), "SOUND: ON");
+  tap("Menu/Sound");
+  EXPECT_EQ(label("Menu/Sound"), "SOUND: OFF");
+  EXPECT_EQ(busVolume(AudioSystem::Bus::Music), 0.0f) << "at once";
+  EXPECT_EQ(busVolume(AudioSystem::Bus::Effects), 0.0f);
+
+  start();  // kept
+  sail("2");
+  EXPECT_EQ(busVolume(AudioSystem::Bus::Music), 0.0f) << "setting sail does not bring it back";
+  EXPECT_EQ(busVolume(AudioSystem::Bus::Effects), 0.0f);
+  EXPECT_FALSE(PlayerOptions::read(world_->settings()).sound);
+  EXPECT_EQ(PlayerOptions::read(world_->settings()).musicVolume, 100) << "the volumes are kept";
+
+  tap("Kit/HUD/Pause_Button");
+  tap("Kit/HUD/Play_Button/Options");
+  at("Kit/HUD/Options_Panel/Music").get<Slider>()->setValue(60.0f);
+  frames(1);
+  EXPECT_TRUE(PlayerOptions::read(world_->settings()).sound) << "a volume turned is heard";
+  EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Music), 0.6f);
+  EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Effects), 1.0f);
+
+  enter("TQD_MainMenu");
+  frames(4 * 60);
+  EXPECT_EQ(label("Menu/Sound"), "SOUND: ON");
+}
+
+// The frame-rate label counts as it always has, but is drawn only when the options show it.
+TEST_F(Options, TheFrameRateLabelShowsOnlyWhenTheOptionsShowIt) {
+  enter("TQD_MainMenu");
+  frames(2 * 60);
+  const auto drawn = [&] { return at("Menu/FPS_Text").get<Text>()->visible(); };
+  EXPECT_FALSE(drawn());
+  EXPECT_NE(at("Menu/FPS_Text").get<Text>()->text(), "") << "still counting";
+  frames(2 * 60);
+  tap("Menu/Story/Skip");
+  tap("Menu/Options");
+  EXPECT_EQ(label("Menu/Options_Panel/FrameRate"), "FRAME RATE: HIDDEN");
+  tap("Menu/Options_Panel/FrameRate");
+  EXPECT_EQ(label("Menu/Options_Panel/FrameRate"), "FRAME RATE: SHOWN");
+  frames(1);
+  EXPECT_TRUE(drawn());
+}
+
 TEST_F(Options, TheNamesAreTheGamesOwnAndClearOfTheProgressAndTheBestScore) {
   std::set<std::string_view> names{game::Score_Script::kStageSetting,
                                    game::Score_Script::kBestScoreSetting};

@@ -17,6 +17,7 @@
 #include "apps/sim/Autoplay.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
 
 namespace bs {

@@ -3,7 +3,7 @@
 // Pieces of stage scenes that the stage tests share.
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace bs::test::stage {

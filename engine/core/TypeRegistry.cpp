@@ -1,4 +1,4 @@
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <charconv>
 #include <cmath>
