@@ -2,7 +2,7 @@
 // process through two peers' broad phases: Bullet's (btDbvtBroadphase and bt32BitAxisSweep3,
 // each with Bullet's narrow phase) and Box2D's dynamic tree.
 //
-// The scenes (bench/ContactScenes.h), each at 100, 1,000 and 10,000 volumes:
+// The scenes (bench/ContactScenes.h), each at 100, 1,000, 10,000 and 100,000 volumes:
 //   Stage:   targets about a unit across spread over a corridor 20 wide and 10 high, as deep
 //            as it must be to keep a stage's density (100 deep per 100 targets).
 //   Crowded: all of them in one 20 × 10 × 100 corridor, shrunk so that the same share of them
@@ -240,7 +240,7 @@ void Box2D(benchmark::State& state, Layout layout) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+  b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
 
 void BulletDbvt(benchmark::State& state, Layout layout) {

@@ -15,9 +15,16 @@ FrontEnd::FrontEnd(const FrontEndOptions& options)
       window_(std::make_unique<SdlWindow>(options.window)),
       font_(Font::load(Font::defaultPath())),
       renderer_(std::make_unique<GlRenderer>(&SdlWindow::getProc, window_->es(), font_.get())),
-      builder_(font_.get()) {}
+      builder_(font_.get()) {
+  // Controllers come as they are connected (those already there too, as connections).
+  controllersOn_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
-FrontEnd::~FrontEnd() { detach(); }
+FrontEnd::~FrontEnd() {
+  detach();
+  for (const auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (controllersOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 void FrontEnd::attach(World& world) {
   detach();
@@ -25,6 +32,8 @@ void FrontEnd::attach(World& world) {
   quality_.reset(world.quality());
   Log& log = world.log();
   log.developer("desktop: " + renderer_->description() + (window_->es() ? " (ES)" : " (core)"));
+  if (!controllersOn_)
+    log.warning(std::string("desktop: no game controllers (") + SDL_GetError() + ")");
   if (!font_)
     log.warning("desktop: no font at " + Font::defaultPath().string() + ", text is not drawn");
   resize();
@@ -44,6 +53,7 @@ void FrontEnd::detach() {
   if (world_) {
     if (UiSystem* ui = world_->system<UiSystem>()) pointers_.releaseAll(*ui);
     keys_.releaseAll(*world_);
+    controllerControls_.releaseAll(*world_);
   }
   world_ = nullptr;
 }
@@ -77,10 +87,22 @@ bool FrontEnd::pollEvents() {
       case SDL_KEYUP:
         if (world_) keys_.keyUp(*world_, e.key.keysym.scancode);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+          controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (const auto at = controllers_.find(e.cdevice.which); at != controllers_.end()) {
+          SDL_GameControllerClose(at->second);
+          controllers_.erase(at);
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && world_) {
           keys_.releaseAll(*world_);
+          controllerControls_.releaseAll(*world_);
           if (ui) pointers_.releaseAll(*ui);
           KeyControls::pause(*world_);
           world_->settings().flush();
@@ -90,7 +112,27 @@ bool FrontEnd::pollEvents() {
         break;
     }
   }
+  if (world_) controllerControls_.update(*world_, controllerState());
   return open;
+}
+
+ControllerState FrontEnd::controllerState() const {
+  ControllerState merged;
+  const auto axis = [](SDL_GameController* c, SDL_GameControllerAxis a) {
+    return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
+  };
+  const auto button = [](SDL_GameController* c, SDL_GameControllerButton b) {
+    return SDL_GameControllerGetButton(c, b) != 0;
+  };
+  for (const auto& [id, c] : controllers_) {
+    ControllerState s;
+    s.stick = {axis(c, SDL_CONTROLLER_AXIS_LEFTX), -axis(c, SDL_CONTROLLER_AXIS_LEFTY)};
+    s.fire = button(c, SDL_CONTROLLER_BUTTON_A) || axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+    s.start = button(c, SDL_CONTROLLER_BUTTON_START);
+    s.back = button(c, SDL_CONTROLLER_BUTTON_B) || button(c, SDL_CONTROLLER_BUTTON_BACK);
+    merged.merge(s);
+  }
+  return merged;
 }
 
 void FrontEnd::render() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <SDL_gamecontroller.h>
+
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "apps/broadside/ControllerControls.h"
 #include "apps/broadside/KeyControls.h"
 #include "engine/platform/desktop/SdlAudioOut.h"
 #include "engine/platform/desktop/SdlPointers.h"
@@ -23,8 +27,9 @@ struct FrontEndOptions {
   bool sound = true;
 };
 
-// The desktop around a world: the window and its renderer, mouse, touch and keys, sound out,
-// and the frame-rate target. One front end serves one world at a time (attach / detach).
+// The desktop around a world: the window and its renderer, mouse, touch, keys and game controllers
+// (SDL's, connected at any time), sound out, and the frame-rate target. One front end serves one
+// world at a time (attach / detach).
 class FrontEnd {
  public:
   // Throws std::runtime_error when there is no window or no GL.
@@ -67,6 +72,8 @@ class FrontEnd {
 
  private:
   void resize();
+  // Every open controller's state, merged.
+  ControllerState controllerState() const;
 
   FrontEndOptions options_;
   SdlSession sdl_;
@@ -76,6 +83,9 @@ class FrontEnd {
   DrawListBuilder builder_;
   SdlPointers pointers_;
   KeyControls keys_;
+  ControllerControls controllerControls_;
+  bool controllersOn_ = false;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;  // by instance id
   std::unique_ptr<SdlAudioOut> audio_;
   World* world_ = nullptr;
   bool rendered_ = false;

@@ -95,15 +95,10 @@ void KeyControls::keyDown(World& world, SDL_Scancode key, bool repeat) {
   if (repeat) return;
   switch (key) {
     case SDL_SCANCODE_SPACE:
-      for (std::string_view name : game::kShotButtonsToPress) {
-        if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
-          ui->press(*button, kFirePointer);
-          break;
-        }
-      }
+      pressFire(world, kFirePointer);
       break;
     case SDL_SCANCODE_P:
-      if (!pause(world)) tap(world, world.findByTag("PlayTag"));
+      pauseOrPlayOn(world);
       break;
     case SDL_SCANCODE_ESCAPE:
       back(world);
@@ -135,12 +130,27 @@ void KeyControls::releaseAll(World& world) {
 
 bool KeyControls::pause(World& world) { return tap(world, world.findByTag("PauseTag")); }
 
+bool KeyControls::pauseOrPlayOn(World& world) {
+  return pause(world) || tap(world, world.findByTag("PlayTag"));
+}
+
+bool KeyControls::pressFire(World& world, int pointer) {
+  UiSystem* ui = world.system<UiSystem>();
+  if (!ui) return false;
+  for (std::string_view name : game::kShotButtonsToPress) {
+    if (const Object* button = world.findByName(name); button && ui->reachable(*button)) {
+      return ui->press(*button, pointer);
+    }
+  }
+  return false;
+}
+
 bool KeyControls::back(World& world) {
   if (auto* watch = world.system<ReplayWatch>(); watch && watch->watching()) {
     watch->stop();
     return true;
   }
-  return pause(world) || tap(world, world.findByTag("PlayTag")) || tap(world, backButton(world));
+  return pauseOrPlayOn(world) || tap(world, backButton(world));
 }
 
 void KeyControls::steer(World& world) {

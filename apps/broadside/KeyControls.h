@@ -30,6 +30,10 @@ class KeyControls {
 
   // Taps the game's pause button if it is on screen; true when it was.
   static bool pause(World& world);
+  // Taps the pause button, or the play button while paused (P, a controller's start button).
+  static bool pauseOrPlayOn(World& world);
+  // Holds the shot button of the cannon in use with `pointer`, if a finger would reach it.
+  static bool pressFire(World& world, int pointer);
   // Back, as a phone's back gesture means it: in play it pauses (the pause button), while paused
   // it plays on (the play button), elsewhere it taps the screen's own back or close button where
   // there is one a finger would reach; a replay playing in the game is left. False when the

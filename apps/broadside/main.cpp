@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "       broadside --frames N --screenshot FILE.png [--size WxH] [--scenario FILE]\n"
     "       broadside --replay FILE [--screenshot FILE.png]\n"
     "options: --size WxH  --quality N (0 lowest)  --assets DIR  --mute\n"
-    "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n";
+    "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n"
+    "controller: left stick steers, A or right trigger fires, Start pauses, B or Back goes back\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside: " << problem << '\n' << kUsage;

@@ -91,14 +91,29 @@ class Glance {
   void invalidate() { taken_ = false; }
   const Glance& of(World& world) {
     if (taken_) return *this;
-    named_.fill(nullptr);
-    completed_ = nullptr;
-    witch_ = nullptr;
-    witchType_ = world.types().find(kWitchType);
+    begin(world);
     for (const auto& root : world.roots()) walk(*root);
     taken_ = true;
     return *this;
   }
+  // The same glance taken in another walk over the active objects in scene order (the pilot's
+  // sighting): begin, every active object seen, done.
+  void begin(World& world) {
+    named_.fill(nullptr);
+    completed_ = nullptr;
+    witch_ = nullptr;
+    witchType_ = world.types().find(kWitchType);
+  }
+  void see(Object& o) {
+    if (kWatchedLengths & (std::uint64_t{1} << (o.name().size() % 64))) {
+      for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+        if (!named_[i] && o.name() == kWatched[i]) named_[i] = &o;
+      }
+    }
+    if (!completed_ && o.compareTag(kCompletedTag)) completed_ = &o;
+    if (!witch_ && witchType_ && o.getByType(witchType_)) witch_ = &o;
+  }
+  void done() { taken_ = true; }
   // The object of a watched name; false for a name not watched.
   bool named(std::string_view name, Object*& out) const {
     for (std::size_t i = 0; i < std::size(kWatched); ++i) {
@@ -122,13 +137,7 @@ class Glance {
 
   void walk(Object& o) {
     if (!o.activeInScene()) return;
-    if (kWatchedLengths & (std::uint64_t{1} << (o.name().size() % 64))) {
-      for (std::size_t i = 0; i < std::size(kWatched); ++i) {
-        if (!named_[i] && o.name() == kWatched[i]) named_[i] = &o;
-      }
-    }
-    if (!completed_ && o.compareTag(kCompletedTag)) completed_ = &o;
-    if (!witch_ && witchType_ && o.getByType(witchType_)) witch_ = &o;
+    see(o);
     for (const auto& child : o.children()) walk(*child);
   }
 
@@ -362,7 +371,10 @@ Autoplay::StageResult Autoplay::playStage() {
   const long frameLimit = std::lround(2 * kStageLimit / runner_.frameTime());
   std::string end;
   for (long frames = 0;; ++frames) {
-    const Sight sight = sighting.look(world());
+    // One walk over the scene a frame: the sighting takes the glance on its way.
+    glance_.begin(world());
+    const Sight sight = sighting.look(world(), [&](Object& o) { glance_.see(o); });
+    glance_.done();
     tally.see(sight, world().time().deltaTime());
     bossThere = std::any_of(sight.things.begin(), sight.things.end(),
                             [](const autoplay::Sighted& s) { return s.role == Role::Boss; });

@@ -130,11 +130,12 @@ glm::vec3 Sighting::velocityOf(Object& o, double now) {
   return velocity;
 }
 
-Sight Sighting::look(World& world) {
+Sight Sighting::look(World& world, const std::function<void(Object&)>& alsoSee) {
   Sight sight;
   const double now = world.time().time();
   const BossTypes types(world.types());
   visitActive(world, [&](Object& o) {
+    if (alsoSee) alsoSee(o);
     if (o.destroyRequested()) return false;
     const TriggerVolume* volume = volumeOf(o);
     if (!volume) return false;

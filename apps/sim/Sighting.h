@@ -5,6 +5,7 @@
 // what hurts on contact and what helps. Shapes are world-space boxes around the volumes;
 // velocities come from the bodies that carry the objects.
 
+#include <functional>
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string_view>
@@ -51,7 +52,9 @@ struct Sight {
 // of their own get a velocity too.
 class Sighting {
  public:
-  Sight look(World& world);
+  // `alsoSee` is shown every active object on the way, in scene order: whoever else needs a
+  // look at the scene this frame takes it in the same walk.
+  Sight look(World& world, const std::function<void(Object&)>& alsoSee = {});
 
  private:
   struct Track {

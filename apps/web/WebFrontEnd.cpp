@@ -55,6 +55,33 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
   return EM_FALSE;
 }
 
+// The browser's game controllers, merged; in the standard layout: the left stick is axes 0 and 1
+// (y down), buttons 0 and 1 the south and east face buttons, 7 the right trigger, 8 back
+// (select), 9 start.
+ControllerState readGamepads() {
+  ControllerState merged;
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return merged;
+  const int count = emscripten_get_num_gamepads();
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
+      continue;
+    }
+    const auto down = [&](int b) {
+      return b < pad.numButtons && (pad.digitalButton[b] || pad.analogButton[b] > 0.5);
+    };
+    ControllerState s;
+    if (pad.numAxes >= 2) {
+      s.stick = {static_cast<float>(pad.axis[0]), -static_cast<float>(pad.axis[1])};
+    }
+    s.fire = down(0) || down(7);
+    s.back = down(1) || down(8);
+    s.start = down(9);
+    merged.merge(s);
+  }
+  return merged;
+}
+
 // clang-format off
 EM_JS(int, bs_page_portrait, (), {
   return window.matchMedia('(orientation: portrait)').matches ? 1 : 0;
@@ -126,7 +153,10 @@ void WebFrontEnd::detach() {
 
 void WebFrontEnd::releaseAll() {
   pointers_.releaseAll();
-  if (world_) keys_.releaseAll(*world_);
+  if (world_) {
+    keys_.releaseAll(*world_);
+    controllers_.releaseAll(*world_);
+  }
 }
 
 void WebFrontEnd::frame(double dt) {
@@ -143,6 +173,7 @@ void WebFrontEnd::frame(double dt) {
     replayPace_.reset();
     return;
   }
+  controllers_.update(*world_, readGamepads());
   const double beforeWorld = emscripten_get_now();
   const bool ran = runWorld(dt);
   const double afterWorld = emscripten_get_now();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "apps/broadside/ControllerControls.h"
 #include "apps/broadside/KeyControls.h"
 #include "engine/platform/web/WebAudioOut.h"
 #include "engine/platform/web/WebCanvas.h"
@@ -18,7 +19,8 @@ namespace bs {
 
 class World;
 
-// The browser around a world: the canvas and its WebGL 2 renderer, touch, mouse and keys, sound
+// The browser around a world: the canvas and its WebGL 2 renderer, touch, mouse, keys and game
+// controllers (the Gamepad API, read every frame, so one connected mid-stage just works), sound
 // through Web Audio, the page's size and orientation, and its visibility. One front end serves
 // one world at a time (attach / detach). The interface lays out on the canvas's pixels, inside
 // the page's safe area (clear of a phone's notch).
@@ -85,6 +87,7 @@ class WebFrontEnd {
   DrawListBuilder builder_;
   WebPointers pointers_;
   KeyControls keys_;
+  ControllerControls controllers_;
   std::unique_ptr<WebAudioOut> audio_;
   World* world_ = nullptr;
   bool held_ = false;

@@ -11,7 +11,10 @@ namespace bs {
 ObjectRef::ObjectRef(Object* object) : life_(object ? object->life_ : nullptr) {}
 
 Object::Object(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), life_(std::make_shared<ObjectLife>()) {
+    : world_(&world),
+      serial_(world.nextObjectSerial()),
+      name_(std::move(name)),
+      life_(std::make_shared<ObjectLife>()) {
   life_->object = this;
 }
 

@@ -27,6 +27,9 @@ class alignas(64) Object {
 
   World& world() const { return *world_; }
   ObjectRef ref() { return ObjectRef(this); }
+  // Which object of its world this is, by the order they were made (1 the first): the same in
+  // every run that makes the same objects, unlike its address. Looks seed what they draw by it.
+  std::uint64_t serial() const { return serial_; }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -112,6 +115,7 @@ class alignas(64) Object {
   void refreshActiveInScene(bool parentActive, std::vector<Object*>& changed);
 
   World* world_;
+  std::uint64_t serial_;
   std::string name_;
   std::string tag_ = "Untagged";
   Object* parent_ = nullptr;

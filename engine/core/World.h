@@ -171,6 +171,8 @@ class World {
   // state: what is derived from the tree's shape (the physics' roots, the UI's canvases) holds
   // while it stays the same.
   std::uint64_t structureRevision() const { return structureRevision_; }
+  // The number of the next object made in this world, counted from 1 (Object::serial).
+  std::uint64_t nextObjectSerial() { return ++objectSerials_; }
   void objectActivated(Object& object);
   void objectDeactivated(Object& object);
 
@@ -219,6 +221,7 @@ class World {
   std::vector<Component*> order_;  // components of active objects in scene order
   bool orderDirty_ = true;
   std::uint64_t structureRevision_ = 0;
+  std::uint64_t objectSerials_ = 0;
   struct DelayedDestroy {
     ObjectRef object;
     double due;

@@ -155,13 +155,7 @@ void BroadPhase<N>::relist(std::uint32_t id) {
     if (++cold.lastStamp == 0) cold.lastStamp = 1;
     record.stamp = cold.lastStamp;
     const Entry entry{at<N>(record.box.min, axis_), at<N>(record.box.max, axis_), id, record.stamp};
-    forEachColumn<M>(lo, hi, [&](const Coord& c) {
-      // Near its place in the order of the last sweep, which the next sweep then settles.
-      auto& entries = columns_[columnAt(c)].entries;
-      entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
-                                      [](const Entry& x, const Entry& y) { return x.min < y.min; }),
-                     entry);
-    });
+    forEachColumn<M>(lo, hi, [&](const Coord& c) { columns_[columnAt(c)].added.push_back(entry); });
   }
   record.lo = lo;
   record.hi = hi;
@@ -177,7 +171,7 @@ std::uint32_t BroadPhase<N>::columnAt(const Coord& c) {
   for (std::size_t i = hashKey(key, mask);; i = (i + 1) & mask) {
     TableSlot& slot = table_[i];
     if (slot.column == 0) {
-      columns_.push_back({c, {}});
+      columns_.push_back({c, {}, {}});
       slot.key = key;
       slot.column = static_cast<std::uint32_t>(columns_.size());
       return slot.column - 1;
@@ -280,6 +274,7 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
     }
     entries[j] = e;
   }
+  if (!column.added.empty()) n = mergeAdded(column, n);
   // Two entries past the end that no box reaches (comparisons with NaN fail), so the sweep
   // below needs no bounds checks; dropped after it.
   column.entries.resize(n + 2);
@@ -334,6 +329,36 @@ void BroadPhase<N>::searchColumn(Column& column, std::vector<Pair>& out) {
 }
 
 template <int N>
+std::size_t BroadPhase<N>::mergeAdded(Column& column, std::size_t n) {
+  // Their ends as of now (a box may have moved since it was listed); those voided since by a
+  // newer listing are dropped.
+  const Record* records = records_.data();
+  const int axis = axis_;
+  std::size_t kept = 0;
+  for (const Entry& a : column.added) {
+    const Record& r = records[a.id];
+    if (a.stamp != r.stamp) continue;
+    column.added[kept++] = {at<N>(r.box.min, axis), at<N>(r.box.max, axis), a.id, a.stamp};
+  }
+  column.added.resize(kept);
+  const auto byMin = [](const Entry& x, const Entry& y) { return x.min < y.min; };
+  std::sort(column.added.begin(), column.added.end(), byMin);
+  // From the back, so that the merge needs no room but the added entries'.
+  column.entries.resize(n + kept);
+  Entry* entries = column.entries.data();
+  std::size_t i = n, j = kept, to = n + kept;
+  while (j > 0) {
+    if (i > 0 && byMin(column.added[j - 1], entries[i - 1])) {
+      entries[--to] = entries[--i];
+    } else {
+      entries[--to] = column.added[--j];
+    }
+  }
+  column.added.clear();
+  return n + kept;
+}
+
+template <int N>
 void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
   bool rebuilt = false;
   if (columnSize_ == 0.0f || searches_ % kSurveyPeriod == 0) {
@@ -353,7 +378,7 @@ void BroadPhase<N>::findPairs(std::vector<Pair>& out) {
 
   emptyColumns_ = 0;
   for (Column& column : columns_) {
-    if (!column.entries.empty()) searchColumn(column, out);
+    if (!column.entries.empty() || !column.added.empty()) searchColumn(column, out);
     emptyColumns_ += column.entries.empty();
   }
   ++searches_;

@@ -20,7 +20,9 @@ namespace bs::physics {
 // that restores it costs about one pass. A box is listed with a margin, so that moving within
 // its margin across the columns only needs a check, and moving along the sweep axis never
 // relists it. A box that changes columns is not searched for in the old ones: a new stamp voids
-// all its entries, which each column drops at its next sweep, and it is listed anew. Boxes that
+// all its entries, which each column drops at its next sweep, and it is listed anew: put aside
+// in each new column, and merged into its order by the column's next sweep, in the pass that
+// restores the order (an insert into the sorted entries would move half a column). Boxes that
 // would cover too many columns are kept aside and compared with every box. A step costs about one
 // pass over the boxes, whatever the scale of the scene.
 template <int N>
@@ -89,6 +91,7 @@ class BroadPhase {
   struct Column {
     Coord coord{};
     std::vector<Entry> entries;  // sorted along the sweep axis at each search
+    std::vector<Entry> added;    // listed since the last search, in no order: merged in by it
   };
   struct TableSlot {
     std::uint64_t key = 0;
@@ -105,6 +108,8 @@ class BroadPhase {
   void growTable();
   void rebuild(float columnSize, int axis);
   void searchColumn(Column& column, std::vector<Pair>& out);
+  // Sorts the column's added entries and merges them into its sorted ones (`n` of them).
+  std::size_t mergeAdded(Column& column, std::size_t n);
   // The column size and sweep axis that fit the boxes now.
   struct Survey {
     float columnSize;

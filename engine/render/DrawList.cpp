@@ -20,9 +20,10 @@ namespace {
 
 glm::vec4 vec(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-// A stable share in 0..1 for an object, so that an effect the density keeps stays kept.
-float shareOf(const void* object) {
-  std::uint64_t x = std::hash<const void*>{}(object);
+// A stable share in 0..1 for an object, so that an effect the density keeps stays kept: from its
+// serial, so that two runs of the same game keep the same effects and phase them alike.
+float shareOf(const Object& object) {
+  std::uint64_t x = object.serial();
   x += 0x9E3779B97F4A7C15ull;
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
@@ -41,6 +42,21 @@ glm::mat4 placedAt(glm::vec3 at, const glm::quat& turn, glm::vec3 size) {
   return m;
 }
 
+// A particle's turn about a tilted axis, by its index: `step` radians more for each. Tables of
+// them, made once: a sine and a cosine a particle would be a fifth of its cost.
+template <int Count>
+struct Turns {
+  explicit Turns(float step) {
+    const glm::vec3 axis = glm::normalize(glm::vec3(1, 1, 0.3f));
+    for (int i = 0; i < Count; ++i)
+      at[static_cast<std::size_t>(i)] =
+          glm::mat3_cast(glm::angleAxis(static_cast<float>(i) * step, axis));
+  }
+  std::array<glm::mat3, Count> at;
+};
+const Turns<Emitter::kMaxCount> kBurstTurns(2.4f);
+const Turns<Trail::kMaxLength> kTrailTurns(1.0f);
+
 glm::mat4 localMatrix(const Object& o) {
   return placedAt(o.localPosition(), o.localRotation(), o.localScale());
 }
@@ -51,7 +67,7 @@ glm::mat4 motionOf(const Shape& shape, double now) {
   const float t = static_cast<float>(now);
   const Object* root = &shape.object();
   while (root->parent()) root = root->parent();
-  const float phase = 2 * std::numbers::pi_v<float> * shareOf(root);
+  const float phase = 2 * std::numbers::pi_v<float> * shareOf(*root);
   const float wave = std::sin(2 * std::numbers::pi_v<float> * shape.rate() * t + phase);
   const glm::vec3 turn = glm::radians(shape.spin() * t + shape.swing() * wave);
   return placedAt(glm::vec3(0, shape.bob() * wave, 0),
@@ -168,35 +184,52 @@ bool DrawListBuilder::flattenScene(const Object& o, int parent, const TypeInfo* 
 const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                                        const QualityPreset& quality) {
   for (ShapeBatch& b : slots_) b.instances.clear();
-  if (world.assetsDir() != modelsDir_) {
-    modelsDir_ = world.assetsDir();
-    models_ = modelsDir_.empty() ? nullptr : ModelLibrary::shared(modelsDir_);
-    icons_ = modelsDir_.empty() ? nullptr : IconLibrary::shared(modelsDir_);
-    if (models_) {
-      for (const std::string& e : models_->errors()) world.log().error("models: " + e);
-      for (const std::string& e : icons_->errors()) world.log().error("icons: " + e);
-    }
-  }
+  readLibraries(world);
   list_.models = models_.get();
   list_.batches.clear();
   list_.shapeCount = 0;
   list_.skippedEffects = 0;
+  findScene(world);
+  placeView(world, pixels);
+  placeSea(quality);
+  walkScene(world, quality);
+  gatherBatches();
+  // The interface, with the score gains under it (panels and the pause layer hide them).
+  buildUi(world, pixels);
+  return list_;
+}
 
+void DrawListBuilder::readLibraries(World& world) {
+  if (world.assetsDir() == modelsDir_) return;
+  modelsDir_ = world.assetsDir();
+  models_ = modelsDir_.empty() ? nullptr : ModelLibrary::shared(modelsDir_);
+  icons_ = modelsDir_.empty() ? nullptr : IconLibrary::shared(modelsDir_);
+  if (models_) {
+    for (const std::string& e : models_->errors()) world.log().error("models: " + e);
+    for (const std::string& e : icons_->errors()) world.log().error("icons: " + e);
+  }
+}
+
+void DrawListBuilder::findScene(World& world) {
   // The camera and the sea are the first active ones in scene order: found again only when the
   // tree changes. A world made where another one was holds other objects: its first root (none,
   // or a live object) tells them apart.
   Object* firstRoot = world.roots().empty() ? nullptr : world.roots().front().get();
-  if (found_.world != &world || found_.revision != world.structureRevision() ||
-      found_.hadRoot != (firstRoot != nullptr) || found_.root.get() != firstRoot) {
-    found_ = {&world,    world.structureRevision(), firstRoot != nullptr,
-              firstRoot, world.findFirst<Camera>(), world.findFirst<Sea>()};
-    const TypeInfo* types[] = {world.types().find("Shape"), world.types().find("Emitter"),
-                               world.types().find("Trail")};
-    scene_.clear();
-    parts_.clear();
-    for (const auto& root : world.roots()) flattenScene(*root, -1, types);
+  if (found_.world == &world && found_.revision == world.structureRevision() &&
+      found_.hadRoot == (firstRoot != nullptr) && found_.root.get() == firstRoot) {
+    return;
   }
-  const Camera fallback;
+  found_ = {&world,    world.structureRevision(), firstRoot != nullptr,
+            firstRoot, world.findFirst<Camera>(), world.findFirst<Sea>()};
+  const TypeInfo* types[] = {world.types().find("Shape"), world.types().find("Emitter"),
+                             world.types().find("Trail")};
+  scene_.clear();
+  parts_.clear();
+  for (const auto& root : world.roots()) flattenScene(*root, -1, types);
+}
+
+void DrawListBuilder::placeView(World& world, glm::vec2 pixels) {
+  static const Camera fallback;  // the lens and the sky without a camera
   const Camera& camera = found_.camera ? *found_.camera : fallback;
   const float aspect = pixels.y > 0 ? pixels.x / pixels.y : 1.0f;
   list_.shaken = false;
@@ -235,6 +268,9 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   list_.sunDirection = glm::length(list_.sunDirection) > 1e-6f ? glm::normalize(list_.sunDirection)
                                                                : glm::vec3(0, 0, 1);
   list_.time = world.time().time();
+}
+
+void DrawListBuilder::placeSea(const QualityPreset& quality) {
   list_.sea = {};
   if (const Sea* sea = found_.sea) {
     list_.sea = {true,
@@ -244,7 +280,9 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
                  sea->waveHeight(),
                  std::clamp(quality.lodLimit, 0, kLodLevels - 1)};
   }
+}
 
+void DrawListBuilder::walkScene(World& world, const QualityPreset& quality) {
   const Feedback& feedback = world.feedback();
   const float density = std::clamp(quality.effectDensity, 0.0f, 1.0f);
   Walk walk{world.time().time(),
@@ -289,6 +327,9 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
       }
     }
   }
+}
+
+void DrawListBuilder::gatherBatches() {
   for (bool transparent : {false, true}) {
     for (const ShapeBatch& b : slots_) {
       if (b.transparent == transparent && !b.instances.empty()) list_.batches.push_back(&b);
@@ -298,14 +339,11 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   for (const ShapeBatch* b : list_.batches) {
     for (const ShapeInstance& i : b->instances) list_.flashedShapes += i.flash > 0 ? 1 : 0;
   }
-  // The interface, with the score gains under it (panels and the pause layer hide them).
-  buildUi(world, pixels);
-  return list_;
 }
 
 void DrawListBuilder::addShape(const Shape& shape, const glm::mat4& world, float flash,
                                Walk& walk) {
-  if (shape.fades() && shareOf(&shape.object()) >= walk.effectDensity) {
+  if (shape.fades() && shareOf(shape.object()) >= walk.effectDensity) {
     ++list_.skippedEffects;
     return;
   }
@@ -350,11 +388,11 @@ ShapeBatch& DrawListBuilder::particleBatch() {
   return batch;
 }
 
-void DrawListBuilder::addParticle(const Particle& p, float turn) {
+void DrawListBuilder::addParticle(const Particle& p, const glm::mat3& turn) {
   if (list_.particleCount >= kMaxParticles) return;
-  static const glm::vec3 axis = glm::normalize(glm::vec3(1, 1, 0.3f));
-  particleBatch().instances.push_back(
-      {placedAt(p.position, glm::angleAxis(turn, axis), glm::vec3(p.size)), p.color, 0, 1});
+  glm::mat4 m(turn * p.size);
+  m[3] = glm::vec4(p.position, 1.0f);
+  particleBatch().instances.push_back({m, p.color, 0, 1});
   ++list_.particleCount;
   ++list_.shapeCount;
 }
@@ -364,7 +402,8 @@ void DrawListBuilder::addBurst(const Emitter& emitter, Walk& walk) {
   const int n = emitter.countAt(walk.particleDensity);
   Particle p;
   for (int i = 0; i < n; ++i) {
-    if (emitter.particle(i, walk.now, p)) addParticle(p, static_cast<float>(i) * 2.4f);
+    if (emitter.particle(i, walk.now, p))
+      addParticle(p, kBurstTurns.at[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -375,7 +414,7 @@ void DrawListBuilder::addTrail(const Trail& trail, const glm::mat4& world, Walk&
   const int kept =
       static_cast<int>(std::ceil(static_cast<float>(n) * walk.particleDensity - 1e-4f));
   for (int i = 0; i < kept; ++i)
-    addParticle(puffs[static_cast<std::size_t>(i)], static_cast<float>(i));
+    addParticle(puffs[static_cast<std::size_t>(i)], kTrailTurns.at[static_cast<std::size_t>(i)]);
 }
 
 // What a thing lays on the water: under the surface, a boil of foam over it (pulsing, wider as it

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -150,6 +151,15 @@ class DrawListBuilder {
 
  private:
   struct Walk;
+  // The frame's jobs, in order: the model and icon libraries of the world's assets; the scene's
+  // camera, sea and drawn objects (again only when its tree changed); the view and its light;
+  // the sea; every drawn object into the batches; the non-empty batches into the list.
+  void readLibraries(World& world);
+  void findScene(World& world);
+  void placeView(World& world, glm::vec2 pixels);
+  void placeSea(const QualityPreset& quality);
+  void walkScene(World& world, const QualityPreset& quality);
+  void gatherBatches();
   void addShape(const Shape& shape, const glm::mat4& world, float flash, Walk& walk);
   int modelOf(const Shape& shape, Walk& walk);
   // Logs why `who` draws no model `model`: no such model (a warning) or its file's error.
@@ -160,7 +170,7 @@ class DrawListBuilder {
   void addWaterMarks(const Shape& shape, glm::vec3 at, bool detailed, double now);
   void addWaterDisc(glm::vec3 at, float radius, glm::vec4 color);
   ShapeBatch& particleBatch();
-  void addParticle(const Particle& p, float turn);
+  void addParticle(const Particle& p, const glm::mat3& turn);
   void addBurst(const Emitter& emitter, Walk& walk);
   void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
   ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);

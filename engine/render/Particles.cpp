@@ -31,7 +31,23 @@ glm::vec4 vec(Color c) { return {c.r, c.g, c.b, c.a}; }
 void Emitter::onActivate() {
   born_ = world().time().time();
   origin_ = object().position();
-  seed_ = mix(reinterpret_cast<std::uintptr_t>(this) ^ std::bit_cast<std::uint64_t>(born_));
+  const std::uint64_t seed = mix(object().serial() ^ std::bit_cast<std::uint64_t>(born_));
+  sparkCount_ = std::clamp(count_, 0, kMaxCount);
+  const float spread = std::clamp(spread_, 0.0f, 1.0f);
+  for (int i = 0; i < sparkCount_; ++i) {
+    const auto salt = static_cast<std::uint64_t>(i) * 8;
+    Spark& s = sparks_[static_cast<std::size_t>(i)];
+    s.life = life_ * (0.55f + 0.45f * unit(seed, salt));
+    // A direction: uniform over the sphere, pulled towards up as the spread narrows.
+    const float z = 2 * unit(seed, salt + 1) - 1;
+    const float a = 6.2831853f * unit(seed, salt + 2);
+    const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    glm::vec3 d(r * std::cos(a), z, r * std::sin(a));
+    if (spread < 1)
+      d = glm::normalize(glm::mix(glm::vec3(0, 1, 0), d, spread) + glm::vec3(0, 1e-4f, 0));
+    s.velocity = d * speed_ * (0.35f + 0.65f * unit(seed, salt + 3));
+    s.size = size_ * (0.6f + 0.4f * unit(seed, salt + 4));
+  }
 }
 
 int Emitter::countAt(float density) const {
@@ -47,23 +63,13 @@ bool Emitter::over(double now) const {
 }
 
 bool Emitter::particle(int i, double now, Particle& out) const {
-  if (born_ < 0) return false;
-  const auto salt = static_cast<std::uint64_t>(i) * 8;
-  const float life = life_ * (0.55f + 0.45f * unit(seed_, salt));
+  if (born_ < 0 || i < 0 || i >= sparkCount_) return false;
+  const Spark& s = sparks_[static_cast<std::size_t>(i)];
   const float t = static_cast<float>(now - born_);
-  if (t < 0 || t >= life || life <= 0) return false;
-  // A direction: uniform over the sphere, pulled towards up as the spread narrows.
-  const float z = 2 * unit(seed_, salt + 1) - 1;
-  const float a = 6.2831853f * unit(seed_, salt + 2);
-  const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-  glm::vec3 d(r * std::cos(a), z, r * std::sin(a));
-  const float spread = std::clamp(spread_, 0.0f, 1.0f);
-  if (spread < 1)
-    d = glm::normalize(glm::mix(glm::vec3(0, 1, 0), d, spread) + glm::vec3(0, 1e-4f, 0));
-  const glm::vec3 v = d * speed_ * (0.35f + 0.65f * unit(seed_, salt + 3));
-  const float k = t / life;
-  out.position = origin_ + v * t + glm::vec3(0, -0.5f * gravity_ * t * t, 0);
-  out.size = size_ * (0.6f + 0.4f * unit(seed_, salt + 4)) * (1 - 0.7f * k);
+  if (t < 0 || t >= s.life || s.life <= 0) return false;
+  const float k = t / s.life;
+  out.position = origin_ + s.velocity * t + glm::vec3(0, -0.5f * gravity_ * t * t, 0);
+  out.size = s.size * (1 - 0.7f * k);
   out.color = glm::mix(vec(color_), vec(endColor_), k);
   return out.color.w > 0.004f && out.size > 0;
 }

@@ -20,7 +20,10 @@ struct Particle {
 // A burst of particles (sparks, smoke, splashes) thrown from where its object is when it becomes
 // active. Presentation only: every particle is a function of the burst's start, its own seed
 // and game time, so bursts freeze with the game, are the same however often they are drawn, and
-// change nothing a behaviour can see (they never draw on the game's random source).
+// change nothing a behaviour can see (they never draw on the game's random source). The seed
+// comes from the object's serial and the start, so two runs of the same game draw alike; what
+// is constant in a particle (its life, velocity and size) is worked out once, as the burst
+// starts.
 //
 // `count` particles fly out at up to `speed` units a second, in every direction (`spread` 1) or
 // in a cone about up (`spread` towards 0), fall with `gravity`, and fade and shrink from `size`
@@ -62,7 +65,14 @@ class Emitter : public Component {
   Color endColor_{0.5f, 0.5f, 0.5f, 0};
   double born_ = -1;
   glm::vec3 origin_{0.0f};
-  std::uint64_t seed_ = 0;
+  // Each particle's constants, from the seed, for the burst's count of them.
+  struct Spark {
+    glm::vec3 velocity;
+    float life;
+    float size;
+  };
+  std::array<Spark, kMaxCount> sparks_{};
+  int sparkCount_ = 0;
 };
 
 // A fading trail behind a moving thing (a cannonball): the last places it has been, drawn as

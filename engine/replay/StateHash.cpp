@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/ValueHash.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
 
 namespace bs {
 
@@ -12,6 +13,12 @@ std::uint64_t stateHash(const World& world, std::string_view extra, StateHashSco
   h.number(world.time().timeScale());
   h.number(world.time().time());
   h.text(extra);
+  // The screen the interface is laid out on, for the rectangles' places on it (see Rect).
+  if (const UiSystem* ui = world.system<UiSystem>()) {
+    const glm::vec2 screen = ui->screenSize();
+    const Insets& in = ui->insets();
+    for (float v : {screen.x, screen.y, in.left, in.right, in.bottom, in.top}) h.number(v);
+  }
   if (whole) {
     h.integer(static_cast<std::int64_t>(world.time().frameCount()));
     h.text(world.sceneName());

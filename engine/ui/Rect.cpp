@@ -16,7 +16,10 @@ void Rect::reflect(TypeBuilder<Rect>& r) {
       .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
       .state(
           "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
-          [](const Rect& rect, ValueHash& h) { hashRect(rect.screenRect(), h); });
+          // Worked out from the fields above, its parents' and the screen, which a state hash
+          // takes already (the screen beside the objects): laid out again for every rectangle,
+          // it would be a quarter of the hash's cost and tell it nothing more.
+          [](const Rect&, ValueHash&) {});
 }
 
 ScreenRect Rect::layoutIn(const ScreenRect& parent) const {

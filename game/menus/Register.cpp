@@ -37,6 +37,7 @@ void registerMenuTypes(TypeRegistry& registry) {
   registry.addFamily<TimedRemover>(menuRemoverVariants());
   BS_ADD_TYPE(registry, StoryHide1_Script);
   BS_ADD_TYPE(registry, imageHide_Script);
+  BS_ADD_TYPE(registry, StoryOnce_Script);
   // Replays watched from the end panels and the stage panel.
   BS_ADD_TYPE(registry, WatchReplay_Script);
   BS_ADD_TYPE(registry, BestRun_Script);

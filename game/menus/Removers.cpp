@@ -24,6 +24,14 @@ std::span<const RemoverVariant> menuRemoverVariants() { return kMenuRemovers; }
 
 void StoryHide1_Script::Skip() { world().destroy(object()); }
 
+void StoryOnce_Script::onCreate() {
+  if (world().settings().get(kSeenSetting) != 0) {
+    world().destroy(object());
+  } else {
+    world().settings().set(kSeenSetting, 1);
+  }
+}
+
 void imageHide_Script::Hide() { world().destroy(object()); }
 
 }  // namespace bs::game

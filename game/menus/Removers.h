@@ -25,6 +25,17 @@ class StoryHide1_Script : public Behaviour {
   void Skip();
 };
 
+// The story told once: at creation it takes its object away for a player who has seen it (a
+// returning player reaches the menu past the cover alone), and otherwise marks it seen in the
+// stored settings.
+class StoryOnce_Script : public Behaviour {
+ public:
+  static constexpr const char* kSeenSetting = "Menu_StorySeen";
+  template <class R>
+  static void reflect(R&) {}
+  void onCreate() override;
+};
+
 class imageHide_Script : public Behaviour {
  public:
   template <class R>

@@ -92,6 +92,9 @@ class Desktop : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    // The offscreen window never has the keyboard's focus, and SDL gives a controller's input
+    // only to a focused window unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::filesystem::create_directories(kArtefacts);
     try {
       FrontEndOptions o;
@@ -411,6 +414,57 @@ TEST_F(Desktop, KeysFireSteerPauseAndGoBackThroughTheHud) {
   frames(1);
   key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   EXPECT_TRUE(panelBack) << "Escape on the stage panel";
+}
+
+// A controller (SDL's virtual one, as a real one appears to SDL) connected in the middle of a
+// stage: the left stick steers, the south button fires, start pauses and plays on, B goes back.
+TEST_F(Desktop, AControllerConnectedMidStageSteersFiresPausesAndGoesBack) {
+  load("2");
+  startStage();
+  frames(2);
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  const auto button = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    frames(1);
+  };
+  frames(1);  // the connection is seen
+
+  const TouchPad* pad = world_->findByName("Pad")->get<TouchPad>();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up, in SDL's terms
+  frames(2);
+  EXPECT_GT(pad->vector().x, 0.5f) << "the stick steers right";
+  EXPECT_GT(pad->vector().y, 0.5f) << "and up";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 3000);  // at rest, not quite 0
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  frames(2);
+  EXPECT_FALSE(pad->held()) << "a stick at rest lets the pad go";
+
+  ASSERT_EQ(world_->findByName("Ball_01"), nullptr);
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_NE(world_->findByName("Ball_01"), nullptr) << "the south button fires";
+  button(SDL_CONTROLLER_BUTTON_A, false);
+
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "start pauses";
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "and plays on";
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(world_->time().timeScale(), 0.0) << "B is back: in play it pauses";
+  button(SDL_CONTROLLER_BUTTON_B, false);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(world_->time().timeScale(), 1.0) << "and while paused plays on";
+  button(SDL_CONTROLLER_BUTTON_B, false);
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  frames(1);
 }
 
 TEST_F(Desktop, OneFingerSteersWhileAnotherFires) {

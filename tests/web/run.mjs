@@ -68,6 +68,10 @@ test('the page loads without a console error and draws the main menu, sharp at 3
 // From the menu into stage 1 by taps, as a player goes; returns the page in play.
 async function intoStageOne(page) {
   await pastTheCover(page);
+  await fromTheMenuIntoStageOne(page);
+}
+
+async function fromTheMenuIntoStageOne(page) {
   await tap(page, 'Play');
   await until(page, () => Module.dumpState().scene === 'TQD_PanelStages', 'the stage panel');
   await until(page, () => Module.screenRect('1')?.reachable, "stage 1's button");
@@ -197,7 +201,11 @@ test('back goes back in the game and the page stays; a tab offers no quit', asyn
   assert.equal((await state(page)).scene, 'TQD_MainMenu');
   assert.equal(page.url(), address, 'still on the game\'s page');
 
-  await intoStageOne(page);
+  // Back at the menu the story is not told again: one tap on the cover and the menu is there.
+  await until(page, () => Module.screenRect('Cover')?.reachable, 'the cover');
+  await tap(page, 'Cover');
+  await until(page, () => Module.screenRect('Play')?.reachable, 'the menu, after one tap');
+  await fromTheMenuIntoStageOne(page);
   await goBack(page);
   await until(page, () => Module.dumpState().timeScale === 0 &&
                   Module.screenRect('Play_Button')?.reachable, 'back in play pauses');
@@ -211,6 +219,50 @@ test('back goes back in the game and the page stays; a tab offers no quit', asyn
   assert.equal(page.url(), address);
   assert.deepEqual(console.errors, []);
   await page.context().close();
+});
+
+test('a controller connected mid-stage steers, fires, pauses and goes back', async () => {
+  const context = await browser.phone();
+  // The browser's Gamepad API with a pad the test holds: none until it is plugged in.
+  await context.addInitScript(() => {
+    window.testPad = null;
+    const button = (pressed) => ({pressed, touched: pressed, value: pressed ? 1 : 0});
+    window.plugPad = () => {
+      window.testPad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard',
+                        timestamp: performance.now(), axes: [0, 0, 0, 0],
+                        buttons: Array.from({length: 17}, () => button(false))};
+    };
+    window.padButton = (i, pressed) => {
+      window.testPad.buttons[i] = button(pressed);
+      window.testPad.timestamp = performance.now();
+    };
+    navigator.getGamepads = () => [window.testPad];
+  });
+  const {page, console} = await openGame(context, server.url + '?seed=6');
+  await intoStageOne(page);
+  const x0 = objectNamed(await state(page), 'Vessel').position[0];
+  await page.evaluate(() => { plugPad(); testPad.axes[0] = 1; });
+  await until(page, (x) => Module.dumpState().objects.find((o) => o.name === 'Vessel' &&
+                  o.activeInScene).position[0] > x + 0.5, 'the stick steering right', 10000, x0);
+  await page.evaluate(() => { testPad.axes[0] = 0.1; padButton(0, true); });  // at rest; fire
+  await until(page, () => Module.dumpState().objects.some((o) => o.name === 'Ball_01' &&
+                  o.activeInScene), 'a cannonball from the south button');
+  await page.evaluate(() => padButton(0, false));
+  const press = (i) => page.evaluate(async (i) => {
+    padButton(i, true);
+    await new Promise((r) => setTimeout(r, 100));
+    padButton(i, false);
+    await new Promise((r) => setTimeout(r, 100));
+  }, i);
+  await press(9);
+  await until(page, () => Module.dumpState().timeScale === 0, 'start pausing');
+  await press(9);
+  await until(page, () => Module.dumpState().timeScale === 1, 'start playing on');
+  await press(1);
+  await until(page, () => Module.dumpState().timeScale === 0, 'B: back in play pauses');
+  assert.equal((await state(page)).scene, '2');
+  assert.deepEqual(console.errors, []);
+  await context.close();
 });
 
 // Leaves the stage: the game-over panel, past its advert, with its watch button in reach.

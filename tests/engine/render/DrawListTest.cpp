@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <optional>
 
 #include "engine/render/DrawList.h"
@@ -322,6 +323,38 @@ TEST_F(MovingLooksTest, BurstsFlyOutFadeAndStayBoundedAndFrozenWithTheGame) {
   frame();
   const DrawList& many = build();
   EXPECT_EQ(many.particleCount, DrawListBuilder::kMaxParticles);
+}
+
+// Bursts and the effects the density keeps are chosen by the game's own objects, not by where
+// they happen to lie in memory: two worlds that play alike draw alike.
+TEST_F(MovingLooksTest, TwoRunsOfTheSameGameDrawTheSameBurstsAndKeepTheSameEffects) {
+  auto run = [&] {
+    World w(types);
+    for (int i = 0; i < 6; ++i) {
+      Object& spark = w.createObject("Spark");
+      spark.setLocalPosition({static_cast<float>(i), 0, 5});
+      Emitter& e = spark.add<Emitter>();
+      types.find("Emitter")->field("count")->setValue(e, 10 + i);
+      Object& smoke = w.createObject("Smoke");
+      Shape& s = smoke.add<Shape>();
+      types.find("Shape")->field("fade")->setValue(s, 2.0);
+    }
+    w.frame(1.0 / 60);
+    w.frame(1.0 / 60);
+    DrawListBuilder b(nullptr);
+    QualityPreset q;
+    q.effectDensity = 0.5f;
+    const DrawList& list = b.build(w, {1280, 720}, q);
+    return std::pair(matrices(list), list.skippedEffects);
+  };
+  const auto first = run();
+  // Another world in between, so that the second run's objects lie elsewhere.
+  std::vector<std::unique_ptr<World>> elsewhere;
+  elsewhere.push_back(std::make_unique<World>(types));
+  const auto second = run();
+  EXPECT_GT(first.first.size(), 20u);
+  EXPECT_GT(first.second, 0u) << "half the effects left out at half the density";
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(MovingLooksTest, ATrailFollowsWhereItsThingHasBeenWhileTheGameRuns) {

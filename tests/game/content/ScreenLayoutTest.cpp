@@ -255,7 +255,8 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
       if (!e.coversScreen) {
         EXPECT_TRUE(inside(e.units, {glm::vec2(0.0f), e.safeUnits})) << "outside the safe area";
       }
-      if (!e.control) continue;
+      // A control over the whole screen (the cover a tap takes away) has no edge to keep.
+      if (!e.control || e.coversScreen) continue;
       const auto at = ref.find(path);
       ASSERT_NE(at, ref.end()) << "a control the reference screen does not show";
       const Laid& r = at->second;

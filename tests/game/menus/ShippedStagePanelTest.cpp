@@ -1,5 +1,6 @@
-// The shipped stage panel as a player meets it: a tap on a stage button shows the loading
-// screen and its paced bar before the stage replaces the panel.
+// The shipped menus as a player meets them: the main menu's cover and story, and the stage
+// panel, where a tap on a stage button shows the loading screen and its paced bar before the
+// stage replaces the panel.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Image.h"
@@ -12,6 +13,32 @@ namespace bs::test {
 namespace {
 
 using ShippedStagePanel = GameWorld;
+using ShippedMainMenu = GameWorld;
+
+// The first time, the cover (a tap takes it away) and then the story with its Skip; a returning
+// player taps the cover and is at the menu.
+TEST_F(ShippedMainMenu, ATapTakesTheCoverAwayAndTheStoryIsToldOnce) {
+  UiSystem& ui = *world->system<UiSystem>();
+  for (const bool returning : {false, true}) {
+    SCOPED_TRACE(returning ? "returning" : "first time");
+    ASSERT_TRUE(scenes(*world).load(*world, "TQD_MainMenu"));
+    frame();
+    frame();
+    EXPECT_TRUE(ui.reachable(named("Menu/Cover")));
+    ASSERT_TRUE(ui.click(named("Menu/Cover")));
+    frame();
+    frame();
+    EXPECT_EQ(world->findByName("Cover"), nullptr) << "the tap took the cover away";
+    if (!returning) {
+      EXPECT_TRUE(ui.reachable(named("Menu/Story/Skip"))) << "the story, the first time";
+      ASSERT_TRUE(ui.click(named("Menu/Story/Skip")));
+      frame();
+      frame();
+    }
+    EXPECT_EQ(world->findByName("Story"), nullptr);
+    EXPECT_TRUE(ui.reachable(named("Menu/Play")));
+  }
+}
 
 TEST_F(ShippedStagePanel, AStageButtonTapShowsTheLoadingScreenAndItsFillingBar) {
   ASSERT_TRUE(scenes(*world).load(*world, "TQD_PanelStages"));
