@@ -14,12 +14,14 @@
 #include <memory>
 
 #include "apps/common/SettledStage.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Models.h"
 #include "engine/replay/StateHash.h"
+#include "engine/services/Quality.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/time/Random.h"
 
 namespace {
 using namespace bs;

@@ -6,6 +6,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

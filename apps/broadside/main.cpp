@@ -23,6 +23,7 @@
 #include "engine/replay/Recording.h"
 #include "engine/replay/ReplayWatch.h"
 #include "engine/services/Settings.h"
+#include "engine/time/Random.h"
 #include "game/Game.h"
 
 namespace {

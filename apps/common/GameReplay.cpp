@@ -9,12 +9,11 @@
 #include "engine/replay/ReplayWatch.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 
 namespace bs {
 namespace {
 
-// The first stage's build index: the main menu and the stage panel come before.
-constexpr int kFirstStageIndex = 2;
 // The panels a stage ends on, as the HUD names them.
 constexpr std::string_view kCompletedPanel = "GameCompletedPanel";
 constexpr std::string_view kGameOverPanel = "ReturnPlayPanel";
@@ -33,8 +32,7 @@ std::string cannonInUse(const World& world) {
 ReplayHooks gameReplayHooks() {
   ReplayHooks hooks;
   hooks.records = [](const World& world) {
-    return world.buildIndex() >= kFirstStageIndex &&
-           world.sceneName() == std::to_string(world.buildIndex());
+    return game::Stages::of(world).number(world.sceneName()).has_value();
   };
   hooks.captureGame = [](const World&) { return Json{{"score", game::Score_Script::Score}}; };
   hooks.restoreGame = [](World&, const Json& game) {
@@ -56,7 +54,7 @@ ReplayHooks gameReplayHooks() {
     }
     return Json{{"outcome", outcome},
                 {"score", game::Score_Script::Score},
-                {"stage", world.buildIndex() - 1},
+                {"stage", game::Stages::of(world).number(world.sceneName()).value_or(0)},
                 {"cannon", cannonInUse(world)}};
   };
   return hooks;

@@ -9,6 +9,7 @@
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/DrawList.h"
+#include "engine/services/Quality.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/stage/CharacterControl_Script.h"

@@ -18,6 +18,7 @@
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -27,6 +28,7 @@
 #include "game/ads/AD_Manager.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 #include "game/weapons/ShotButtons.h"
 
 namespace bs {
@@ -206,6 +208,8 @@ class Autoplay {
   bool tap(std::string_view name);
   bool advertShowing();
   bool inStage() const { return runner_.world().findByTag("Character") != nullptr; }
+  // The number the game gives the scene in play as a stage, or null for a scene that is none.
+  Json stageNumber() const;
 
   int score();
   float health();
@@ -332,11 +336,17 @@ std::string Autoplay::shop() {
   return kGeneralCannon;
 }
 
+Json Autoplay::stageNumber() const {
+  const std::optional<int> number =
+      game::Stages::of(runner_.world()).number(runner_.world().sceneName());
+  return number ? Json(*number) : Json();
+}
+
 Autoplay::StageResult Autoplay::stuck(const std::string& why) {
   StageResult r;
   r.stuck = true;
   r.line["scene"] = world().sceneName();
-  if (inStage()) r.line["stage"] = world().buildIndex() - 1;
+  if (inStage()) r.line["stage"] = stageNumber();
   r.line["outcome"] = "stuck";
   r.line["how"] = why;
   // A frozen game explains many a wait.
@@ -348,7 +358,7 @@ Autoplay::StageResult Autoplay::stuck(const std::string& why) {
 
 Autoplay::StageResult Autoplay::playStage() {
   const std::string scene = world().sceneName();
-  const int stage = world().buildIndex() - 1;
+  const Json stage = stageNumber();
   if (!runUntil([&] { return reachable(kSetSail); }, kPatience)) {
     return stuck("the shop did not open");
   }

@@ -13,6 +13,9 @@
 #include "engine/replay/Replayer.h"
 #include "engine/replay/StateHash.h"
 #include "engine/services/FileText.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
+#include "engine/time/Random.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

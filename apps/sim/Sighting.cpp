@@ -8,7 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/TriggerVolume.h"
-#include "game/weapons/Cannonballs.h"
+#include "game/enemies/HealthEnemies.h"
+#include "game/kinds/Kinds.h"
 
 namespace bs::autoplay {
 namespace {
@@ -19,41 +20,33 @@ struct Known {
   int value;
 };
 
-using T = game::Cannonball::HitTag;
+// What a player makes of a kind, as the game's table of kinds says; none for the kinds it
+// passes by and for those it knows by their health behaviour.
+std::optional<Role> roleOf(game::Seen seen) {
+  switch (seen) {
+    case game::Seen::Target:
+      return Role::Target;
+    case game::Seen::Bird:
+      return Role::Bird;
+    case game::Seen::Hazard:
+      return Role::Hazard;
+    case game::Seen::Pickup:
+      return Role::Pickup;
+    case game::Seen::Spared:
+      return Role::Spared;
+    case game::Seen::Ignored:
+    case game::Seen::Boss:
+    case game::Seen::BigShip:
+      break;
+  }
+  return std::nullopt;
+}
 
-// What a player learns about each kind of thing on the water, by its tag.
-constexpr std::array kKnown{
-    Known{T::Monster01, Role::Target, 10},
-    Known{T::Monster01Right, Role::Target, 10},
-    Known{T::Monster02, Role::Target, 100},
-    Known{T::Monster03Left, Role::Target, 100},
-    Known{T::MonsterRock, Role::Hazard, 100},
-    Known{T::Monster04, Role::Hazard, 100},
-    Known{T::Monster05, Role::Hazard, 100},
-    Known{T::Monster06, Role::Hazard, 100},
-    Known{T::Monster11, Role::Target, 100},
-    Known{T::GhostShipCannon01, Role::Target, 500},
-    Known{T::GhostShipCannon02, Role::Target, 500},
-    Known{T::GhostShip2Cannon, Role::Target, 100},
-    Known{T::CastleTower, Role::Target, 100},
-    Known{T::EnemyBall, Role::Hazard, 0},
-    Known{T::Bird01, Role::Bird, -50},
-    Known{T::Bird02, Role::Bird, -50},
-    Known{T::Bird03, Role::Bird, -50},
-    Known{T::Bird04, Role::Bird, -50},
-    Known{"Gold_01_Tag", Role::Pickup, 10},
-    Known{T::HeartPlus, Role::Spared, 0},
-};
+// The points a kind is worth to the pilot: what hitting it or collecting it scores.
+int valueOf(const game::Kind& kind) { return (kind.hit ? kind.hit->score : 0) + kind.touchScore; }
 
-// Behaviours whose object is a stage's boss, or a big ship worth wearing down.
-constexpr std::array<std::string_view, 3> kBossTypes{"Monster9_Heart_Script", "DragonHeart_Script",
-                                                     "WichHeart_Script"};
-constexpr std::string_view kBigShipType = "GhostShipEnemy_Heart_Script";
 constexpr int kBossValue = 1000;
 constexpr int kBigShipValue = 500;
-
-constexpr std::array<std::string_view, 4> kBallTags{"Player_Ball_01", "Ball_Cannon_01",
-                                                    "Ball_Cannon_02", "Ball_Cannon_03"};
 
 const TriggerVolume* volumeOf(const Object& o) {
   for (const auto& c : o.components()) {
@@ -62,30 +55,43 @@ const TriggerVolume* volumeOf(const Object& o) {
   return nullptr;
 }
 
-// The registered types of the bosses and the big ship, looked up once by name.
-struct BossTypes {
-  std::array<const TypeInfo*, kBossTypes.size()> bosses{};
-  const TypeInfo* bigShip = nullptr;
+// What the pilot makes of the registered types of health enemies that it knows by their
+// behaviour (the bosses and the big ship), looked up once by name.
+struct HealthTypes {
+  std::vector<std::pair<const TypeInfo*, Role>> roles;
 
-  explicit BossTypes(const TypeRegistry& types) : bigShip(types.find(kBigShipType)) {
-    for (std::size_t i = 0; i < kBossTypes.size(); ++i) bosses[i] = types.find(kBossTypes[i]);
+  explicit HealthTypes(const TypeRegistry& types) {
+    for (const game::HealthEnemyVariant& v : game::healthEnemyVariants()) {
+      const game::Seen seen = v.kind->seen;
+      if (seen != game::Seen::Boss && seen != game::Seen::BigShip) continue;
+      if (const TypeInfo* type = types.find(v.name)) {
+        roles.emplace_back(type, seen == game::Seen::Boss ? Role::Boss : Role::Target);
+      }
+    }
+  }
+  std::optional<Role> find(const TypeInfo* type) const {
+    for (const auto& [t, role] : roles) {
+      if (t == type) return role;
+    }
+    return std::nullopt;
   }
 };
 
-std::optional<Known> classify(const Object& o, const BossTypes& types) {
+std::optional<Known> classify(const Object& o, const HealthTypes& types) {
   // One look through the object's components for a boss's behaviour or the big ship's.
   bool bigShip = false;
   for (const auto& c : o.components()) {
     const TypeInfo* type = c->type();
     if (!type) continue;
-    if (std::find(types.bosses.begin(), types.bosses.end(), type) != types.bosses.end()) {
-      return Known{o.tag(), Role::Boss, kBossValue};
-    }
-    bigShip = bigShip || type == types.bigShip;
+    const std::optional<Role> role = types.find(type);
+    if (role == Role::Boss) return Known{o.tag(), Role::Boss, kBossValue};
+    bigShip = bigShip || role == Role::Target;
   }
   if (bigShip) return Known{o.tag(), Role::Target, kBigShipValue};
-  for (const Known& k : kKnown) {
-    if (o.compareTag(k.tag)) return k;
+  if (const game::Kind* kind = game::findKind(o.tag())) {
+    if (const std::optional<Role> role = roleOf(kind->seen)) {
+      return Known{kind->tag, *role, valueOf(*kind)};
+    }
   }
   return std::nullopt;
 }
@@ -113,9 +119,7 @@ void visitActive(World& world, F&& f) {
 
 }  // namespace
 
-bool isPlayerBall(std::string_view tag) {
-  return std::find(kBallTags.begin(), kBallTags.end(), tag) != kBallTags.end();
-}
+bool isPlayerBall(std::string_view tag) { return game::ballIndex(tag).has_value(); }
 
 glm::vec3 Sighting::velocityOf(Object& o, double now) {
   for (const Object* a = &o; a; a = a->parent()) {
@@ -133,7 +137,7 @@ glm::vec3 Sighting::velocityOf(Object& o, double now) {
 Sight Sighting::look(World& world, const std::function<void(Object&)>& alsoSee) {
   Sight sight;
   const double now = world.time().time();
-  const BossTypes types(world.types());
+  const HealthTypes types(world.types());
   visitActive(world, [&](Object& o) {
     if (alsoSee) alsoSee(o);
     if (o.destroyRequested()) return false;

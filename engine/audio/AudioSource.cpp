@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 
 namespace bs {
 

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Reflection.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
+#include "engine/services/Vibration.h"
+#include "engine/time/Random.h"
 
 namespace bs {
 namespace {
@@ -19,12 +25,16 @@ std::size_t World::newSystemId() {
 
 World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types),
-      random_(options.seed),
-      settings_(options.settingsDir, log_),
+      log_(std::make_unique<Log>()),
+      random_(std::make_unique<Random>(options.seed)),
+      settings_(std::make_unique<SettingsStore>(options.settingsDir, *log_)),
+      quality_(std::make_unique<QualitySettings>()),
+      feedback_(std::make_unique<Feedback>(clock_)),
+      vibration_(std::make_unique<Vibration>()),
       assetsDir_(std::move(options.assetsDir)) {
   setWallClock({});
-  settings_.load();
-  scheduler_.setFailureHandler([this](const std::string& message) { log_.error(message); });
+  settings_->load();
+  scheduler_.setFailureHandler([this](const std::string& message) { log_->error(message); });
 }
 
 World::~World() {
@@ -32,7 +42,7 @@ World::~World() {
   for (auto& root : roots_) runDestroyHooks(*root);
   roots_.clear();
   ownedSystems_.clear();
-  settings_.flush();
+  settings_->flush();
 }
 
 void World::setWallClock(std::function<double()> clock) {
@@ -62,7 +72,7 @@ void World::frame(double realSeconds) {
   for (System* s : systems_) s->lateUpdate(*this);
   endOfFrame();
   const double wall = wallClock_();
-  settings_.tick(wall - lastWall_);
+  settings_->tick(wall - lastWall_);
   lastWall_ = wall;
 }
 
@@ -286,8 +296,8 @@ void World::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::string
     }
   }
   for (System* s : systems_) s->sceneReplaced(*this);
-  feedback_.clear();
-  settings_.flush();
+  feedback_->clear();
+  settings_->flush();
   sceneName_ = std::move(name);
   buildIndex_ = buildIndex;
   // Link the whole scene first, so that creation hooks can find any object of it.

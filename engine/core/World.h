@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -11,21 +12,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Feedback.h"
 #include "engine/core/Object.h"
 #include "engine/core/System.h"
 #include "engine/core/Template.h"
-#include "engine/services/Log.h"
-#include "engine/services/Quality.h"
-#include "engine/services/Settings.h"
-#include "engine/services/Vibration.h"
 #include "engine/time/Clock.h"
-#include "engine/time/Random.h"
 #include "engine/time/Scheduler.h"
 
 namespace bs {
 
 class TypeRegistry;
+class Feedback;
+class Log;
+class QualitySettings;
+class Random;
+class SettingsStore;
+class Vibration;
 
 struct WorldOptions {
   std::filesystem::path assetsDir;    // empty: no shipped data (engine tests)
@@ -47,20 +48,23 @@ class World {
   World& operator=(const World&) = delete;
   ~World();
 
-  // Services.
+  // Services. The clock and the scheduler are used by every component; the others are declared
+  // here only by name, so that a change to one rebuilds only the code that uses it (include its
+  // header: engine/services/Settings.h, Quality.h, Log.h, Vibration.h, engine/time/Random.h,
+  // engine/core/Feedback.h).
   const TypeRegistry& types() const { return types_; }
   Clock& time() { return clock_; }
   const Clock& time() const { return clock_; }
-  Random& random() { return random_; }
-  Log& log() { return log_; }
-  SettingsStore& settings() { return settings_; }
-  const SettingsStore& settings() const { return settings_; }
-  QualitySettings& quality() { return quality_; }
-  const QualitySettings& quality() const { return quality_; }
+  Random& random() { return *random_; }
+  Log& log() { return *log_; }
+  SettingsStore& settings() { return *settings_; }
+  const SettingsStore& settings() const { return *settings_; }
+  QualitySettings& quality() { return *quality_; }
+  const QualitySettings& quality() const { return *quality_; }
   // Cues for the player's eye (flashes, shakes, score gains) and the reduced-motion setting.
-  Feedback& feedback() { return feedback_; }
-  const Feedback& feedback() const { return feedback_; }
-  Vibration& vibration() { return vibration_; }
+  Feedback& feedback() { return *feedback_; }
+  const Feedback& feedback() const { return *feedback_; }
+  Vibration& vibration() { return *vibration_; }
   Scheduler& scheduler() { return scheduler_; }
   // The folder of the data files (scenes, templates, sounds), read by the layers above.
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -201,16 +205,16 @@ class World {
   void runDestroyHooks(Object& object);
 
   const TypeRegistry& types_;
-  Log log_;
+  std::unique_ptr<Log> log_;
   Clock clock_;
-  Random random_;
+  std::unique_ptr<Random> random_;
   std::function<double()> wallClock_;
   std::function<double(double)> frameSource_;
   double lastWall_ = 0;
-  SettingsStore settings_;
-  QualitySettings quality_;
-  Feedback feedback_{clock_};
-  Vibration vibration_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<QualitySettings> quality_;
+  std::unique_ptr<Feedback> feedback_;
+  std::unique_ptr<Vibration> vibration_;
   Scheduler scheduler_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;

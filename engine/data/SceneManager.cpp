@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 
 namespace bs {
 

@@ -7,12 +7,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <numbers>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Icons.h"
 #include "engine/render/Models.h"
 #include "engine/render/Particles.h"
+#include "engine/services/Log.h"
 #include "engine/services/Quality.h"
 
 namespace bs {

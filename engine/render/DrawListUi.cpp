@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <numbers>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
@@ -19,6 +20,7 @@
 #include "engine/render/Icons.h"
 #include "engine/render/Models.h"
 #include "engine/render/UiModel.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"

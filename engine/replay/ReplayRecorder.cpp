@@ -4,6 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/StateHash.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

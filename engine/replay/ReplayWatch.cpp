@@ -5,6 +5,9 @@
 #include "engine/data/SceneManager.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/Replayer.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -3,6 +3,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/ValueHash.h"
 #include "engine/core/World.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {

@@ -6,6 +6,7 @@
 #include "engine/adverts/Adverts.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/services/Log.h"
 #include "game/StaticReset.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/stage/Score_Script.h"
@@ -14,66 +16,49 @@ namespace bs::game {
 namespace {
 
 constexpr HealthEnemyVariant kHealthEnemies[] = {
-    // name, health field, fractional, health, damage by tag, slider, death effect, hit effect,
-    // bonus, stage boss, loses on a next-stage cube
-    {"Monster06_Heart_Script",
-     "Monster06_Heart",
-     true,
-     100,
-     {10, 25, 50, 100},
-     "",
-     "Monster02_Bomb_FX",
-     "Wich_Block_FX",
-     100,
-     false,
-     false},
-    {"Monster9_Heart_Script",
-     "Monster9_Heart",
-     false,
-     500,
-     {50, 75, 75, 100},
-     "HealthSlider",
-     "Monster9_DieFX",
-     "",
-     2000,
-     true,
-     false},
-    {"DragonHeart_Script",
-     "DragonHeart",
-     false,
-     500,
-     {40, 60, 60, 80},
-     "HealthSlider",
-     "DragonDie_FX",
-     "",
-     2000,
-     true,
-     false},
-    {"GhostShipEnemy_Heart_Script",
-     "GhostShipEnemy_Heart",
-     false,
-     300,
-     {50, 100, 100, 150},
-     "GSHealtSlider",
-     "GhostShip2_BombFX",
-     "",
-     2000,
-     false,
-     false},
-    {"WichHeart_Script",
-     "Wich_Heart",
-     false,
-     500,
-     {20, 40, 40, 60},
-     "HealthSlider",
-     "WichDeadFX",
-     "",
-     5000,
-     true,
-     true},
+    {.name = "Monster06_Heart_Script",
+     .healthField = "Monster06_Heart",
+     .floatHealth = true,
+     .defaultHealth = 100,
+     .kind = &kind("Monster_06"),
+     .deathEffectField = "Monster02_Bomb_FX",
+     .hitEffectField = "Wich_Block_FX",
+     .bonus = 100},
+    {.name = "Monster9_Heart_Script",
+     .healthField = "Monster9_Heart",
+     .defaultHealth = 500,
+     .kind = &kind("Monster_09_Tag"),
+     .sliderField = "HealthSlider",
+     .deathEffectField = "Monster9_DieFX",
+     .bonus = 2000,
+     .stageBoss = true},
+    {.name = "DragonHeart_Script",
+     .healthField = "DragonHeart",
+     .defaultHealth = 500,
+     .kind = &kind("Dragon_01_Tag"),
+     .sliderField = "HealthSlider",
+     .deathEffectField = "DragonDie_FX",
+     .bonus = 2000,
+     .stageBoss = true},
+    {.name = "GhostShipEnemy_Heart_Script",
+     .healthField = "GhostShipEnemy_Heart",
+     .defaultHealth = 300,
+     .kind = &kind("GhostShip2"),
+     .sliderField = "GSHealtSlider",
+     .deathEffectField = "GhostShip2_BombFX",
+     .bonus = 2000},
+    {.name = "WichHeart_Script",
+     .healthField = "Wich_Heart",
+     .defaultHealth = 500,
+     .kind = &kind("Wich_Bonus_Tag"),
+     .sliderField = "HealthSlider",
+     .deathEffectField = "WichDeadFX",
+     .bonus = 5000,
+     .stageBoss = true,
+     .losesOnNextStageCube = true},
 };
 
-constexpr std::string_view kNextStageCubeTag = "GameNext_Cube";
+constexpr std::string_view kNextStageCubeTag = kind("GameNext_Cube").tag;
 
 }  // namespace
 
@@ -90,11 +75,8 @@ void HealthEnemy::onContactBegin(Object& other) {
     loseStage();
     return;
   }
-  for (std::size_t i = 0; i < kCannonballTags.size(); ++i) {
-    if (other.compareTag(kCannonballTags[i])) {
-      takeHit(variant_.damage[i]);
-      return;
-    }
+  if (const std::optional<std::size_t> ball = ballIndex(other.tag())) {
+    takeHit(variant_.kind->damage[*ball]);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/kinds/Kinds.h"
 
 namespace bs {
 class Slider;
@@ -17,24 +18,22 @@ class Text;
 
 namespace bs::game {
 
-// The cannonball tags, in the order of the damage columns below.
-inline constexpr std::array<std::string_view, 4> kCannonballTags = {
-    "Player_Ball_01", "Ball_Cannon_01", "Ball_Cannon_02", "Ball_Cannon_03"};
-
-// One enemy with health: what scene data calls it and its fields, and what a hit costs it and
-// its death pays. Empty field names are fields the variant does not have.
+// One enemy with health: what scene data calls it and its fields, its kind (whose row says what
+// each ball costs it) and what its death pays. Empty field names are fields the variant does
+// not have.
 struct HealthEnemyVariant {
   std::string_view name;
   std::string_view healthField;
-  bool floatHealth;  // a fractional health value (the small monster); else a whole number
-  int defaultHealth;
-  std::array<int, 4> damage;  // per cannonball tag, in the order of kCannonballTags
-  std::string_view sliderField;
-  std::string_view deathEffectField;
-  std::string_view hitEffectField;  // copied at every hit, where the enemy is
-  int bonus;                        // added to the running score on death
-  bool stageBoss;                   // its death completes the stage
-  bool losesOnNextStageCube;        // touching a next-stage cube loses the stage (the witch)
+  bool floatHealth = false;  // a fractional health value (the small monster); else a whole number
+  int defaultHealth = 0;
+  const Kind* kind =
+      nullptr;  // its row in kKinds: the damage by ball, and what the pilot makes of it
+  std::string_view sliderField{};
+  std::string_view deathEffectField{};
+  std::string_view hitEffectField{};  // copied at every hit, where the enemy is
+  int bonus = 0;                      // added to the running score on death
+  bool stageBoss = false;             // its death completes the stage
+  bool losesOnNextStageCube = false;  // touching a next-stage cube loses the stage (the witch)
 };
 
 // Every enemy with health of the game.

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/menus/DirectLoads.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/services/Log.h"
 
 namespace bs::game {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/stage/Score_Script.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 
 namespace bs::game {
 namespace {

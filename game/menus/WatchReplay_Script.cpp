@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Log.h"
 #include "game/menus/DirectLoads.h"
 
 namespace bs::game {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Vibration.h"
 #include "game/options/PlayerOptions.h"
 
 namespace bs::game {

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/System.h"
 #include "engine/core/World.h"
+#include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
+#include "engine/services/Vibration.h"
 
 namespace bs::game {
 namespace {

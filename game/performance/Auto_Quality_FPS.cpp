@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quality.h"
 #include "game/options/PlayerOptions.h"
 
 namespace bs::game {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/services/Quality.h"
 #include "engine/ui/Text.h"
 
 namespace bs::game {

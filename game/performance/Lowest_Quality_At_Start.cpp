@@ -1,6 +1,7 @@
 #include "game/performance/Lowest_Quality_At_Start.h"
 
 #include "engine/core/World.h"
+#include "engine/services/Quality.h"
 #include "game/options/PlayerOptions.h"
 
 namespace bs::game {

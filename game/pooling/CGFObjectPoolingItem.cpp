@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 
 namespace bs::game {
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 #include "game/StaticReset.h"
 
 namespace bs::game {

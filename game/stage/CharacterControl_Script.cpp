@@ -1,15 +1,15 @@
 #include "game/stage/CharacterControl_Script.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
+#include "game/kinds/Kinds.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"
@@ -20,32 +20,6 @@ namespace bs::game {
 ComponentRef<BoxVolume> CharacterControl_Script::ColliderOFF;
 const StaticReset colliderReset{[] { CharacterControl_Script::ColliderOFF.reset(); }};
 
-namespace {
-
-enum class Touch { Gold, Hazard, HeartPickup, NextStageCube };
-
-struct ContactRule {
-  std::string_view tag;
-  Touch touch;
-  float heart;  // change of health
-};
-
-// What touching an object does, by the object's tag. Each tag stands in one row.
-constexpr std::array kContactTable{
-    ContactRule{"Gold_01_Tag", Touch::Gold, 0},
-    ContactRule{"EnemyBall1", Touch::Hazard, -40},
-    ContactRule{"Monster_04", Touch::Hazard, -20},
-    ContactRule{"Monster_05", Touch::Hazard, -20},
-    ContactRule{"Monster_06", Touch::Hazard, -20},
-    ContactRule{"MonsterRock_Tag", Touch::Hazard, -20},
-    ContactRule{"HeartPlus_Tag", Touch::HeartPickup, 20},
-    ContactRule{"GameNext_Cube", Touch::NextStageCube, 0},
-};
-
-constexpr std::int64_t kGoldScore = 10;
-
-}  // namespace
-
 void CharacterControl_Script::onStart() {
   StageMusic = componentOn<AudioSource>(world(), "Camera_Control");
   Scoring = componentOn<Text>(world(), Score_Script::kScoreLabel);
@@ -55,28 +29,28 @@ void CharacterControl_Script::onStart() {
 }
 
 void CharacterControl_Script::onContactBegin(Object& other) {
-  const auto rule = std::find_if(kContactTable.begin(), kContactTable.end(),
-                                 [&](const ContactRule& r) { return other.compareTag(r.tag); });
-  if (rule != kContactTable.end()) {
-    switch (rule->touch) {
+  if (const Kind* kind = findKind(other.tag())) {
+    switch (kind->touch) {
+      case Touch::None:
+        break;
       case Touch::Gold: {
         showEffect(Gold01_FX);
         world().destroy(other);
         const std::int64_t before = Score_Script::Score;
-        Score_Script::Add(kGoldScore);
+        Score_Script::Add(kind->touchScore);
         world().feedback().scoreGain(static_cast<std::int32_t>(Score_Script::Score - before),
                                      other.position());
         break;
       }
       case Touch::Hazard:
         showEffect(CharacterBombFX);
-        Heart += rule->heart;
-        showDamage(-rule->heart);
-        if (Heart > 0 && Heart <= kLowHealth && Heart - rule->heart > kLowHealth) warnLowHealth();
+        Heart += kind->health;
+        showDamage(-kind->health);
+        if (Heart > 0 && Heart <= kLowHealth && Heart - kind->health > kLowHealth) warnLowHealth();
         vibrate(world(), PlayerOptions::kDamagePulse);
         break;
       case Touch::HeartPickup:
-        Heart += rule->heart;
+        Heart += kind->health;
         playSoundOf(other);
         break;
       case Touch::NextStageCube:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"

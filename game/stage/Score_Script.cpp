@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
 #include "game/stage/SceneLinks.h"

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "game/stage/SceneLinks.h"
 #include "game/stage/Score_Script.h"

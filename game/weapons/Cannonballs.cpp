@@ -5,64 +5,40 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
+#include "engine/services/Settings.h"
 #include "game/options/PlayerOptions.h"
 #include "game/stage/Score_Script.h"
 
 namespace bs::game {
 
 namespace {
-// What a hit does to the cannonball and to what it hit.
-enum class Fate { Kept, Destroyed };
-constexpr Fate kKept = Fate::Kept;
-constexpr Fate kDestroyed = Fate::Destroyed;
-}  // namespace
-
-struct Cannonball::HitRow {
-  std::string_view tag;                              // the other object's tag, compared exactly
-  std::array<TemplateRef Cannonball::*, 2> effects;  // copied in this order; null: none
-  Fate ball;
-  Fate target;
-  std::int32_t score;            // added to the running score
-  void (*scoredBy)() = nullptr;  // or, where set, what scores the hit instead
-};
-
-// clang-format off
+// The template field of each HitEffect, in the enumeration's order.
 using C = Cannonball;
-using T = Cannonball::HitTag;
-const C::HitRow C::kHitTable[25] = {
-    // tag                  effects                       cannonball  target      score
-    {T::Ground,             {&C::zeminpatlama},           kKept,      kKept,      0},
-    {T::Bird01,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {T::Bird02,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {T::Bird03,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {T::Bird04,             {&C::Bird_01BombFX},          kKept,      kKept,      -50},
-    {T::Monster01,          {&C::Monster_01Bomb},         kKept,      kKept,      10},
-    {T::Monster01Right,     {&C::Monster_01RBomb},        kKept,      kKept,      10},
-    {T::Monster02,          {&C::Monster_02Bomb},         kKept,      kKept,      0,
-     &C::NewMethod},  // +100
-    {T::Monster03Left,      {&C::Monster_03Bomb},         kDestroyed, kDestroyed, 100},
-    {T::Monster04,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {T::Monster05,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {T::Monster06,          {&C::Monster_03Bomb},         kKept,      kKept,      100},
-    {T::GhostShipCannon01,  {&C::GhostShip_01Bomb},       kKept,      kKept,      500},
-    {T::GhostShipCannon02,  {&C::GhostShip_01Bomb},       kDestroyed, kDestroyed, 500},
-    {T::GhostShip2,         {&C::GhostShip2_01Bomb},      kKept,      kKept,      0},
-    {T::GhostShip2Cannon,   {&C::GhostShip2_Cannon_Bomb}, kDestroyed, kKept,      100},
-    {T::CastleTower,        {&C::Barrier_BombFX},         kDestroyed, kDestroyed, 100},
-    {T::Dragon,             {&C::Dragon_BombFX},          kKept,      kKept,      0},
-    {T::HeartPlus,          {&C::HeartPlus_ParticleFX,
-                             &C::HeartPlus_Effect},       kDestroyed, kDestroyed, 0},
-    {T::EnemyBall,          {&C::Barrier_BombFX},         kKept,      kKept,      0},
-    {T::WitchBonus,         {&C::Wich_Block_FX},          kDestroyed, kKept,      0},
-    {T::GhostShip1,         {&C::Wich_Block_FX},          kKept,      kKept,      0},
-    {T::Monster09,          {&C::Monster9_BombFX},        kKept,      kKept,      0},
-    {T::MonsterRock,        {&C::Monster_02Bomb},         kKept,      kKept,      100},
-    {T::Monster11,          {&C::Monster11_BombFX},       kKept,      kKept,      100},
+constexpr std::array<TemplateRef C::*, 17> kEffectFields{
+    nullptr,  // None
+    &C::zeminpatlama,
+    &C::Bird_01BombFX,
+    &C::Monster_01Bomb,
+    &C::Monster_01RBomb,
+    &C::Monster_02Bomb,
+    &C::Monster_03Bomb,
+    &C::GhostShip_01Bomb,
+    &C::GhostShip2_01Bomb,
+    &C::GhostShip2_Cannon_Bomb,
+    &C::HeartPlus_ParticleFX,
+    &C::HeartPlus_Effect,
+    &C::Wich_Block_FX,
+    &C::Barrier_BombFX,
+    &C::Monster9_BombFX,
+    &C::Monster11_BombFX,
+    &C::Dragon_BombFX,
 };
-// clang-format on
+static_assert(kEffectFields.size() == static_cast<std::size_t>(HitEffect::Dragon) + 1);
 
-void Cannonball::NewMethod() { Score_Script::Add(100); }
+constexpr const Kind& kGround = kind("zemin");
+}  // namespace
 
 void Cannonball::onStart() {
   Ballcoordinator = world().findByName(variant_.muzzle);
@@ -95,35 +71,29 @@ void Cannonball::onUpdate() {
 }
 
 void Cannonball::onContactBegin(Object& other) {
-  for (const HitRow& row : kHitTable) {
-    if (other.tag() == row.tag) {
-      hit(row, other);
-      break;  // an object has one tag, so one row at most
-    }
-  }
+  if (const Kind* kind = findKind(other.tag()); kind && kind->hit) hit(*kind, other);
   storeBestScore();
 }
 
-void Cannonball::hit(const HitRow& row, Object& target) {
+void Cannonball::hit(const Kind& kind, Object& target) {
+  const Hit& row = *kind.hit;
   const glm::vec3 position = object().position();
   const glm::quat rotation = object().rotation();
   const std::int64_t before = Score_Script::Score;
-  for (TemplateRef Cannonball::*effect : row.effects) {
-    if (effect) world().instantiate(this->*effect, position, rotation);
+  for (HitEffect effect : row.effects) {
+    if (TemplateRef C::*field = kEffectFields[static_cast<std::size_t>(effect)]) {
+      world().instantiate(this->*field, position, rotation);
+    }
   }
   // Destruction waits for the end of the frame, so the rest of the hit still happens.
   if (row.ball == Fate::Destroyed) world().destroy(object());
   if (row.target == Fate::Destroyed) world().destroy(target);
-  if (row.scoredBy) {
-    row.scoredBy();
-  } else if (row.score != 0) {
-    Score_Script::Add(row.score);
-  }
+  if (row.score != 0) Score_Script::Add(row.score);
   // For the eye: what was hit flashes (not the sea), and the points show where they were won.
   Feedback& feedback = world().feedback();
-  if (row.tag != HitTag::Ground) feedback.struck(target);
+  if (&kind != &kGround) feedback.struck(target);
   feedback.scoreGain(static_cast<std::int32_t>(Score_Script::Score - before), position);
-  if (row.scoredBy || row.score != 0) vibrate(world(), PlayerOptions::kHitPulse);
+  if (row.score != 0) vibrate(world(), PlayerOptions::kHitPulse);
 }
 
 void Cannonball::storeBestScore() {

@@ -16,7 +16,7 @@ void registerWeaponTypes(TypeRegistry& registry) {
     FireControl::reflectVariant(r, v);
   });
   BS_ADD_TYPE(registry, BombFx_Speed_Script);
-  registry.addFamily<Cannonball>(kCannonballVariants);
+  registry.addFamily<Cannonball>(kBallKinds);
   BS_ADD_TYPE(registry, PlayerMoveController);
   registry.addFamily<TurnControl>(kTurnControlVariants, [](auto& r, const TurnControlVariant& v) {
     TurnControl::reflectVariant(r, v);

@@ -20,6 +20,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Looks.h"
@@ -27,6 +28,7 @@
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
 #include "engine/replay/Replayer.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -36,6 +38,7 @@
 #include "game/Game.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 #include "game/weapons/RapidFireControl.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
@@ -774,9 +777,11 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   };
   // Seconds into each stage: late enough for its monsters (and bosses) to be in sight.
   const double into[] = {9, 12, 14, 12, 16};
-  for (int stage = 1; stage <= 5; ++stage) {
+  const game::Stages& stages = game::Stages::of(BROADSIDE_ASSETS_DIR);
+  ASSERT_EQ(std::size(into), stages.scenes().size());
+  for (int stage = 1; stage <= static_cast<int>(stages.scenes().size()); ++stage) {
     SCOPED_TRACE(stage);
-    load(std::to_string(stage + 1));
+    load(*stages.scene(stage));
     play(1);
     tap("Cannon_General_Button");
     tap("Return_Button");
@@ -1069,7 +1074,8 @@ TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {
                       p.at(0, p.height / 20)[2]);
   int water = 0, edge = 0;
   for (int y = p.height * 45 / 100; y < p.height * 58 / 100; y += 4) {
-    const std::uint8_t* inner = p.at(p.width * 3 / 10, y);
+    // Further in, but clear of the stage card's backing in the middle of the screen.
+    const std::uint8_t* inner = p.at(p.width * 8 / 100, y);
     for (int x : {0, 1, 6, 11, p.width - 12, p.width - 7, p.width - 2, p.width - 1}) {
       const std::uint8_t* px = p.at(x, y);
       const glm::vec3 c(px[0], px[1], px[2]);

@@ -1,3 +1,4 @@
+#include "engine/services/Settings.h"
 #include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 

@@ -10,6 +10,7 @@
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/Feedback.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/Quality.h"

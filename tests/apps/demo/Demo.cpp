@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/Log.h"
+#include "engine/time/Random.h"
 
 namespace bs::demo {
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace bs {

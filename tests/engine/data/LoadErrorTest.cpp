@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
+#include "engine/services/Log.h"
 #include "support/Armament.h"
 #include "support/Recorder.h"
 

@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
+#include "engine/services/Log.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -3,6 +3,7 @@
 // it in game time (frozen with the game), bounded, and quieter with reduced motion.
 #include <gtest/gtest.h>
 
+#include "engine/core/Feedback.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"

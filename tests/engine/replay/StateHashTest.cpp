@@ -13,6 +13,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/StateHash.h"
+#include "engine/services/Settings.h"
 #include "support/Armament.h"
 
 using namespace bs;

@@ -9,6 +9,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 #include "engine/time/Routine.h"
 #include "support/Recorder.h"
 

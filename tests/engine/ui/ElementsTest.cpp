@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/services/Log.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace bs::test {

@@ -18,6 +18,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"

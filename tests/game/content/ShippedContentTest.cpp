@@ -15,6 +15,7 @@
 #include "apps/sim/Runner.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
+#include "game/stage/Stages.h"
 #include "tests/support/Dumps.h"
 
 namespace {
@@ -267,7 +268,7 @@ TEST_F(ShippedContent, EveryBossStageIsWonByBringingDownItsBoss) {
 // Every stage can be lost: the back button's game over anywhere, the vessel's health where the
 // monster king hurls urchins down the middle, and the witch's escape.
 TEST_F(ShippedContent, EveryStageCanBeLost) {
-  for (const char* scene : {"2", "3", "4", "5", "6"}) {
+  for (const std::string& scene : game::Stages::of(BROADSIDE_ASSETS_DIR).scenes()) {
     SCOPED_TRACE(scene);
     const auto dumps = play(append(
         sail(scene), {step("seconds", 3), step("click", "Back_Button"), step("dump", "quit")}));

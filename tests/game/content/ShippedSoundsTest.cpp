@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
+#include "game/stage/Stages.h"
 
 namespace {
 using namespace bs;
@@ -85,7 +86,7 @@ TEST(ShippedSounds, EveryHitKillPickupDamageAndWarningHasASound) {
 // Each stage has its own music.
 TEST(ShippedSounds, EachStageHasItsOwnMusic) {
   std::set<std::string> tunes;
-  for (const char* scene : {"2", "3", "4", "5", "6"}) {
+  for (const std::string& scene : game::Stages::of(BROADSIDE_ASSETS_DIR).scenes()) {
     std::string tune = "StageMusic";  // the kit's, unless the stage names its own
     const Json stage = shipped(std::string("scenes/") + scene + ".json");
     for (const Json& root : stage["objects"]) {
@@ -98,7 +99,7 @@ TEST(ShippedSounds, EachStageHasItsOwnMusic) {
     EXPECT_TRUE(AudioClips(BROADSIDE_ASSETS_DIR).get(tune)->music) << tune;
     tunes.insert(tune);
   }
-  EXPECT_EQ(tunes.size(), 5u);
+  EXPECT_EQ(tunes.size(), game::Stages::of(BROADSIDE_ASSETS_DIR).scenes().size());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Limiter.h"
 #include "engine/ui/UiSystem.h"
+#include "game/stage/Stages.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace bs::test {
@@ -61,14 +62,15 @@ AudioSystem::Meter StageMix::playBattle(const char* scene) {
 }
 
 TEST_F(StageMix, BattleStaysUnderMinusOneDbfsWithMusicAndEffectsBalanced) {
-  for (const char* scene : {"2", "3", "4", "5", "6"}) {
-    SCOPED_TRACE(std::string("scene ") + scene);
-    const AudioSystem::Meter m = playBattle(scene);
+  for (const std::string& scene : game::Stages::of(BROADSIDE_ASSETS_DIR).scenes()) {
+    SCOPED_TRACE("scene " + scene);
+    const AudioSystem::Meter m = playBattle(scene.c_str());
     std::printf(
         "stage %d, %g s of battle: master peak %.1f dBFS, loudness %.1f dBFS RMS; effects %.1f "
         "dBFS RMS (peak %.1f before the limiter), music %.1f dBFS RMS; limiter at most %.1f dB\n",
-        std::stoi(scene) - 1, kSeconds, m.master.peakDb(), m.master.rmsDb(), m.effects.rmsDb(),
-        m.effects.peakDb(), m.music.rmsDb(), Levels::toDb(m.lowestLimiterGain));
+        *game::Stages::of(BROADSIDE_ASSETS_DIR).number(scene), kSeconds, m.master.peakDb(),
+        m.master.rmsDb(), m.effects.rmsDb(), m.effects.peakDb(), m.music.rmsDb(),
+        Levels::toDb(m.lowestLimiterGain));
     EXPECT_LE(m.master.peak, Limiter::kCeiling);
     EXPECT_GT(m.master.rmsDb(), -30) << "audible";
     // Music and effects within 6 dB of each other: the battle does not bury the tune.

@@ -7,63 +7,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
-#include <string_view>
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Models.h"
 #include "game/Game.h"
-#include "game/weapons/Cannonballs.h"
+#include "game/kinds/Kinds.h"
 
 namespace bs {
 namespace {
 
-using T = game::Cannonball::HitTag;
-
-// What can hurt the vessel (its contact table), what a cannonball settles (the hit table, less
-// the sea itself), the pickups and the witch's cube.
-constexpr std::array<std::string_view, 26> kThreatTags{T::EnemyBall,
-                                                       T::Monster04,
-                                                       T::Monster05,
-                                                       T::Monster06,
-                                                       T::MonsterRock,
-                                                       T::Bird01,
-                                                       T::Bird02,
-                                                       T::Bird03,
-                                                       T::Bird04,
-                                                       T::Monster01,
-                                                       T::Monster01Right,
-                                                       T::Monster02,
-                                                       T::Monster03Left,
-                                                       T::GhostShipCannon01,
-                                                       T::GhostShipCannon02,
-                                                       T::GhostShip2,
-                                                       T::GhostShip2Cannon,
-                                                       T::CastleTower,
-                                                       T::Dragon,
-                                                       T::HeartPlus,
-                                                       T::WitchBonus,
-                                                       T::GhostShip1,
-                                                       T::Monster09,
-                                                       T::Monster11,
-                                                       "Gold_01_Tag",
-                                                       "GameNext_Cube"};
-
+// Every kind of thing on the water but the sea itself: what can hurt the vessel, what a
+// cannonball settles, the pickups and the witch's cube.
 bool isThreat(const Object& o) {
-  return std::any_of(kThreatTags.begin(), kThreatTags.end(),
-                     [&](std::string_view tag) { return o.compareTag(tag); });
+  const game::Kind* kind = game::findKind(o.tag());
+  return kind && kind != &game::kind("zemin");
 }
 
 // The highest point of a volume's world box; -infinity when it has no enabled 3D volume.

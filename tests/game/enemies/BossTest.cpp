@@ -3,6 +3,7 @@
 
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/physics/TriggerVolume.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/stage/CharacterControl_Script.h"

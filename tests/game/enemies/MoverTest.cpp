@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/Body.h"
+#include "engine/time/Random.h"
 #include "game/enemies/Movers.h"
 #include "tests/game/support/GameWorld.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/time/Random.h"
 #include "engine/time/Scheduler.h"
 #include "tests/game/support/GameWorld.h"
 

@@ -20,12 +20,14 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/menus/BestRun_Script.h"
 #include "game/menus/DirectLoads.h"
 #include "game/stage/Score_Script.h"
+#include "game/stage/Stages.h"
 
 namespace bs {
 namespace {
@@ -204,8 +206,9 @@ TEST_F(WatchReplay, TheStagePanelShowsEachStagesBestRunAndPlaysIt) {
   runner_->runFrames(2);
   const ReplayStore store(dir_);
   int shown = 0;
-  for (int stage = 1; stage <= 5; ++stage) {
-    const std::string scene = std::to_string(stage + 1);
+  const game::Stages& stages = game::Stages::of(BROADSIDE_ASSETS_DIR);
+  for (int stage = 1; stage <= static_cast<int>(stages.scenes().size()); ++stage) {
+    const std::string scene = *stages.scene(stage);
     SCOPED_TRACE(scene);
     const std::string button = "Panel/Best_" + std::to_string(stage);
     const auto best = store.best(scene);

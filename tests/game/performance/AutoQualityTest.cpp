@@ -1,3 +1,4 @@
+#include "engine/services/Quality.h"
 #include "game/performance/Auto_Quality_FPS.h"
 #include "tests/game/support/GameWorld.h"
 

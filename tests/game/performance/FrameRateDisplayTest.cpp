@@ -1,3 +1,4 @@
+#include "engine/services/Quality.h"
 #include "engine/ui/Text.h"
 #include "game/performance/FPS.h"
 #include "tests/game/support/GameWorld.h"

@@ -19,6 +19,7 @@
 #include "apps/sim/Runner.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
+#include "game/stage/Stages.h"
 
 namespace bs {
 namespace {
@@ -71,7 +72,7 @@ class Soak : public ::testing::Test {
 
 TEST_F(Soak, EveryStageForSeveralSeedsThenALongStageStayBounded) {
   for (const std::uint64_t seed : soakSeeds()) {
-    for (const char* stage : {"2", "3", "4", "5", "6"}) {
+    for (const std::string& stage : game::Stages::of(BROADSIDE_ASSETS_DIR).scenes()) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", stage " << stage);
       game::resetGameStatics();
       std::filesystem::remove_all(settingsDir_);

@@ -3,6 +3,7 @@
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/TriggerVolume.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/stage/Score_Script.h"
 #include "tests/game/stage/StageScene.h"

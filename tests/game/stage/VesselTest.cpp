@@ -3,6 +3,7 @@
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Feedback.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"

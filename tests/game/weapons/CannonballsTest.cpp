@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Feedback.h"
 #include "engine/data/Assets.h"
 #include "engine/physics/Body.h"
+#include "engine/services/Settings.h"
 #include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
