@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "engine/services/Quality.h"
+
 namespace bs {
 
 PageBench::PageBench(const std::filesystem::path& assets)

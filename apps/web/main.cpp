@@ -31,6 +31,8 @@
 #include "engine/platform/web/WebStorage.h"
 #include "engine/render/Icons.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -126,7 +128,9 @@ struct Page {
     for (std::string line; std::getline(lines, line);) std::cout << line << '\n';
     std::cout << "autoplay: exit status " << status << std::endl;
     pilot.world().settings().flush();
-    bs::WebStorage::sync();
+    if (pilot.world().settings().persistent()) {
+      bs::WebStorage::keep(pilot.world().settings().filePath().filename().string());
+    }
     bs::game::resetGameStatics();
   }
 
@@ -268,6 +272,10 @@ EMSCRIPTEN_KEEPALIVE double bs_bench_draw_lists(int count) {
 
 EMSCRIPTEN_KEEPALIVE double bs_settings_syncs() {
   return static_cast<double>(bs::WebStorage::syncsDone());
+}
+
+EMSCRIPTEN_KEEPALIVE double bs_settings_kept_ahead() {
+  return static_cast<double>(bs::WebStorage::writeAheadCopy());
 }
 
 }  // extern "C"
