@@ -15,6 +15,7 @@ std::vector<void (*)()>& staticResets() {
 StaticReset::StaticReset(void (*reset)()) { staticResets().push_back(reset); }
 
 void registerGameTypes(TypeRegistry& registry) {
+  registerScoreTypes(registry);
   registerStageTypes(registry);
   registerWeaponTypes(registry);
   registerEnemyTypes(registry);

@@ -15,6 +15,7 @@ void registerGameTypes(TypeRegistry& registry);
 void resetGameStatics();
 
 // Each folder's part of registerGameTypes, in its Register.cpp.
+void registerScoreTypes(TypeRegistry&);
 void registerStageTypes(TypeRegistry&);
 void registerWeaponTypes(TypeRegistry&);
 void registerEnemyTypes(TypeRegistry&);

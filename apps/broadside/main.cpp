@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: broadside [--scene NAME] [--seed N] [--settings-dir DIR] [--fullscreen]\n"
     "       broadside --frames N --screenshot FILE.png [--size WxH] [--scenario FILE]\n"
-    "       broadside --replay FILE [--screenshot FILE.png]\n"
+    "       broadside --replay FILE [--screenshot FILE.png] [--max-frames N]\n"
     "options: --size WxH  --quality N (0 lowest)  --assets DIR  --mute\n"
     "keys: arrows or WASD steer, space fires, P pauses, Escape goes back, F11 full screen\n"
     "controller: left stick steers, A or right trigger fires, Start pauses, B or Back goes back\n";
@@ -216,6 +216,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       o.replay = std::move(read.recording);
+    } else if (arg == "--max-frames") {
+      if (!value() || !bs::parseNumber(v, o.runner.maxFrames)) return usage("bad --max-frames");
     } else if (arg == "--scenario") {
       if (!value()) return usage("--scenario needs a file");
       o.scenarioFile = v;
@@ -250,6 +252,11 @@ int main(int argc, char** argv) {
   if (o.replay) {
     if (o.frames > 0 || !o.scenarioFile.empty() || !o.scene.empty() || o.runner.seed)
       return usage("--replay plays the recorded scene and seed alone");
+    if (const std::string tooLong = bs::Runner::replayLimitError(*o.replay, o.runner.maxFrames);
+        !tooLong.empty()) {
+      std::cerr << "broadside: cannot replay: " << tooLong << '\n';
+      return 2;
+    }
     // A replay keeps its settings in memory: the player's stored ones are never touched.
     o.runner.settingsDir.clear();
     if (!o.sizeGiven && o.replay->start.screen.x >= 1 && o.replay->start.screen.y >= 1) {

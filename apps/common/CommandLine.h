@@ -29,14 +29,17 @@ inline bool parseScreenSize(std::string_view text, glm::ivec2& out) {
   return true;
 }
 
+// The most an inset may be, in pixels: past any screen there is.
+inline constexpr float kMaxInset = 32768;
+
 // "L,R,B,T": how far in from the left, right, bottom and top edges the interface keeps, in
-// pixels, none negative (--insets).
+// pixels, none negative nor past kMaxInset (--insets).
 inline bool parseInsets(std::string_view text, Insets& out) {
   float v[4];
   for (int i = 0; i < 4; ++i) {
     const std::size_t comma = i < 3 ? text.find(',') : text.size();
     if (comma == std::string_view::npos || !parseNumber(text.substr(0, comma), v[i]) ||
-        !(v[i] >= 0))
+        !(v[i] >= 0 && v[i] <= kMaxInset))
       return false;
     text = i < 3 ? text.substr(comma + 1) : std::string_view();
   }

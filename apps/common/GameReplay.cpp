@@ -1,6 +1,8 @@
 #include "apps/common/GameReplay.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -8,7 +10,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayWatch.h"
 #include "game/options/PlayerOptions.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/Stages.h"
 
 namespace bs {
@@ -34,9 +36,19 @@ ReplayHooks gameReplayHooks() {
   hooks.records = [](const World& world) {
     return game::Stages::of(world).number(world.sceneName()).has_value();
   };
+  // Progress, the best score and the options: what the game reads of its settings.
+  hooks.recordsSetting = [](const std::string& name) {
+    if (name == game::Score_Script::kStageSetting || name == game::Score_Script::kBestScoreSetting)
+      return true;
+    return std::find(std::begin(game::PlayerOptions::kAll), std::end(game::PlayerOptions::kAll),
+                     name) != std::end(game::PlayerOptions::kAll);
+  };
   hooks.captureGame = [](const World&) { return Json{{"score", game::Score_Script::Score}}; };
   hooks.restoreGame = [](World&, const Json& game) {
-    game::Score_Script::Score = game.value("score", 0);
+    // A recording's values are checked as it is read; anything else counts as no score.
+    const auto score = game.find("score");
+    game::Score_Script::Score =
+        score != game.end() && score->is_number_integer() ? score->get<int>() : 0;
   };
   hooks.hashExtra = [](const World&) { return std::to_string(game::Score_Script::Score); };
   // A stage ends when one of its end panels shows, which changes the scene's tree: the panels

@@ -18,6 +18,7 @@
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,8 +27,8 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"
+#include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/Stages.h"
 #include "game/weapons/ShotButtons.h"
 
@@ -171,6 +172,7 @@ class Autoplay {
     Line line;
     bool won = false;
     bool stuck = false;
+    bool unsaved = false;  // what the ending should have stored could not be written
   };
 
   World& world() { return runner_.world(); }
@@ -214,6 +216,7 @@ class Autoplay {
   int score();
   float health();
   Line settings() const;
+  void noteSaves(StageResult& r);
 
   StageResult playStage();
   // Buys what the score affords, or the cannon asked for; returns the cannon chosen.
@@ -284,6 +287,23 @@ float Autoplay::health() {
   const Object* bar = shown("Heart_Bar");
   const Rect* rect = bar ? bar->get<Rect>() : nullptr;
   return rect ? rect->width() : 0.0f;
+}
+
+// The settings as the ending left them are written now, and the run's recording was saved as it
+// ended: a line whose stage could not keep them says so, rather than print them as if kept.
+void Autoplay::noteSaves(StageResult& r) {
+  SettingsStore& stored = world().settings();
+  if (!stored.persistent()) return;
+  std::string error;
+  if (!stored.flush()) error = "the settings could not be written to " + stored.filePath().string();
+  if (const auto* recorder = world().system<ReplayRecorder>();
+      recorder && !recorder->lastSaveError().empty()) {
+    error += (error.empty() ? "" : "; ") + recorder->lastSaveError();
+  }
+  if (error.empty()) return;
+  r.line["saved"] = false;
+  r.line["saveError"] = error;
+  r.unsaved = true;
 }
 
 Line Autoplay::settings() const {
@@ -471,13 +491,14 @@ Autoplay::StageResult Autoplay::playStage() {
   wait(0.25);
   runUntil([&] { return !advertShowing(); }, kPatience);
   r.line["settings"] = settings();
+  noteSaves(r);
   return r;
 }
 
 int Autoplay::finish(const StageResult& r) {
   out_ << r.line.dump() << '\n';
   out_.flush();
-  return r.stuck ? 1 : 0;
+  return r.stuck ? 1 : r.unsaved ? kUnsavedStatus : 0;
 }
 
 // Opens a world on the given scene and checks that it is a stage (it has a vessel).
@@ -518,18 +539,19 @@ int Autoplay::playFromMenu() {
   int played = 0;
   int won = 0;
   bool finished = false;
+  bool unsaved = false;
   auto summary = [&](int status) {
-    out_ << Line{{"summary", true},
-                 {"played", played},
-                 {"won", won},
-                 {"finished", finished},
-                 {"seconds", hundredths(playSeconds_)},
-                 {"score", lastScore_},
-                 {"settings", settings()}}
-                .dump()
-         << '\n';
+    Line line{{"summary", true},
+              {"played", played},
+              {"won", won},
+              {"finished", finished},
+              {"seconds", hundredths(playSeconds_)},
+              {"score", lastScore_},
+              {"settings", settings()}};
+    if (unsaved) line["saved"] = false;
+    out_ << line.dump() << '\n';
     out_.flush();
-    return status;
+    return status == 0 && unsaved ? kUnsavedStatus : status;
   };
   auto gotStuck = [&](const std::string& why) {
     finish(stuck(why));
@@ -552,7 +574,8 @@ int Autoplay::playFromMenu() {
   }
   for (;;) {
     const StageResult r = playStage();
-    if (finish(r) != 0) return summary(1);
+    if (finish(r) == 1) return summary(1);
+    unsaved = unsaved || r.unsaved;
     ++played;
     if (!r.won) break;
     ++won;

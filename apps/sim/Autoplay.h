@@ -49,7 +49,10 @@ struct AutoplayOptions {
 
 // Plays `scene` (a stage), or from the main menu when it is empty or the main menu. The runner
 // must not have a world yet. Returns the exit status: 0 when the play came to an end, won or
-// lost; 1 when the pilot got stuck; 2 when the scene is no stage or cannot be loaded.
+// lost; 1 when the pilot got stuck; 2 when the scene is no stage or cannot be loaded;
+// kUnsavedStatus when the play came to an end but a stage's settings or recording could not be
+// saved (its line says "saved": false and why).
+inline constexpr int kUnsavedStatus = 3;
 int runAutoplay(Runner& runner, const std::string& scene, std::ostream& out, std::ostream& err,
                 const AutoplayOptions& options = {});
 // Whether `cannon` names a cannon the pilot can buy (see AutoplayOptions::cannon).

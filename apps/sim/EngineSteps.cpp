@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/common/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/audio/AudioSystem.h"
@@ -74,9 +75,11 @@ std::string advertStep(World& world, const std::string& kind, const Json& v) {
 std::string insetsStep(World& world, const Json& v) {
   auto* ui = world.system<UiSystem>();
   if (!ui) return "this world has no user interface";
-  if (!v.is_array() || v.size() != 4 ||
-      !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number() && n >= 0; })) {
-    throw StepError("takes [left, right, bottom, top] in pixels, none negative");
+  if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const Json& n) {
+        return n.is_number() && n.get<double>() >= 0 && n.get<double>() <= kMaxInset;
+      })) {
+    throw StepError("takes [left, right, bottom, top] in pixels, none negative nor past " +
+                    std::to_string(static_cast<int>(kMaxInset)));
   }
   ui->setInsets({v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()});
   return "";

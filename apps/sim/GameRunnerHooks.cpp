@@ -2,7 +2,7 @@
 
 #include "apps/common/GameReplay.h"
 #include "apps/sim/EngineSteps.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs {
 

@@ -189,8 +189,20 @@ int Runner::runScene(const std::string& nameOrIndex, double seconds, bool wantDu
   return 0;
 }
 
+std::string Runner::replayLimitError(const Recording& recording, std::uint64_t maxFrames) {
+  const std::uint64_t frames = recording.endFrame() - recording.start.clock.frame;
+  if (frames <= maxFrames) return "";
+  return "the recording runs " + std::to_string(frames) + " frames, past the limit of " +
+         std::to_string(maxFrames) + " (--max-frames raises the limit)";
+}
+
 int Runner::runReplay(const Recording& recording) {
   if (!options_.settingsDir.empty()) throw ScenarioError("a replay keeps its settings in memory");
+  if (const std::string tooLong = replayLimitError(recording, options_.maxFrames);
+      !tooLong.empty()) {
+    err_ << "broadside-sim: cannot replay: " << tooLong << '\n';
+    return 2;
+  }
   makeWorld(recording.start.seed);
   Replayer replayer(*world_, recording);
   if (!replayer.begin()) {
@@ -207,7 +219,9 @@ int Runner::runReplay(const Recording& recording) {
   out_.flush();
   if (!replayer.over()) return 0;
   if (!replayer.difference().empty()) err_ << "broadside-sim: " << replayer.difference() << '\n';
-  return replayer.matches() ? 0 : 1;
+  if (const std::string note = replayer.nothingCompared(); !note.empty())
+    err_ << "broadside-sim: " << note << '\n';
+  return replayer.difference().empty() && replayer.error().empty() ? 0 : 1;
 }
 
 int Runner::runScenario(const Json& scenario) {
@@ -251,7 +265,12 @@ int Runner::runScenario(const Json& scenario) {
       err_ << "broadside-sim: the game quit before step " << i << '\n';
       break;
     }
-    const std::string error = step(steps[i]);
+    std::string error;
+    try {
+      error = step(steps[i]);
+    } catch (const ScenarioError& e) {
+      throw ScenarioError("step " + std::to_string(i) + ": " + e.what());
+    }
     if (!error.empty()) {
       err_ << "broadside-sim: step " << i << " (" << stepName(steps[i]) << ") failed: " << error
            << '\n';

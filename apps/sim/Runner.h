@@ -101,8 +101,13 @@ class Runner {
   int runScenario(const Json& scenario);
   // Plays a recorded run back (the runner's settings folder must be empty: a replay keeps its
   // settings in memory) and prints one line: its outcome, score and whether it matched the
-  // recording. Returns 0 when it matched, 1 when it differed, 2 when it cannot be played.
+  // recording. Returns 0 when it played to its end without differing (its line says too when
+  // there was nothing to compare), 1 when it differed, 2 when it cannot be played or runs longer
+  // than maxFrames.
   int runReplay(const Recording& recording);
+  // Why a recording is too long to replay within `maxFrames` frames (the --max-frames bound a
+  // scenario has too); empty when it is not.
+  static std::string replayLimitError(const Recording& recording, std::uint64_t maxFrames);
 
   // For drivers of their own (the autopilot): makes a fresh world with the options' seed (or one
   // from the clock, printed to the error stream) and frame time, then runs it a frame at a time.

@@ -35,6 +35,21 @@ struct Recording {
   // and is refused.
   static constexpr int kVersion = 3;
 
+  // What a recording read from a file may hold; anything past these is refused as damaged. Frame
+  // numbers stay far from where arithmetic on them could wrap (2^40 frames are 580 years at
+  // 60 frames a second), a run is at most 2^32 frames long, and sizes, coordinates and seconds
+  // are kept where every conversion the game makes of them is defined.
+  static constexpr std::uint64_t kMaxFrameNumber = std::uint64_t(1) << 40;
+  static constexpr std::uint64_t kMaxFrames = std::uint64_t(1) << 32;
+  static constexpr double kMaxScreen = 32768;    // pixels, each side and each inset
+  static constexpr double kMaxCoordinate = 1e6;  // pixels, either way from the screen's corner
+  static constexpr double kMaxSeconds = 1e9;     // of game or real time
+  static constexpr double kMaxAdvertSeconds = 3600;
+  static constexpr std::size_t kMaxSettings = 1024;
+  static constexpr std::size_t kMaxGameValues = 64;
+  static constexpr std::size_t kMaxName = 256;  // scene names, key names, the end's words
+  static constexpr std::size_t kMaxFileBytes = std::size_t(32) << 20;
+
   struct Start {
     std::string scene;
     int buildIndex = -1;
@@ -76,15 +91,18 @@ struct Recording {
   int score() const;
 
   std::string text() const;
-  // Writes atomically (temporary file, then rename). False on failure.
-  bool write(const std::filesystem::path& file) const;
 };
 
-// A recording read back, or why it cannot be played: a file that cannot be read, is not a
-// recording, is damaged, or is of a newer format than this build reads.
+// A recording read back, or why it cannot be played: a file that cannot be read (missing, not a
+// regular file, larger than kMaxFileBytes), is not a recording, is damaged, or is of another
+// format than this build reads. Every member of every line is checked once, for its type and its
+// range, and nothing the file does not need is taken: an unknown member, a key given twice, a
+// line of the wrong kind or out of order, nesting past the data files' limit or a file cut short
+// (no "end") is refused, the error naming the file, the line and the member.
 struct RecordingRead {
   std::optional<Recording> recording;
-  std::string error;  // names the file and, for a damaged one, the line
+  std::string error;     // names the file and, for a damaged one, the line and the member
+  bool missing = false;  // the file is not there at all (nothing to set aside)
 };
 RecordingRead readRecording(const std::filesystem::path& file);
 RecordingRead parseRecording(const std::string& text, const std::string& name);

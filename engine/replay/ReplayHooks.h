@@ -14,6 +14,10 @@ class World;
 struct ReplayHooks {
   // Whether a scene that has just been loaded is one to record (the stages, not the menus).
   std::function<bool(const World&)> records;
+  // Whether a stored setting is one the game reads, and so goes into a recording's start (the
+  // others, a file's leftovers or another program's, stay out of every recording). All of them
+  // when not given.
+  std::function<bool(const std::string&)> recordsSetting;
   // The game's own values a run starts from (the running score), and putting them back.
   std::function<Json(const World&)> captureGame;
   std::function<void(World&, const Json&)> restoreGame;

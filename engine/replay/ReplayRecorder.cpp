@@ -17,6 +17,7 @@ constexpr double kTimeSlack = 1e-6;
 
 ReplayRecorder::ReplayRecorder(World& world, ReplayHooks hooks)
     : world_(world), hooks_(std::move(hooks)), ui_(world.system<UiSystem>()) {
+  if (world.settings().persistent()) ReplayStore(world.settings().directory()).removeLeftovers();
   if (ui_) {
     ui_->setInputTap([this](UiSystem::PointerAction action, const PointerEvent& pointer) {
       beginFrame();
@@ -56,7 +57,9 @@ void ReplayRecorder::sceneReplaced(World& world) {
   s.seed = world.random().seed();
   s.random = world.random().state();
   s.clock = world.time().state();
-  s.settings = world.settings().all();
+  for (auto& [name, value] : world.settings().all()) {
+    if (!hooks_.recordsSetting || hooks_.recordsSetting(name)) s.settings.emplace(name, value);
+  }
   s.quality = world.quality().level();
   s.screen = ui_ ? ui_->screenSize() : glm::vec2(0.0f);
   if (ui_) s.insets = ui_->insets();
@@ -152,11 +155,16 @@ void ReplayRecorder::finish(Json end) {
     return;
   }
   lastSaved_.reset();
+  lastSaveError_.clear();
   if (world_.settings().persistent()) {
-    lastSaved_ = ReplayStore(world_.settings().directory()).save(run);
+    ReplayStore store(world_.settings().directory());
+    ReplayStore::Saved saved = store.save(run);
+    for (const std::string& warning : saved.warnings) world_.log().warning("Replays: " + warning);
+    lastSaved_ = std::move(saved.file);
     if (!lastSaved_) {
-      world_.log().warning("Could not save the replay in " +
-                           ReplayStore(world_.settings().directory()).directory().string());
+      lastSaveError_ =
+          "Could not save the replay in " + store.directory().string() + ": " + saved.error;
+      world_.log().warning(lastSaveError_);
     } else if (onSaved_) {
       onSaved_(*lastSaved_);
     }

@@ -18,7 +18,8 @@ class UiSystem;
 // pointer event routed, key presses for reading, the screen's size and insets, and a state hash per
 // second of game time. A run ends when the game reports its ending (a panel shows), when the
 // scene is left, or when the world goes; it is then saved in the settings folder's replays/
-// (ReplayStore), or only kept in memory when the settings are.
+// (ReplayStore), or only kept in memory when the settings are. Made with a settings folder, it
+// first clears what runs being written when a game was killed left there.
 //
 // Add it after the user interface system, whose input it taps.
 class ReplayRecorder : public System {
@@ -39,8 +40,10 @@ class ReplayRecorder : public System {
   const Recording* current() const { return recording_ ? &*recording_ : nullptr; }
   // The run recorded last, once it ended (in memory, also when nothing is saved).
   const Recording* last() const { return last_ ? &*last_ : nullptr; }
-  // Where the last run was saved, if it was.
+  // Where the last run was saved, if it was; else why it could not be (empty when it was, or
+  // when the settings, and so the runs, are kept in memory only).
   const std::optional<std::filesystem::path>& lastSaved() const { return lastSaved_; }
+  const std::string& lastSaveError() const { return lastSaveError_; }
   // While watching (a replay played in this world, see ReplayWatch), runs are recorded as ever,
   // so that the replay can be compared with its recording, but none is saved or becomes last():
   // the one that ends goes to watched(). Turning it on first ends a run in progress as usual.
@@ -67,6 +70,7 @@ class ReplayRecorder : public System {
   std::optional<Recording> watched_;
   bool watching_ = false;
   std::optional<std::filesystem::path> lastSaved_;
+  std::string lastSaveError_;
   std::function<void(const std::filesystem::path&)> onSaved_;
   std::uint64_t frameSeen_ = 0;
   double lastDt_ = std::nan("");

@@ -154,6 +154,7 @@ void Replayer::compareHashes() {
                     ": state hash " + hashText(b.value) + ", recorded " + hashText(a.value);
       return;
     }
+    ++compared_;
   }
   // A recorded hash whose frame has passed without one in the replay.
   if (hash_ < theirs.size() && theirs[hash_].frame < world_.time().frameCount()) {
@@ -178,12 +179,24 @@ void Replayer::compareEnd() {
   if (replayed == "left") {
     difference_ = "the recorded run ended (" + recorded + ") at frame " + std::to_string(frame) +
                   "; the replay had not ended there";
-  } else if (replayed != recorded || replayedEnd_.value("score", 0) != recording_.score() ||
-             replayedEnd_.value("hash", "") != recording_.end.value("hash", "")) {
+    return;
+  }
+  // The end's state is compared where the recording holds it.
+  const std::string recordedHash = recording_.end.value("hash", "");
+  if (replayed != recorded || replayedEnd_.value("score", 0) != recording_.score() ||
+      (!recordedHash.empty() && replayedEnd_.value("hash", "") != recordedHash)) {
     difference_ = "the replay ended " + replayed + " with " +
                   std::to_string(replayedEnd_.value("score", 0)) + " points; the recording " +
                   recorded + " with " + std::to_string(recording_.score());
+  } else if (!recordedHash.empty()) {
+    ++compared_;
   }
+}
+
+std::string Replayer::nothingCompared() const {
+  if (!over_ || !error_.empty() || !difference_.empty() || compared_ > 0) return "";
+  return "the recording holds no state hash to compare: it played to its end, but that proves "
+         "nothing";
 }
 
 Json Replayer::summary() const {
@@ -198,6 +211,7 @@ Json Replayer::summary() const {
             {"recorded", {{"outcome", recording_.outcome()}, {"score", recording_.score()}}},
             {"matches", matches()}};
   if (!difference_.empty()) s["difference"] = difference_;
+  if (const std::string note = nothingCompared(); !note.empty()) s["note"] = note;
   if (!error_.empty()) s["error"] = error_;
   return s;
 }

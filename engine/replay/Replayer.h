@@ -54,7 +54,14 @@ class Replayer {
   const std::string& error() const { return error_; }
   // Empty while the replay matches the recording.
   const std::string& difference() const { return difference_; }
-  bool matches() const { return over_ && error_.empty() && difference_.empty(); }
+  // Matching proves something only where a state was compared: a recording with no state hash
+  // at all (a run left within its first second) matches nothing, and says so.
+  bool matches() const { return over_ && error_.empty() && difference_.empty() && compared_ > 0; }
+  // How many recorded states were compared with the replay's (the hash of each second, and the
+  // end's).
+  std::size_t compared() const { return compared_; }
+  // When the replay came to its end with nothing to compare, what to tell; else empty.
+  std::string nothingCompared() const;
   // {"replay": true, "scene", "outcome", "score", "seconds", "frames", "matches", ...}
   Json summary() const;
 
@@ -68,6 +75,7 @@ class Replayer {
   ReplayRecorder* recorder_ = nullptr;
   std::size_t event_ = 0;
   std::size_t hash_ = 0;
+  std::size_t compared_ = 0;
   double dt_ = 1.0 / 60.0;
   glm::vec2 screen_{0.0f};
   Insets insets_;

@@ -8,8 +8,7 @@
 #include "engine/data/Assets.h"
 #include "engine/services/Log.h"
 #include "game/StaticReset.h"
-#include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs::game {
 
@@ -100,9 +99,10 @@ void AD_Manager::ShowInterstitial() {
   if (manager && manager->interstitial) manager->interstitial->show();
 }
 
-bool AD_Manager::ShowRewardedIfLoaded() {
+bool AD_Manager::ShowRewardedIfLoaded(std::function<void()> rewarded) {
   AD_Manager* manager = Current.get();
   if (!manager || !manager->rewardedAd || !manager->rewardedAd->isLoaded()) return false;
+  manager->rewarded_ = std::move(rewarded);
   manager->rewardedAd->show();
   return true;
 }
@@ -126,13 +126,11 @@ void AD_Manager::HandleRewardedAdOpening(Advert&, const AdvertEventArgs&) {
   world().time().setTimeScale(0);
 }
 
-// Every reward pays the same, whatever the service reports, and the shop's offer follows the
-// new score at once.
+// Every reward pays the same, whatever the service reports, and whoever asked for the advert
+// hears of it at once.
 void AD_Manager::HandleUserEarnedReward(Advert&, const AdvertReward&) {
   Score_Script::Add(kReward);
-  if (Shop_Control_Script* shop = Shop_Control_Script::Shop_Control_Static.get()) {
-    shop->CannonsBuy_Refresh();
-  }
+  if (rewarded_) rewarded_();
 }
 
 void AD_Manager::HandleRewardedAdClosed(Advert&, const AdvertEventArgs&) {

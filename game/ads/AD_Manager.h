@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,8 +54,10 @@ class AD_Manager : public Behaviour {
 
   // What stage endings and the shop call. With no live ad manager they do nothing.
   static void ShowInterstitial();
-  // Shows the rewarded advert only when it has loaded; true when it did.
-  static bool ShowRewardedIfLoaded();
+  // Shows the rewarded advert only when it has loaded; true when it did. Each reward it pays is
+  // added to the score and then announced to `rewarded` (the shop offers again at the new
+  // score), as a button announces a click to its listeners.
+  static bool ShowRewardedIfLoaded(std::function<void()> rewarded = {});
 
   // The service's events. Each ignores its sender and arguments.
   void HandleOnAdOpened(Advert& sender, const AdvertEventArgs& args);
@@ -88,6 +91,7 @@ class AD_Manager : public Behaviour {
   const AdvertUnits& units();
 
   std::optional<AdvertUnits> units_;
+  std::function<void()> rewarded_;  // who hears of the rewards of the advert last shown
   Retry interstitialRetry_;
   Retry rewardedRetry_;
 };

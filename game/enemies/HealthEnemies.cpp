@@ -9,7 +9,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/StageEnd.h"
 
 namespace bs::game {

@@ -11,9 +11,16 @@
 namespace bs::game {
 namespace {
 
-std::optional<std::filesystem::path> bestFile(World& world, const std::string& scene) {
+// The stage's best run, or nullopt without one; one that cannot be used is set aside, with a
+// warning that says why.
+std::optional<Recording> bestRun(World& world, const std::string& scene, const char* use) {
   if (!world.settings().persistent() || scene.empty()) return std::nullopt;
-  return ReplayStore(world.settings().directory()).best(scene);
+  RecordingRead read = ReplayStore(world.settings().directory()).readBest(scene);
+  if (!read.recording && !read.missing) {
+    world.log().warning("The best run of stage scene \"" + scene + "\" cannot be " + use + ": " +
+                        read.error);
+  }
+  return std::move(read.recording);
 }
 
 }  // namespace
@@ -23,16 +30,7 @@ std::string BestRun_Script::scoreText(int score, bool won) {
 }
 
 void BestRun_Script::onStart() {
-  std::optional<Recording> best;
-  if (const auto file = bestFile(world(), Stage_No)) {
-    RecordingRead read = readRecording(*file);
-    if (read.recording) {
-      best = std::move(read.recording);
-    } else {
-      world().log().warning("The best run of stage scene \"" + Stage_No +
-                            "\" cannot be shown: " + read.error);
-    }
-  }
+  const std::optional<Recording> best = bestRun(world(), Stage_No, "shown");
   Text* label = Score_Text.get();
   if (!best) {
     if (label) label->object().setActive(false);
@@ -44,15 +42,9 @@ void BestRun_Script::onStart() {
 
 void BestRun_Script::Watch_Best() {
   auto* watch = world().system<ReplayWatch>();
-  const auto file = bestFile(world(), Stage_No);
-  if (!watch || !file) return;
-  RecordingRead read = readRecording(*file);
-  if (!read.recording) {
-    world().log().warning("The best run of stage scene \"" + Stage_No +
-                          "\" cannot be played: " + read.error);
-    return;
-  }
-  watch->watch(std::move(*read.recording), kStagePanelScene);
+  if (!watch) return;
+  if (std::optional<Recording> best = bestRun(world(), Stage_No, "played"))
+    watch->watch(std::move(*best), kStagePanelScene);
 }
 
 }  // namespace bs::game

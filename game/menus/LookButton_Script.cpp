@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs::game {
 

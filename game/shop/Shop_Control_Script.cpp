@@ -4,7 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
 #include "game/ads/AD_Manager.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs::game {
 
@@ -53,7 +53,20 @@ void Shop_Control_Script::onStart() {
     show(this->*slot.shotButton, false);
   }
   show(Shot_Button_Speed, false);
+  writePrices();
   offerEntries();
+}
+
+std::string Shop_Control_Script::priceText(int price) {
+  return price == 0 ? "FREE" : std::to_string(price);
+}
+
+void Shop_Control_Script::writePrices() {
+  if (!Shop) return;
+  for (const PriceLabel& label : kPriceLabels) {
+    Object* object = Shop->find(label.name);
+    if (Text* text = object ? object->get<Text>() : nullptr) text->setText(priceText(label.price));
+  }
 }
 
 void Shop_Control_Script::onUpdate() { ShopScoreSave(); }
@@ -141,6 +154,11 @@ void Shop_Control_Script::ShopScoreSave() {
   if (Scoring && ShopScoreText) ShopScoreText->setText(Scoring->text());
 }
 
-void Shop_Control_Script::ShowRewardedAd() { AD_Manager::ShowRewardedIfLoaded(); }
+void Shop_Control_Script::ShowRewardedAd() {
+  // The offer follows the score at once; a shop gone by then hears nothing.
+  AD_Manager::ShowRewardedIfLoaded([shop = ComponentRef<Shop_Control_Script>(this)] {
+    if (Shop_Control_Script* s = shop.get()) s->CannonsBuy_Refresh();
+  });
+}
 
 }  // namespace bs::game

@@ -22,6 +22,19 @@ class Shop_Control_Script : public Behaviour {
   static constexpr int kCannon12Price = 2500;
   static constexpr int kCannon3Price = 5000;
   static constexpr int kRapidFirePrice = 5000;
+  // The entries' price labels, children of Shop, which the shop writes from the prices above
+  // when it starts: the data gives them no text of their own.
+  struct PriceLabel {
+    const char* name;
+    int price;  // 0: free
+  };
+  static constexpr PriceLabel kPriceLabels[] = {{"Cannon_General_Price", 0},
+                                                {"CannonG_Speed_Price", kRapidFirePrice},
+                                                {"Cannon_01_Price", kCannon12Price},
+                                                {"Cannon_02_Price", kCannon12Price},
+                                                {"Cannon_03_Price", kCannon3Price}};
+  // What a price label shows.
+  static std::string priceText(int price);
 
   // The shop created last; reads empty once it is destroyed.
   static ComponentRef<Shop_Control_Script> Shop_Control_Static;
@@ -98,8 +111,8 @@ class Shop_Control_Script : public Behaviour {
 
   // Opens the shop over the frozen stage and shows the offer.
   void CannonsBuy();
-  // Recomputes the offer from the running score without opening the shop (the rewarded advert's
-  // reward calls it).
+  // Recomputes the offer from the running score without opening the shop (after the reward of
+  // the rewarded advert it asked for).
   void CannonsBuy_Refresh();
   // Closes the shop and lets the stage run.
   void ShopReturnPlay();
@@ -113,7 +126,8 @@ class Shop_Control_Script : public Behaviour {
   void Canon03Buy(Object* unused);
   // Copies the score label's text into the shop's own label.
   void ShopScoreSave();
-  // Shows the ad manager's rewarded advert if one has loaded; nothing otherwise.
+  // Shows the ad manager's rewarded advert if one has loaded, and offers again at each reward it
+  // pays; nothing otherwise.
   void ShowRewardedAd();
 
   void onStart() override;
@@ -134,6 +148,7 @@ class Shop_Control_Script : public Behaviour {
   // The offer without the shot buttons: rapid fire withdrawn, the general cannon and cannons
   // 1 to 3 offered by score, no ticks.
   void offerEntries();
+  void writePrices();
   void buyCannon(const Slot& bought);
   // Hides a cannon that is not chosen, with its shot button and its entry.
   void withdraw(const Slot& slot);

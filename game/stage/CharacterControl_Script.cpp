@@ -11,8 +11,8 @@
 #include "game/StaticReset.h"
 #include "game/kinds/Kinds.h"
 #include "game/options/PlayerOptions.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/SceneLinks.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/StageEnd.h"
 
 namespace bs::game {

@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/SceneLinks.h"
-#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 

@@ -1,8 +1,8 @@
 #include "game/stage/PanelScoreUpdate_Script.h"
 
 #include "engine/ui/Text.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/SceneLinks.h"
-#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 

@@ -7,16 +7,16 @@
 #include "game/Game.h"
 #include "game/stage/CharacterControl_Script.h"
 #include "game/stage/HighScore_Script.h"
+#include "game/stage/NewBest_Script.h"
 #include "game/stage/PanelScoreUpdate_Script.h"
 #include "game/stage/PausePlay_Script.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/StageMusicControl_Script.h"
 #include "game/stage/TimeLineControl_Script.h"
 
 namespace bs::game {
 
 void registerStageTypes(TypeRegistry& registry) {
-  BS_ADD_TYPE(registry, Score_Script);
+  BS_ADD_TYPE(registry, NewBest_Script);
   BS_ADD_TYPE(registry, PanelScoreUpdate_Script);
   BS_ADD_TYPE(registry, HighScore_Script);
   BS_ADD_TYPE(registry, CharacterControl_Script);

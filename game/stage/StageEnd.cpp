@@ -4,9 +4,9 @@
 #include "engine/physics/TriggerVolume.h"
 #include "game/ads/AD_Manager.h"
 #include "game/options/PlayerOptions.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
 #include "game/stage/SceneLinks.h"
-#include "game/stage/Score_Script.h"
 
 namespace bs::game {
 

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Text.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/SceneLinks.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/StageEnd.h"
 
 namespace bs::game {

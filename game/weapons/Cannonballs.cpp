@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Settings.h"
 #include "game/options/PlayerOptions.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 namespace bs::game {
 

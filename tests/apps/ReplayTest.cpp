@@ -235,9 +235,10 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
       {"older format", withLine(0, R"({"replay": 2})"),
        "recorded by an older version of the game (replay format 2; this build plays format 3)"},
       {"no start", join({good[0], good[2]}), "inputs before the \"start\" line"},
-      {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"), "line 2: no \"buildIndex\""},
+      {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"),
+       "line 2: no \"start.buildIndex\""},
       {"input damaged", withLine(3, R"({"f": 12, "down": [1, "x", 3]})"),
-       "line 4: \"down\" must be [pointer, x, y]"},
+       "line 4: \"down[1]\" must be a number"},
       {"insets damaged", withLine(3, R"({"f": 12, "insets": [90, 0, 0]})"),
        "line 4: \"insets\" must be [left, right, bottom, top]"},
       {"cut short", good[0] + "\n" + good[1].substr(0, good[1].size() / 2) + "\n",
@@ -262,6 +263,76 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
   EXPECT_EQ(readFile(stored), before);
   EXPECT_FALSE(fs::exists(replays() / "best-4.jsonl"));
   EXPECT_FALSE(fs::exists(replays() / "run-000002.jsonl"));
+}
+
+// A recording runs within the frame bound of --max-frames (a scenario's; the window's is tested
+// with the window), and
+// one with no state hash to compare says that matching it proved nothing.
+TEST_F(Replay, AReplayKeepsToItsFrameBoundAndSaysWhenItHadNothingToCompare) {
+  ASSERT_EQ(autoplay("--scene 4 --seed 2").status, 0);
+  const fs::path recorded = replays() / "run-000001.jsonl";
+  const Result tooLong = replay(recorded, "--max-frames 100");
+  EXPECT_EQ(tooLong.status, 2);
+  EXPECT_NE(tooLong.err.find("past the limit of 100 (--max-frames raises the limit)"),
+            std::string::npos)
+      << tooLong.err;
+  // An end a million frames on is refused before a frame is played.
+  std::string farEnd;
+  for (const std::string& line : lines(recorded)) {
+    json j = json::parse(line);
+    if (j.contains("end")) j["end"]["frame"] = 2'000'000;
+    farEnd += j.dump() + "\n";
+  }
+  const Result far = replay(write("far.jsonl", farEnd));
+  EXPECT_EQ(far.status, 2);
+  EXPECT_NE(far.err.find("past the limit of 1000000"), std::string::npos) << far.err;
+
+  // Without its hashes a replay plays to its end, but matches nothing.
+  std::string unhashed;
+  for (const std::string& line : lines(recorded)) {
+    json j = json::parse(line);
+    if (j.contains("hash")) continue;
+    if (j.contains("end")) j["end"].erase("hash");
+    unhashed += j.dump() + "\n";
+  }
+  const Result bare = replay(write("unhashed.jsonl", unhashed));
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  const json line = json::parse(bare.out);
+  EXPECT_EQ(line["matches"], false);
+  EXPECT_NE(line.value("note", "").find("no state hash to compare"), std::string::npos) << bare.out;
+  EXPECT_NE(bare.err.find("no state hash to compare"), std::string::npos) << bare.err;
+  const json full = json::parse(replay(recorded).out);
+  EXPECT_EQ(full["matches"], true);
+  EXPECT_FALSE(full.contains("note"));
+}
+
+// A recording's start keeps only the settings the game reads: a settings file full of other
+// keys does not swell every recording.
+TEST_F(Replay, ARecordingKeepsOnlyTheSettingsTheGameReads) {
+  fs::create_directories(settings());
+  json stored = {{"stage", 2}, {"Options_LeftHanded", 1}, {"HighScoreBoard", 5}};
+  for (int i = 0; i < 1000; ++i) stored["Other_" + std::to_string(i)] = i;
+  std::ofstream(settings() / "settings.json") << stored.dump();
+  ASSERT_EQ(autoplay("--scene 4 --seed 2 --passive").status, 0);
+  const json start = json::parse(lines(replays() / "run-000001.jsonl").at(1))["start"];
+  EXPECT_EQ(start["settings"],
+            json({{"stage", 2}, {"Options_LeftHanded", 1}, {"HighScoreBoard", 5}}));
+}
+
+// A stage whose settings and recording cannot be saved says so in its line and its exit status,
+// rather than print the settings as if kept.
+TEST_F(Replay, AStageThatCannotBeSavedSaysSo) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "settings") << "a file where the settings folder would be";
+  const Result r = autoplay("--scene 4 --seed 2");  // won: the progress and best score change
+  EXPECT_EQ(r.status, 3) << r.err;
+  const json line = json::parse(r.out);
+  EXPECT_EQ(line["saved"], false);
+  const std::string why = line.value("saveError", "");
+  EXPECT_NE(why.find("the settings could not be written to"), std::string::npos) << why;
+  EXPECT_NE(why.find("Could not save the replay in " + replays().string() + ": cannot create"),
+            std::string::npos)
+      << why;
 }
 
 }  // namespace

@@ -287,7 +287,11 @@ TEST_F(Tools, ExitStatusTellsWhatWentWrong) {
           {{"object", "Announcer"}, {"type", "DemoAnnouncer"}, {"op", "Say"}, {"arg", 5}}}}},
        1,
        "takes a string"},
-      {"unknown step", {{{"fly", 1}}}, 2, "unknown step \"fly\""},
+      {"unknown step", {{{"load", "Demo"}}, {{"fly", 1}}}, 2, "step 1: unknown step \"fly\""},
+      {"insets past any screen",
+       {{{"load", "Demo"}}, {{"insets", {0, 1e300, 0, 0}}}},
+       1,
+       "step 1 (insets) failed: takes [left, right, bottom, top] in pixels, none negative nor"},
   };
   for (const Case& c : cases) {
     const Result r = scenario({{"seed", 1}, {"steps", c.steps}});
@@ -438,8 +442,9 @@ TEST_F(Tools, TheScreenAndTheQualityLevelAreChosenOnTheCommandLine) {
     EXPECT_EQ(fire->at("components")["Rect"]["screenRect"], c.fire);
     EXPECT_EQ(dump["quality"], c.quality);
   }
-  for (const char* bad : {"--size 0x720", "--size 1280", "--size 12x", "--quality 6",
-                          "--quality -1", "--quality high"}) {
+  for (const char* bad :
+       {"--size 0x720", "--size 1280", "--size 12x", "--quality 6", "--quality -1",
+        "--quality high", "--insets inf,0,0,0", "--insets 0,0,nan,0", "--insets 0,0,0,1e39"}) {
     EXPECT_EQ(sim(std::string(bad) + " --scenario " + steps).status, 2) << bad;
   }
 }

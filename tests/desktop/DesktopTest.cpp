@@ -36,8 +36,8 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
 #include "game/stage/Stages.h"
 #include "game/weapons/RapidFireControl.h"
 #include "tests/game/support/GameWorld.h"
@@ -90,7 +90,8 @@ int anywhere(const Picture& p, Rgb c) {
 
 class Desktop : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { openWindow(kScreen); }
+  static void openWindow(glm::ivec2 size) {
     // A window without a display; an X server or Wayland are used only when asked for.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -101,7 +102,7 @@ class Desktop : public ::testing::Test {
     std::filesystem::create_directories(kArtefacts);
     try {
       FrontEndOptions o;
-      o.window.size = kScreen;
+      o.window.size = size;
       frontEnd_ = new FrontEnd(o);
     } catch (const std::runtime_error& e) {
       noGl_ = e.what();
@@ -593,7 +594,9 @@ TEST_F(Desktop, ARunWatchedInTheWindowPlaysToItsEndAndATapOrAKeyLeavesIt) {
   for (int i = 0; i < 200 && watch.watching(); ++i) windowFrames(1);
   windowFrames(1);
   EXPECT_EQ(world_->sceneName(), "TQD_PanelStages");
-  EXPECT_EQ(watch.lastResult().value("matches", false), true) << watch.lastResult().dump();
+  // A run left within its first second holds no state hash: nothing differed, nothing was proved.
+  EXPECT_FALSE(watch.lastResult().contains("difference")) << watch.lastResult().dump();
+  EXPECT_TRUE(watch.lastResult().contains("note")) << watch.lastResult().dump();
   EXPECT_EQ(watch.lastResult().value("left", ""), "end");
 
   const struct {
@@ -796,9 +799,47 @@ TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
   }
 }
 
-// Every menu of the game pictured (kept as artefacts: menu-*.png), and the panels that cover a
-// stage really cover it: wherever nothing is drawn on a panel, the picture is the panel's own
-// colour, with nothing of the stage behind it showing through.
+// Every shipped stage in play on a wide phone (2400x1080), kept as artefacts
+// (stages/stage-N-2400x1080.png) beside the reference size's above. Buttons are clicked through
+// the interface rather than tapped, as taps here are placed for the reference window.
+class WidePhone : public ShippedGame {
+ protected:
+  static void SetUpTestSuite() { openWindow({2400, 1080}); }
+};
+
+TEST_F(WidePhone, EveryStageInPlayIsPictured) {
+  std::filesystem::create_directories(kArtefacts / "stages");
+  const auto play = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world_->frame(1.0 / 60);
+  };
+  const auto object = [&](const char* name) {
+    Object* o = world_->findByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o;
+  };
+  const double into[] = {9, 12, 14, 12, 16};
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    load(std::to_string(stage + 1));
+    play(1);
+    for (const char* button : {"Cannon_General_Button", "Return_Button"}) {
+      if (Object* o = object(button)) ui().click(*o);
+      frames(1);
+    }
+    ASSERT_EQ(world_->time().timeScale(), 1.0) << "set sail";
+    if (Object* fire = object("Shot_Button")) ui().press(*fire);
+    play(into[stage - 1]);
+    const Picture p = shot("stages/stage-" + std::to_string(stage) + "-2400x1080");
+    EXPECT_EQ(p.width, 2400);
+    EXPECT_GT(colours(p), 50u);
+    if (Object* fire = object("Shot_Button")) ui().release(*fire);
+    frames(1);
+  }
+}
+
+// Every menu of the game pictured (kept as artefacts: menu-*.png). The shop covers the stage
+// whole: wherever nothing is drawn on it, the picture is its own colour; the end-of-stage panels
+// let the stage show through them.
 class ShippedMenus : public ShippedGame {
  protected:
   // The picture of a menu, as a player sees it once it has come in.
@@ -843,7 +884,7 @@ class ShippedMenus : public ShippedGame {
   }
 };
 
-TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
+TEST_F(ShippedMenus, EveryMenuIsPicturedAndTheEndPanelsShowTheStageBehind) {
   load("TQD_MainMenu");
   const Picture cover = menu("cover");
   EXPECT_GT(colours(cover), 5u);
@@ -884,7 +925,7 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
   const Picture over = menu("game-over");
   const auto [overPoints, overOwn] = panelShowsItself(over, "ReturnPlayPanel");
   EXPECT_GT(overPoints, 5000);
-  EXPECT_EQ(overOwn, overPoints) << "the game-over panel hides the stage behind it";
+  EXPECT_LT(overOwn, overPoints / 2) << "the stage shows through the game-over panel";
 
   // The stage-completed panel, shown over a stage in play as its ending shows it.
   load("2");
@@ -897,7 +938,7 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndPanelsHideTheStageBehindThem) {
   const Picture done = menu("stage-completed");
   const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
   EXPECT_GT(donePoints, 5000);
-  EXPECT_EQ(doneOwn, donePoints) << "the stage-completed panel hides the stage behind it";
+  EXPECT_LT(doneOwn, donePoints / 2) << "the stage shows through the stage-completed panel";
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.
@@ -1114,6 +1155,14 @@ TEST_F(DesktopCommand, RecordedStagesReplayToTheirEndInTheWindow) {
     EXPECT_EQ(line["outcome"], stages.at(stage - 1)["outcome"]);
     EXPECT_EQ(line["score"], stages.at(stage - 1)["score"]);
   }
+  // The window keeps to a frame bound as broadside-sim does, and refuses before it opens.
+  const test::ToolResult bounded =
+      run(std::string(BROADSIDE_DESKTOP) + " --replay " +
+          (settings / "replays" / "run-000003.jsonl").string() + " --max-frames 100");
+  EXPECT_EQ(bounded.status, 2);
+  EXPECT_NE(bounded.err.find("past the limit of 100 (--max-frames raises the limit)"),
+            std::string::npos)
+      << bounded.err;
 }
 
 TEST_F(DesktopCommand, RejectsBadArguments) {

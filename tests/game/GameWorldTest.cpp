@@ -1,5 +1,5 @@
 #include "engine/services/Settings.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {

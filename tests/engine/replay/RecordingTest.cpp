@@ -1,13 +1,19 @@
 // Recordings on disk: what is written reads back the same, the folder keeps the last runs and
 // each scene's best, and the states a replay starts from (random source, clock) round-trip.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/replay/Recording.h"
 #include "engine/replay/ReplayStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/time/Random.h"
 
 namespace bs {
@@ -23,6 +29,7 @@ Recording run(const std::string& scene, const std::string& outcome, int score) {
   r.start.random = Random(9).state();
   r.start.clock.frame = 40;
   r.start.settings = {{"stage", 1}};
+  r.start.screen = {1920, 1080};
   r.end = {{"frame", 41}, {"outcome", outcome}, {"score", score}};
   return r;
 }
@@ -86,13 +93,15 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
 
   // A recording from before insets were kept lays out on the whole screen.
   std::istringstream lines(r.text());
-  std::string version, startLine;
+  std::string version, startLine, endLine;
   std::getline(lines, version);
   std::getline(lines, startLine);
+  for (std::string l; std::getline(lines, l);) endLine = l;
   Json start = Json::parse(startLine);
   ASSERT_TRUE(start["start"].contains("insets"));
   start["start"].erase("insets");
-  const RecordingRead old = parseRecording(version + "\n" + start.dump() + "\n", "old");
+  const RecordingRead old =
+      parseRecording(version + "\n" + start.dump() + "\n" + endLine + "\n", "old");
   ASSERT_TRUE(old.recording) << old.error;
   EXPECT_EQ(old.recording->start.insets, Insets{});
 }
@@ -153,10 +162,10 @@ TEST_F(RecordingFolder, KeepsTheLastRunsAndEachScenesBest) {
   ReplayStore store(dir_);
   // Fourteen runs of scene "2": a won 500 early, later only lost or lower ones, and one of "3".
   std::vector<fs::path> saved;
-  saved.push_back(*store.save(run("2", "won", 500)));
+  saved.push_back(*store.save(run("2", "won", 500)).file);
   for (int i = 0; i < 12; ++i)
-    saved.push_back(*store.save(run("2", i % 2 ? "lost" : "won", 100 + i)));
-  saved.push_back(*store.save(run("3", "lost", 50)));
+    saved.push_back(*store.save(run("2", i % 2 ? "lost" : "won", 100 + i)).file);
+  saved.push_back(*store.save(run("3", "lost", 50)).file);
 
   const auto kept = store.runs();
   ASSERT_EQ(kept.size(), ReplayStore::kRecentRuns);
@@ -182,6 +191,120 @@ TEST_F(RecordingFolder, KeepsTheLastRunsAndEachScenesBest) {
         << c.outcome << " " << c.score;
   }
   EXPECT_TRUE(ReplayStore::beats(run("2", "won", 0), run("2", "lost", 900)));
+}
+
+// A run number past the game's own (here the largest there is) neither wraps the next number to
+// 0 nor has the new run pruned at once; at the top of the numbers the kept runs are numbered
+// again from 1, and the new run is the latest.
+TEST_F(RecordingFolder, NumbersNeverWrapAndTheRunJustSavedIsKept) {
+  ReplayStore store(dir_);
+  fs::create_directories(store.directory());
+  const fs::path foreign = store.directory() / "run-18446744073709551615.jsonl";
+  std::ofstream(foreign) << "not ours";
+  const auto first = store.save(run("2", "lost", 1));
+  ASSERT_TRUE(first.file) << first.error;
+  EXPECT_EQ(first.file->filename(), "run-000001.jsonl");
+  EXPECT_TRUE(fs::exists(*first.file));
+  EXPECT_TRUE(fs::exists(foreign)) << "a file not of this game is left alone";
+
+  std::ofstream(store.directory() / "run-999999999.jsonl") << run("2", "lost", 2).text();
+  const auto top = store.save(run("2", "lost", 3));
+  ASSERT_TRUE(top.file) << top.error;
+  EXPECT_EQ(top.file->filename(), "run-000003.jsonl");
+  ASSERT_EQ(store.runs().size(), 3u);
+  EXPECT_EQ(store.latest(), top.file);
+  EXPECT_EQ(readRecording(store.runs()[1]).recording->score(), 2) << "the order is kept";
+  EXPECT_EQ(readRecording(*top.file).recording->score(), 3);
+}
+
+// What writers killed mid-write leave (a temporary file of any writer, of a build before, a
+// folder) is cleared as the store starts; a save that cannot be made says why.
+TEST_F(RecordingFolder, LeftoversGoAtStartAndAFailedSaveSaysWhy) {
+  ReplayStore store(dir_);
+  fs::create_directories(store.directory() / "run-000004.jsonl.tmp" / "inside");
+  std::ofstream(store.directory() / "run-000003.jsonl.tmp") << "{\"replay\": 2}";
+  std::ofstream(store.directory() / "best-2.jsonl.tmp-4242-1") << "";
+  std::ofstream(store.directory() / "best-2.jsonl") << run("2", "won", 7).text();
+  store.removeLeftovers();
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(store.directory()))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".lock", "best-2.jsonl"}));
+
+  const fs::path blocked = dir_ / "blocked";
+  fs::create_directories(dir_);
+  std::ofstream(blocked) << "a file where the settings folder would be";
+  const auto saved = ReplayStore(blocked).save(run("2", "won", 1));
+  EXPECT_FALSE(saved.file);
+  EXPECT_NE(saved.error.find("cannot create " + (blocked / "replays").string()), std::string::npos)
+      << saved.error;
+}
+
+// Two games saving into one folder at once: every run gets a number of its own, no kept file is
+// torn or another's, nothing is left behind, and the settings beside them stay whole.
+TEST_F(RecordingFolder, TwoProcessesSavingAtOnceLoseAndTearNothing) {
+  constexpr int kRuns = 100;
+  fs::create_directories(dir_);
+  const auto play = [&](int who) {
+    std::ofstream names(dir_ / ("names-" + std::to_string(who)));
+    Log log;
+    SettingsStore settings(dir_, log);
+    ReplayStore store(dir_);
+    for (int i = 0; i < kRuns; ++i) {
+      Recording r = run("2", "lost", who * 1000 + i);
+      r.events.resize(200, {41, Recording::Kind::Key, 0, {}, {}, "K", true, {}, {}});
+      r.end["frame"] = 41;
+      const auto saved = store.save(r);
+      names << (saved.file ? saved.file->filename().string() : "FAILED " + saved.error) << ' '
+            << who * 1000 + i << '\n';
+      settings.set("HighScoreBoard", who * 1000 + i);
+      settings.flush();
+    }
+  };
+  pid_t children[2];
+  for (int who = 0; who < 2; ++who) {
+    children[who] = ::fork();
+    ASSERT_GE(children[who], 0);
+    if (children[who] == 0) {
+      play(who + 1);
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::map<std::string, int> owner;  // file name -> the score saved as it
+  for (int who = 1; who <= 2; ++who) {
+    std::ifstream names(dir_ / ("names-" + std::to_string(who)));
+    std::string name;
+    int score = 0;
+    int count = 0;
+    while (names >> name >> score) {
+      ++count;
+      EXPECT_NE(name, "FAILED");
+      EXPECT_TRUE(owner.emplace(name, score).second) << name << " given to two runs";
+    }
+    EXPECT_EQ(count, kRuns);
+  }
+  ReplayStore store(dir_);
+  const auto kept = store.runs();
+  EXPECT_EQ(kept.size(), ReplayStore::kRecentRuns);
+  for (const fs::path& file : kept) {
+    const RecordingRead read = readRecording(file);
+    ASSERT_TRUE(read.recording) << read.error;
+    EXPECT_EQ(read.recording->score(), owner.at(file.filename().string())) << file;
+  }
+  ASSERT_TRUE(store.readBest("2").recording);
+  for (const auto& e : fs::directory_iterator(store.directory()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  Log log;
+  SettingsStore settings(dir_, log);
+  settings.load();
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+  EXPECT_GE(settings.get("HighScoreBoard"), 1000 + kRuns - 1);
 }
 
 }  // namespace

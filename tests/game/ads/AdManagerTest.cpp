@@ -5,8 +5,8 @@
 #include "engine/adverts/AdvertUnits.h"
 #include "engine/adverts/LocalAdvertService.h"
 #include "game/ads/AD_Manager.h"
+#include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace bs::test {
@@ -28,10 +28,15 @@ class AdManagerTest : public GameWorld {
   }
   LocalAdvertService& service() { return *world->system<LocalAdvertService>(); }
   AD_Manager& ads(const std::string& name = "Ads") { return *named(name).get<AD_Manager>(); }
-  // Shows the rewarded advert once it has loaded and lets the player watch it to the end.
-  void watchRewarded() {
+  // Shows the rewarded advert once it has loaded, asked for by `shop` when given, and lets the
+  // player watch it to the end.
+  void watchRewarded(game::Shop_Control_Script* shop = nullptr) {
     seconds(1);
-    ASSERT_TRUE(AD_Manager::ShowRewardedIfLoaded());
+    if (shop) {
+      shop->ShowRewardedAd();
+    } else {
+      ASSERT_TRUE(AD_Manager::ShowRewardedIfLoaded());
+    }
     frame();
     EXPECT_EQ(world->time().timeScale(), 0);
     ASSERT_TRUE(service().watchOpen());
@@ -97,7 +102,7 @@ TEST_F(AdManagerTest, EveryWatchedRewardedAdvertPays2000AndLetsTimeRun) {
   EXPECT_EQ(Score_Script::Score, std::numeric_limits<std::int32_t>::max());
 }
 
-TEST_F(AdManagerTest, ARewardRefreshesTheRegisteredShopsOffer) {
+TEST_F(AdManagerTest, ARewardRefreshesTheOfferOfTheShopThatAskedForIt) {
   if (!types.find("Shop_Control_Script")) GTEST_SKIP() << "no shop registered";
   Json shop = {{"Shop", "Shop"}};
   Json objects = Json::array({manager(), {{"name", "Shop"}}});
@@ -114,7 +119,7 @@ TEST_F(AdManagerTest, ARewardRefreshesTheRegisteredShopsOffer) {
   enter({{"objects", objects}});
   EXPECT_FALSE(world->findPath("Cannon_01_Button")->activeSelf());
 
-  watchRewarded();
+  watchRewarded(named("ShopControl").get<game::Shop_Control_Script>());
   EXPECT_EQ(Score_Script::Score, 2500);
   for (const char* n : {"01", "02"}) {
     EXPECT_TRUE(world->findPath(std::string("Cannon_") + n + "_Button")->activeSelf()) << n;
@@ -131,13 +136,14 @@ TEST_F(AdManagerTest, ARewardWithNoShopOrAGoneShopOnlyAddsToTheScore) {
   watchRewarded();
   EXPECT_EQ(Score_Script::Score, 2000);
 
+  // The shop that asked is gone before the reward comes.
   Object& shop = world->createObject("Shop");
-  game::Shop_Control_Script::Shop_Control_Static = shop.add<game::Shop_Control_Script>();
+  seconds(1);
+  shop.add<game::Shop_Control_Script>().ShowRewardedAd();
   world->destroy(shop);
   frame();
-  EXPECT_FALSE(game::Shop_Control_Script::Shop_Control_Static);
-  world->time().setTimeScale(1);
-  watchRewarded();
+  ASSERT_TRUE(service().watchOpen());
+  frame();
   EXPECT_EQ(Score_Script::Score, 4000);
   EXPECT_EQ(world->time().timeScale(), 1);
 }

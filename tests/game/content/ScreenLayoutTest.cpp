@@ -22,6 +22,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -41,6 +42,8 @@ struct Laid {
   ScreenRect pixels;
   ScreenRect units;  // relative to the safe area's bottom-left corner, in its canvas's units
   glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
+  float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
+  bool forFingers = false;    // a control a finger works (a slider that only shows is not)
 };
 using Snapshot = std::map<std::string, Laid>;  // by object path
 using Tour = std::vector<std::pair<std::string, Snapshot>>;
@@ -67,6 +70,12 @@ Snapshot snapshot(World& world) {
     const glm::vec2 origin = safe.min / p.scale;
     laid.units = {p.units.min - origin, p.units.max - origin};
     laid.safeUnits = safe.size() / p.scale;
+    const auto* slider = dynamic_cast<const Slider*>(e);
+    laid.forFingers = laid.forFingers || (dynamic_cast<const Control*>(e) != nullptr &&
+                                          (!slider || slider->interactable()));
+    if (const auto* text = dynamic_cast<const Text*>(e); text && !text->text().empty()) {
+      laid.textPixels = text->size() * p.scale;
+    }
   }
   return out;
 }
@@ -381,6 +390,38 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
   }
 }
 
+// Thumbs and eyes on a phone: every control a finger needs is at least 44 CSS pixels across
+// (about 7-9 mm, what touch guidelines ask) and no label is under 12 CSS pixels, on each phone
+// at its own pixel density (CSS pixels are the browser's; a phone's density is its device pixels
+// to one). The options panel's rows are not yet: its one column of eight rows has no room to
+// grow on a phone's 720 units of height and wants two columns.
+TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
+  constexpr float kThumb = 44.0f, kSmallestText = 12.0f;
+  struct Phone {
+    glm::vec2 pixels;
+    float density;
+  };
+  for (const Phone phone :
+       {Phone{{2400, 1080}, 2.625f}, Phone{{2340, 1080}, 3.0f}, Phone{{2560, 1080}, 3.0f},
+        Phone{{1920, 1080}, 3.0f}, Phone{{2960, 1440}, 4.0f}}) {
+    SCOPED_TRACE(testing::Message()
+                 << phone.pixels.x << "x" << phone.pixels.y << " at " << phone.density);
+    for (const auto& [state, laid] : tourAt(phone.pixels)) {
+      SCOPED_TRACE(state);
+      for (const auto& [path, e] : laid) {
+        if (e.forFingers && !e.coversScreen && path.find("Options_Panel/") == std::string::npos) {
+          const float across = std::min(e.pixels.width(), e.pixels.height()) / phone.density;
+          EXPECT_GE(across + kTolerance, kThumb) << path << " is too small for a thumb";
+        }
+        if (e.textPixels > 0) {
+          EXPECT_GE(e.textPixels / phone.density + kTolerance, kSmallestText)
+              << path << " is too small to read";
+        }
+      }
+    }
+  }
+}
+
 // The frame-rate label of the main menu is a small figure in the bottom-left corner, clear
 // of every control, on every screen.
 TEST_F(ScreenLayout, TheFrameRateLabelKeepsOutOfThePlayersWay) {
@@ -394,7 +435,7 @@ TEST_F(ScreenLayout, TheFrameRateLabelKeepsOutOfThePlayersWay) {
     const auto label = menu->second.find("Menu/FPS_Text");
     ASSERT_NE(label, menu->second.end());
     const ScreenRect r = label->second.units;
-    EXPECT_LE(r.height(), 20.0f) << "a small label";
+    EXPECT_LE(r.height(), 30.0f) << "a small label";
     EXPECT_LE(r.min.x, 10.0f);
     EXPECT_LE(r.min.y, 10.0f) << "in the corner";
     for (const auto& [path, e] : menu->second) {

@@ -6,8 +6,8 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {

@@ -20,13 +20,14 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/ReplayStore.h"
 #include "engine/replay/ReplayWatch.h"
+#include "engine/services/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/menus/BestRun_Script.h"
 #include "game/menus/DirectLoads.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/Stages.h"
 
 namespace bs {
@@ -230,6 +231,44 @@ TEST_F(WatchReplay, TheStagePanelShowsEachStagesBestRunAndPlaysIt) {
   EXPECT_EQ(result.value("matches", false), true) << result.dump();
   EXPECT_EQ(result.value("outcome", ""), "won");
   expectStagePanelPlays();
+}
+
+// A damaged best run (here one whose end's outcome is a number, which once aborted the game as
+// the stage panel opened and again as the stage ended) is refused with its reason and set aside;
+// the panel hides its button and the next run of the stage becomes its best.
+TEST_F(WatchReplay, ADamagedBestRunIsSetAsideAndTheNextRunTakesItsPlace) {
+  giveUp();
+  const fs::path best = ReplayStore(dir_).bestPath("2");
+  std::string text = readFile(best);
+  const auto at = text.find("\"outcome\":\"lost\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string("\"outcome\":\"lost\"").size(), "\"outcome\":7");
+  std::ofstream(best, std::ios::binary | std::ios::trunc) << text;
+
+  ASSERT_TRUE(runner_->requestScene(game::kStagePanelScene));
+  runner_->runFrames(2);
+  EXPECT_FALSE(find("Panel/Best_1")->activeInScene());
+  bool warned = false;
+  for (const LogEntry& e : world().log().entries()) {
+    warned = warned || (e.text.find("best-2.jsonl") != std::string::npos &&
+                        e.text.find("\"end.outcome\" must be text") != std::string::npos &&
+                        e.text.find("kept it as best-2.jsonl.unreadable-") != std::string::npos);
+  }
+  EXPECT_TRUE(warned) << "the warning names the file, the member and where it went";
+  EXPECT_FALSE(fs::exists(best));
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(best.parent_path())) {
+    if (e.path().filename().string().starts_with("best-2.jsonl.unreadable-")) {
+      ++aside;
+      EXPECT_EQ(readFile(e.path()), text) << "the player's file is kept as it was";
+    }
+  }
+  EXPECT_EQ(aside, 1);
+
+  giveUp();
+  const RecordingRead read = readRecording(best);
+  ASSERT_TRUE(read.recording) << read.error;
+  EXPECT_EQ(read.recording->outcome(), "lost");
 }
 
 }  // namespace

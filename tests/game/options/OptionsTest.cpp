@@ -31,8 +31,8 @@
 #include "game/Game.h"
 #include "game/options/Options_Script.h"
 #include "game/options/PlayerOptions.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
-#include "game/stage/Score_Script.h"
 
 namespace bs {
 namespace {

@@ -1,8 +1,8 @@
 #include <fstream>
 
 #include "engine/ui/UiSystem.h"
+#include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
@@ -287,6 +287,38 @@ TEST_F(ShopTest, AShopWithNothingWiredStillFreezesTheStageAndRunsEveryOperation)
     op.invoke(shop(), op.arg == ArgKind::Object ? OpArg(static_cast<Object*>(nullptr)) : OpArg());
   }
   frame();
+}
+
+// The shipped shop shows the prices it charges: its labels are written from its prices, and a
+// score of exactly a label's figure buys that entry and leaves nothing.
+TEST_F(ShopTest, TheShippedShopChargesWhatItsLabelsShow) {
+  struct Entry {
+    const char* label;
+    const char* buy;
+    const char* first;  // chosen before, where the entry is offered only then
+  } const entries[] = {
+      {"CannonG_Speed_Price", "CannonG_Speed_Button", "Cannon_General_Button"},
+      {"Cannon_01_Price", "Cannon_01_Button", nullptr},
+      {"Cannon_02_Price", "Cannon_02_Button", nullptr},
+      {"Cannon_03_Price", "Cannon_03_Button", nullptr},
+  };
+  const Json kit = {{"objects", Json::array({{{"template", "Stage_Kit"}, {"name", "Kit"}}})}};
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.label);
+    Score_Script::Score = 0;
+    load(kit);
+    frame();
+    const std::string shown = element(e.label).get<Text>()->text();
+    const int price = std::stoi(shown);
+    EXPECT_EQ(shown, std::to_string(price));
+    Score_Script::Score = price;
+    world->findFirst<Shop_Control_Script>()->CannonsBuy_Refresh();
+    if (e.first) click(e.first);
+    ASSERT_TRUE(on(e.buy));
+    click(e.buy);
+    EXPECT_EQ(Score_Script::Score, 0);
+  }
+  EXPECT_EQ(element("Cannon_General_Price").get<Text>()->text(), "FREE");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/stage/StageScene.h"
 #include "tests/game/support/GameWorld.h"
 

@@ -8,8 +8,8 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/score/Score_Script.h"
 #include "game/stage/CharacterControl_Script.h"
-#include "game/stage/Score_Script.h"
 #include "tests/game/stage/StageScene.h"
 #include "tests/game/support/GameWorld.h"
 

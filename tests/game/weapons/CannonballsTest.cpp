@@ -6,7 +6,7 @@
 #include "engine/data/Assets.h"
 #include "engine/physics/Body.h"
 #include "engine/services/Settings.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace bs {

@@ -8,7 +8,7 @@
 #include "engine/physics/Body.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace bs {

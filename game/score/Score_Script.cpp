@@ -1,4 +1,4 @@
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,7 +7,6 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/StaticReset.h"
-#include "game/stage/SceneLinks.h"
 
 namespace bs::game {
 
@@ -22,9 +21,14 @@ void Score_Script::Add(std::int64_t delta) {
 
 void Score_Script::Reset() { Score = 0; }
 
-void Score_Script::onStart() { Scoring = componentOn<Text>(world(), kScoreLabel); }
+void Score_Script::onStart() {
+  Object* label = world().findByName(kScoreLabel);
+  Scoring = ComponentRef<Text>(label ? label->get<Text>() : nullptr);
+}
 
-void Score_Script::onUpdate() { setText(Scoring, scoreText()); }
+void Score_Script::onUpdate() {
+  if (Scoring) Scoring->setText(scoreText());
+}
 
 std::string scoreText() { return std::to_string(Score_Script::Score); }
 

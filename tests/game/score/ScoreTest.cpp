@@ -4,7 +4,7 @@
 
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
-#include "game/stage/Score_Script.h"
+#include "game/score/Score_Script.h"
 #include "tests/game/stage/StageScene.h"
 #include "tests/game/support/GameWorld.h"
 
