@@ -14,6 +14,7 @@
 #include "apps/broadside/FrontEnd.h"
 #include "apps/common/CommandLine.h"
 #include "apps/common/GameReplay.h"
+#include "apps/common/GameSystems.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"

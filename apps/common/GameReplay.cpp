@@ -72,10 +72,4 @@ ReplayHooks gameReplayHooks() {
   return hooks;
 }
 
-void installGameSystems(World& world) {
-  game::installPlayerOptions(world);
-  world.addSystem<ReplayRecorder>(world, gameReplayHooks());
-  world.addSystem<ReplayWatch>(world);
-}
-
 }  // namespace bs

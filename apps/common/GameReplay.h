@@ -4,17 +4,9 @@
 
 namespace bs {
 
-class World;
-
-// What replays need to know of the game: its stages are recorded (the scenes named by their
-// build index, from 2 on), a run starts from the running score, and ends when the
+// What replays need to know of the game: its stages are recorded (the scenes the build list
+// names as stages), a run starts from the running score, and ends when the
 // stage-completed or the game-over panel shows.
 ReplayHooks gameReplayHooks();
-
-// What every front end adds to the world makeWorld() made, for the game: the player's options
-// put into effect, the replay recorder, so that every stage played is recorded the same way in
-// the window, headless and on the web, and the replay watch, which plays a recording in the game
-// (the panels' "Watch replay").
-void installGameSystems(World& world);
 
 }  // namespace bs

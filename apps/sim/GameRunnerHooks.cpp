@@ -1,6 +1,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 
 #include "apps/common/GameReplay.h"
+#include "apps/common/GameSystems.h"
 #include "apps/sim/EngineSteps.h"
 #include "game/score/Score_Script.h"
 

@@ -209,7 +209,7 @@ void FieldTraits<TemplateRef>::hash(const TemplateRef& v, ValueHash& h) {
 void Binding::invoke() const {
   Object* target = object.get();
   if (!target || !type || !op) return;
-  Component* c = target->getByTypeName(type->name());
+  Component* c = target->getByType(type);
   if (!c) return;
   if (op->arg == ArgKind::Object) {
     op->invoke(*c, OpArg(argObject.get()));

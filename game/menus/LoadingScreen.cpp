@@ -13,19 +13,19 @@ void LoadingScreen::prepare(std::string_view panelName) {
   OrangeControl = OrangePanel ? OrangePanel->get<Image>() : nullptr;
   if (OrangeControl) OrangeControl->setFillAmount(kInitialFill);
   if (LoadingPanel) LoadingPanel->setActive(false);
-  animacontrol = false;
+  filling = false;
 }
 
 void PacedLoadingScreen::onCreate() { prepare(panelName_); }
 
 void PacedLoadingScreen::onUpdate() {
-  if (!animacontrol || !OrangeControl) return;
+  if (!filling || !OrangeControl) return;
   const float grown = OrangeControl->fillAmount() + world().time().deltaTime() / fillDivisor_;
   OrangeControl->setFillAmount(std::min(grown, 1.0f));
 }
 
 void PacedLoadingScreen::beginLoad(SceneTarget target) {
-  animacontrol = true;
+  filling = true;
   startRoutine(loadAfterAFrame(std::move(target)));
   if (LoadingPanel) LoadingPanel->setActive(true);
 }

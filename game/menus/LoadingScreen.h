@@ -21,14 +21,14 @@ class LoadingScreen : public Behaviour {
   ObjectRef LoadingPanel;
   ObjectRef OrangePanel;
   ComponentRef<Image> OrangeControl;
-  bool animacontrol = false;  // the bar is filling
+  bool filling = false;  // the bar is filling (data knows it as "animacontrol")
 
   template <class R>
   static void reflect(R& r) {
     r.field("LoadingPanel", &LoadingScreen::LoadingPanel)
         .field("OrangePanel", &LoadingScreen::OrangePanel)
         .field("OrangeControl", &LoadingScreen::OrangeControl)
-        .field("animacontrol", &LoadingScreen::animacontrol);
+        .field("animacontrol", &LoadingScreen::filling);
   }
 
  protected:

@@ -17,6 +17,7 @@
 #include "apps/broadside/FrontEnd.h"
 #include "apps/broadside/KeyControls.h"
 #include "apps/common/GameReplay.h"
+#include "apps/common/GameSystems.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "engine/audio/AudioSystem.h"

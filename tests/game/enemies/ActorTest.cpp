@@ -15,14 +15,6 @@ using game::GC1_AnimControl_Script;
 
 class ActorTest : public test::GameWorld {
  protected:
-  int count(const std::string& name) {
-    int n = 0;
-    world->visit([&](Object& o) {
-      n += o.name() == name;
-      return false;
-    });
-    return n;
-  }
   // A trigger volume tagged `tag` at `position`; it meets volumes of objects with bodies.
   Object& volume(const std::string& tag, const glm::vec3& position) {
     Object& o = world->createObject(tag);

@@ -127,14 +127,6 @@ class BossTest : public test::GameWorld {
   float bar() { return named("HUD/Bar").get<Slider>()->value(); }
   std::string text(const std::string& path) { return named(path).get<Text>()->text(); }
   int shows() { return world->system<LocalAdvertService>()->interstitialShows(); }
-  int count(const std::string& name) {
-    int n = 0;
-    world->visit([&](Object& o) {
-      n += o.name() == name;
-      return false;
-    });
-    return n;
-  }
 
   // `n` objects tagged `tag` over the enemy: their contacts begin together at one physics step,
   // in a frame whose update then runs. They are gone by the end of the next frame.

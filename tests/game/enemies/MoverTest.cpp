@@ -7,14 +7,13 @@
 #include "engine/physics/Body.h"
 #include "engine/time/Random.h"
 #include "game/enemies/Movers.h"
+#include "tests/game/support/Bounds.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
 using namespace bs;
-
-struct Bounds {
-  double a, b;  // as the table passes them; equal for a fixed component
-};
+using test::Bounds;
+using test::expectWithin;
 
 Bounds boundsOf(const game::TableValue& v) { return {v.a, v.b}; }
 
@@ -30,15 +29,6 @@ const SpotCheck kSpotChecks[] = {
     {"Monster01Go_Script", {4, 6}, {0, 1}, {0, 0}},
     {"Monster11_Enemy_B_Go", {-3, -3}, {0, 0}, {-9, -9}},
 };
-
-void expectWithin(float v, Bounds b, const std::string& what) {
-  if (b.a == b.b) {
-    EXPECT_EQ(v, static_cast<float>(b.a)) << what;
-  } else {
-    EXPECT_GE(v, static_cast<float>(std::min(b.a, b.b))) << what;
-    EXPECT_LE(v, static_cast<float>(std::max(b.a, b.b))) << what;
-  }
-}
 
 class MoverTest : public test::GameWorld {
  protected:

@@ -5,14 +5,13 @@
 
 #include "engine/time/Random.h"
 #include "engine/time/Scheduler.h"
+#include "tests/game/support/Bounds.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
 using namespace bs;
-
-struct Bounds {
-  double a, b;  // as the timetable passes them; equal for a fixed coordinate
-};
+using test::Bounds;
+using test::expectWithin;
 
 struct Row {
   const char* name;
@@ -116,15 +115,6 @@ class SpawnerTest : public test::GameWorld {
 };
 
 constexpr double kFrame = 1.0 / 60;
-
-void expectWithin(float v, Bounds b, const std::string& what) {
-  if (b.a == b.b) {
-    EXPECT_EQ(v, static_cast<float>(b.a)) << what;
-  } else {
-    EXPECT_GE(v, static_cast<float>(std::min(b.a, b.b))) << what;
-    EXPECT_LE(v, static_cast<float>(std::max(b.a, b.b))) << what;
-  }
-}
 
 // Every spawner in one scene for a little over six minutes: each copy appears within a frame of
 // first wait + (n - 1) × period, at the root, unturned, at its point of the timetable.

@@ -104,7 +104,7 @@ TEST_F(SceneFlow, LoadingBarsFillAtTheirPaceOfGameTimeAndStopAtFull) {
     ASSERT_TRUE(screen.OrangeControl);
     const Image& bar = *screen.OrangeControl;
     // A real load would replace the scene within frames; filling on its own shows the pace.
-    screen.animacontrol = true;
+    screen.filling = true;
     world->time().setTimeScale(0);
     seconds(20);
     EXPECT_EQ(bar.fillAmount(), game::LoadingScreen::kInitialFill) << "moved while frozen";

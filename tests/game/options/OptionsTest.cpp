@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/common/GameReplay.h"
+#include "apps/common/GameSystems.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"

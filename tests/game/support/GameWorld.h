@@ -54,6 +54,15 @@ class GameWorld : public ::testing::Test {
     if (!o) throw std::runtime_error("no object " + name);
     return *o;
   }
+  // Objects of that name in the scene, active or not.
+  int count(const std::string& name) const {
+    int n = 0;
+    world->visit([&](Object& o) {
+      n += o.name() == name;
+      return false;
+    });
+    return n;
+  }
   std::string lastLogLine() const {
     const auto& entries = world->log().entries();
     return entries.empty() ? "" : entries.back().text;
