@@ -17,6 +17,7 @@
 #include "apps/sim/StagePilot.h"
 #include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/services/Settings.h"

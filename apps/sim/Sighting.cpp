@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/TriggerVolume.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/kinds/Kinds.h"
 
 namespace bs {
@@ -106,8 +106,7 @@ class HealthEnemyOf final : public HealthEnemy {
       b.field("GameCompletedPanel", &HealthEnemy::GameCompletedPanel)
           .field("GameComplateScoreText", &HealthEnemy::GameComplateScoreText)
           .field("Stage_No", &HealthEnemy::Stage_No)
-          .state("Scoring", "Text",
-                 [](const T& e) { return reflect_detail::objectPathOrNull(e.scoring().object()); })
+          .objectState("Scoring", "Text", [](const T& e) { return e.scoring().object(); })
           .state("HighScore", "int", [](const T& e) { return e.highScore(); });
     }
     if (v.losesOnNextStageCube) b.field("ReturnPlayPanel", &HealthEnemy::ReturnPlayPanel);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::game {
 
@@ -35,9 +35,7 @@ class Auto_Quality_FPS : public Behaviour {
   template <class R>
   static void reflect(R& r) {
     using A = Auto_Quality_FPS;
-    auto seconds = [](double v) {
-      return reflect_detail::FieldTraits<float>::get(static_cast<float>(v));
-    };
+    auto seconds = [](double v) { return static_cast<float>(v); };
     r.field("ShowDebugLog", &A::ShowDebugLog)
         .field("TargetFPS_min", &A::TargetFPS_min)
         .field("TargetFPS_max", &A::TargetFPS_max)
@@ -52,11 +50,11 @@ class Auto_Quality_FPS : public Behaviour {
         .state("SaveHowManyTimesTheCurrentQualityWasUsed_Array", "int[]",
                [](const A& a) { return a.SaveHowManyTimesTheCurrentQualityWasUsed_Array; })
         .state("Current_Frames", "int", [](const A& a) { return a.Current_Frames; })
-        .state("Current_Time", "float", [seconds](const A& a) { return seconds(a.Current_Time); })
-        .state("Total_Time", "float", [seconds](const A& a) { return seconds(a.Total_Time); })
+        .valueState("Current_Time", [seconds](const A& a) { return seconds(a.Current_Time); })
+        .valueState("Total_Time", [seconds](const A& a) { return seconds(a.Total_Time); })
         .state("OK_To_Start_Counting", "bool", [](const A& a) { return a.OK_To_Start_Counting; })
-        .state("Currently_CheckEvery", "float",
-               [seconds](const A& a) { return seconds(a.Currently_CheckEvery); })
+        .valueState("Currently_CheckEvery",
+                    [seconds](const A& a) { return seconds(a.Currently_CheckEvery); })
         .state("Current_Quality", "int", [](const A& a) { return a.Current_Quality; })
         .state("ItsTimeToSkipFrames_ToLetTheNewQualityApply", "bool",
                [](const A& a) { return a.ItsTimeToSkipFrames_ToLetTheNewQualityApply; })

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Text.h"
 
 namespace bs::game {
@@ -20,8 +20,7 @@ class FPS : public Behaviour {
   template <class R>
   static void reflect(R& r) {
     r.field("UpdateInterval", &FPS::UpdateInterval)
-        .state("text", "Text",
-               [](const FPS& f) { return reflect_detail::objectPathOrNull(f.text.object()); })
+        .objectState("text", "Text", [](const FPS& f) { return f.text.object(); })
         .state("frames", "int", [](const FPS& f) { return f.frames; })
         .op("UpdateFPS", &FPS::UpdateFPS);
   }

@@ -2,11 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "game/StaticReset.h"
 
 namespace bs::game {
+
+void CGFObjectPoolingManager::reflect(TypeBuilder<CGFObjectPoolingManager>& r) {
+  r.field("_instantiateOnAwake", &CGFObjectPoolingManager::_instantiateOnAwake)
+      .state("_objectsToPool", "object",
+             [](const CGFObjectPoolingManager& m) { return m.describePools(); })
+      .op("DestroyAll", &CGFObjectPoolingManager::DestroyAll)
+      .op("DestroyAllObjectOfType", &CGFObjectPoolingManager::destroyAllOfTypeBound)
+      .op("CreatePool", &CGFObjectPoolingManager::createPoolBound)
+      .op("DeSpawn", &CGFObjectPoolingManager::DeSpawn);
+}
 
 // The manager's single instance (CGFSingletonClass) goes with each fresh start.
 const StaticReset instanceReset{&CGFObjectPoolingManager::ResetInstance};

@@ -48,16 +48,7 @@ using ObjectSpawnedEventHandler = std::function<void(Object& obj)>;
 // finds its way back to its pool by its name, which is exactly its template's name.
 class CGFObjectPoolingManager : public CGFSingletonClass<CGFObjectPoolingManager> {
  public:
-  template <class R>
-  static void reflect(R& r) {
-    r.field("_instantiateOnAwake", &CGFObjectPoolingManager::_instantiateOnAwake)
-        .state("_objectsToPool", "object",
-               [](const CGFObjectPoolingManager& m) { return m.describePools(); })
-        .op("DestroyAll", &CGFObjectPoolingManager::DestroyAll)
-        .op("DestroyAllObjectOfType", &CGFObjectPoolingManager::destroyAllOfTypeBound)
-        .op("CreatePool", &CGFObjectPoolingManager::createPoolBound)
-        .op("DeSpawn", &CGFObjectPoolingManager::DeSpawn);
-  }
+  static void reflect(TypeBuilder<CGFObjectPoolingManager>& r);
 
   CGFEvent<ObjectPoolEventHandler> ObjectPoolCreated;
   CGFEvent<ObjectPoolEventHandler> ObjectPoolCleared;

@@ -6,10 +6,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace bs::game {
+
+namespace singleton_detail {
+// A new object carrying a new component of the class `type`: made and named as the type that is
+// registered for that class, or by `make` and after the class's C++ name when none is.
+Component& makeInstance(World& world, std::type_index type, std::unique_ptr<Component> (*make)());
+}  // namespace singleton_detail
 
 // The base of behaviours of which the game wants exactly one: Instance finds the one in the
 // scene, or makes one.
@@ -24,10 +29,8 @@ class CGFSingletonClass : public Behaviour {
       _instance = ComponentRef<T>(found);
       return *found;
     }
-    const TypeInfo* type = world.types().find(_myType);
-    Object& holder = world.createObject(type ? type->name() : _myType.name());
-    std::unique_ptr<Component> made = type ? type->create() : std::make_unique<T>();
-    T& t = static_cast<T&>(holder.addComponent(std::move(made), type));
+    T& t = static_cast<T&>(singleton_detail::makeInstance(
+        world, _myType, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }));
     _instance = ComponentRef<T>(&t);
     return t;
   }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Text.h"
 
 namespace bs::game {
@@ -68,7 +68,6 @@ class Shop_Control_Script : public Behaviour {
   template <class R>
   static void reflect(R& r) {
     using S = Shop_Control_Script;
-    auto path = [](const ObjectRef& o) { return reflect_detail::objectPathOrNull(o.get()); };
     r.field("Shot_Button", &S::Shot_Button)
         .field("Shot_Button_Speed", &S::Shot_Button_Speed)
         .field("Shot_Button_Cannon_01", &S::Shot_Button_Cannon_01)
@@ -91,12 +90,11 @@ class Shop_Control_Script : public Behaviour {
         .field("Shop", &S::Shop)
         .field("Cover_Panel", &S::Cover_Panel)
         .field("ShopScoreText", &S::ShopScoreText)
-        .state("Cannon_General", "object", [path](const S& s) { return path(s.Cannon_General); })
-        .state("Cannon_01", "object", [path](const S& s) { return path(s.Cannon_01); })
-        .state("Cannon_02", "object", [path](const S& s) { return path(s.Cannon_02); })
-        .state("Cannon_03", "object", [path](const S& s) { return path(s.Cannon_03); })
-        .state("Scoring", "Text",
-               [](const S& s) { return reflect_detail::objectPathOrNull(s.Scoring.object()); })
+        .objectState("Cannon_General", "object", [](const S& s) { return s.Cannon_General.get(); })
+        .objectState("Cannon_01", "object", [](const S& s) { return s.Cannon_01.get(); })
+        .objectState("Cannon_02", "object", [](const S& s) { return s.Cannon_02.get(); })
+        .objectState("Cannon_03", "object", [](const S& s) { return s.Cannon_03.get(); })
+        .objectState("Scoring", "Text", [](const S& s) { return s.Scoring.object(); })
         .op("CannonsBuy", &S::CannonsBuy)
         .op("CannonsBuy_Refresh", &S::CannonsBuy_Refresh)
         .op("ShopReturnPlay", &S::ShopReturnPlay)

@@ -16,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::game {
 
@@ -37,9 +37,8 @@ class CameraControl01 : public Behaviour {
         .field("ySmooth", &CameraControl01::ySmooth)
         .field("maxXAndY", &CameraControl01::maxXAndY)
         .field("minXAndY", &CameraControl01::minXAndY)
-        .state("Cannon_Control", "object", [](const CameraControl01& c) {
-          return reflect_detail::objectPathOrNull(c.Cannon_Control.get());
-        });
+        .objectState("Cannon_Control", "object",
+                     [](const CameraControl01& c) { return c.Cannon_Control.get(); });
   }
 
   void onCreate() override;

@@ -21,7 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Body.h"
 #include "game/kinds/Kinds.h"
 
@@ -59,11 +59,10 @@ class Cannonball : public Behaviour {
   template <class R>
   static void reflect(R& r) {
     using C = Cannonball;
-    r.state("Ballfizik", "Body",
-            [](const C& c) { return reflect_detail::objectPathOrNull(c.Ballfizik.object()); })
+    r.objectState("Ballfizik", "Body", [](const C& c) { return c.Ballfizik.object(); })
         .field("Ballspeed", &C::Ballspeed)
-        .state("Ballcoordinator", "object",
-               [](const C& c) { return reflect_detail::objectPathOrNull(c.Ballcoordinator.get()); })
+        .objectState("Ballcoordinator", "object",
+                     [](const C& c) { return c.Ballcoordinator.get(); })
         .field("zeminpatlama", &C::zeminpatlama)
         .field("Bird_01BombFX", &C::Bird_01BombFX)
         .field("Monster_01Bomb", &C::Monster_01Bomb)

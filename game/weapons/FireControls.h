@@ -25,7 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
 
 namespace bs::game {
@@ -89,25 +89,19 @@ class FireControl : public Behaviour {
   // The fields and operations of one cannon's control, under that cannon's names.
   template <class R>
   static void reflectVariant(R& r, const FireControlVariant& v) {
-    r.state("Seconds", "float", [](const FireControl&) {
-      return reflect_detail::FieldTraits<float>::get(kReloadSeconds);
-    });
+    r.valueState("Seconds", [](const FireControl&) { return kReloadSeconds; });
     r.field(std::string(v.flashField), &FireControl::Flash);
     if (!v.soundField.empty()) {
-      r.state(std::string(v.soundField), "AudioSource", [](const FireControl& c) {
-        return reflect_detail::objectPathOrNull(c.sound_.object());
-      });
+      r.objectState(std::string(v.soundField), "AudioSource",
+                    [](const FireControl& c) { return c.sound_.object(); });
     }
     for (std::size_t i = 0; i < v.propFields.size(); ++i) {
       if (!v.propFields[i].empty()) r.field(std::string(v.propFields[i]), propMembers()[i]);
     }
     r.field(std::string(v.ballField), &FireControl::Ball);
-    r.state(std::string(v.buttonField), "object", [](const FireControl& c) {
-      return reflect_detail::objectPathOrNull(c.shotButton_.get());
-    });
-    r.state("Green_Image", "Image", [](const FireControl& c) {
-      return reflect_detail::objectPathOrNull(c.gauge_.object());
-    });
+    r.objectState(std::string(v.buttonField), "object",
+                  [](const FireControl& c) { return c.shotButton_.get(); });
+    r.objectState("Green_Image", "Image", [](const FireControl& c) { return c.gauge_.object(); });
     r.op("Fire", &FireControl::Fire);
   }
 

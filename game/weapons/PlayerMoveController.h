@@ -14,7 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Body.h"
 #include "engine/ui/TouchPad.h"
 
@@ -29,9 +29,8 @@ class PlayerMoveController : public Behaviour {
   static void reflect(R& r) {
     r.field("leftController", &PlayerMoveController::leftController)
         .field("speedMovements", &PlayerMoveController::speedMovements)
-        .state("_rigidbody", "Body", [](const PlayerMoveController& c) {
-          return reflect_detail::objectPathOrNull(c._rigidbody.object());
-        });
+        .objectState("_rigidbody", "Body",
+                     [](const PlayerMoveController& c) { return c._rigidbody.object(); });
   }
 
   void onCreate() override;

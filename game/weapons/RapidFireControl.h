@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::game {
 
@@ -30,15 +30,11 @@ class BombFx_Speed_Script : public Behaviour {
   template <class R>
   static void reflect(R& r) {
     r.field("BombFX", &BombFx_Speed_Script::BombFX)
-        .state("BombFXSound1", "AudioSource",
-               [](const BombFx_Speed_Script& c) {
-                 return reflect_detail::objectPathOrNull(c.BombFXSound1.object());
-               })
+        .objectState("BombFXSound1", "AudioSource",
+                     [](const BombFx_Speed_Script& c) { return c.BombFXSound1.object(); })
         .field("Ball_01", &BombFx_Speed_Script::Ball_01)
-        .state("ShotButton", "object",
-               [](const BombFx_Speed_Script& c) {
-                 return reflect_detail::objectPathOrNull(c.ShotButton.get());
-               })
+        .objectState("ShotButton", "object",
+                     [](const BombFx_Speed_Script& c) { return c.ShotButton.get(); })
         .op("SpeedFire", &BombFx_Speed_Script::SpeedFire);
   }
 

@@ -18,7 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Reflection.h"
 
 namespace bs::game {
 
@@ -72,9 +72,7 @@ class TurnControl : public Behaviour {
   static void reflectVariant(R& r, const TurnControlVariant& v) {
     r.state(std::string(v.speedField), "int", [](const TurnControl&) { return kDegreesPerSecond; })
         .field(std::string(v.heldField), &TurnControl::Held)
-        .state(
-            "Cannon_02", "object",
-            [](const TurnControl& c) { return reflect_detail::objectPathOrNull(c.cannon_.get()); })
+        .objectState("Cannon_02", "object", [](const TurnControl& c) { return c.cannon_.get(); })
         .op(std::string(v.pressOp), &TurnControl::Press)
         .op(std::string(v.releaseOp), &TurnControl::Release);
   }
