@@ -12,6 +12,7 @@
 #include "engine/platform/web/WebStorage.h"
 #include "engine/replay/ReplayWatch.h"
 #include "engine/services/Log.h"
+#include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
 #include "engine/ui/UiSystem.h"

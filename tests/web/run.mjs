@@ -321,7 +321,8 @@ test('a run is recorded in the browser store and kept over a reload; watching it
   const {page, console} = await openGame(await browser.phone(), server.url + '?seed=3');
   await intoStageOne(page);
   await giveUp(page);
-  const replays = () => Module.listFiles('/settings/replays');
+  // The recordings (the store's own lock file, a dot file, is not one).
+  const replays = () => Module.listFiles('/settings/replays').filter((n) => !n.startsWith('.'));
   await until(page, () => Module.listFiles('/settings/replays')?.includes('best-2.jsonl'),
               'the run saved');
   const saved = await page.evaluate(replays);
