@@ -181,21 +181,18 @@ void WebFrontEnd::frame(double dt) {
   const double beforeWorld = emscripten_get_now();
   const bool ran = runWorld(dt);
   const double afterWorld = emscripten_get_now();
+  // Kept before the frame that shows what changed them (a stage won, an option) is drawn.
+  persistSettings();
   work_.world = afterWorld - beforeWorld;
   if (audio_) audio_->pump();
   work_.sound = emscripten_get_now() - afterWorld;
   // With no frame run the picture is as it was: the canvas keeps showing it.
   if (ran) render();
-  const bool quit = world_->quitRequested() && !quitting_;
-  if (quit) {
+  if (world_->quitRequested() && !quitting_) {
     quitting_ = true;
-    world_->settings().flush();
+    persistSettings();
+    bs_page_close();
   }
-  if (world_->settings().writes() != settingsWrites_) {
-    settingsWrites_ = world_->settings().writes();
-    WebStorage::sync();
-  }
-  if (quit) bs_page_close();
   work_.other =
       emscripten_get_now() - start - work_.world - work_.drawList - work_.gl - work_.sound;
 }
@@ -248,9 +245,18 @@ void WebFrontEnd::pageHidden() {
   if (!world_) return;
   releaseAll();
   KeyControls::pause(*world_);
-  world_->settings().flush();
-  settingsWrites_ = world_->settings().writes();
-  WebStorage::sync();
+  persistSettings();
+  WebStorage::sync();  // the recordings too, whatever the settings did
+}
+
+void WebFrontEnd::persistSettings() {
+  // In the page a write costs only memory, so every change is written as soon as it is made
+  // (the desktop's once a second is for its disk), and kept at once ahead of IndexedDB's sync.
+  SettingsStore& settings = world_->settings();
+  if (settings.pending()) settings.flush();
+  if (settings.writes() == settingsWrites_) return;
+  settingsWrites_ = settings.writes();
+  WebStorage::keep(settings.filePath().filename().string());
 }
 
 bool WebFrontEnd::keyDown(const char* code, bool repeat) {

@@ -44,9 +44,10 @@ class WebFrontEnd {
   void detach();
 
   // One animation frame: the page's size and safe area, then the world's frame of `dt` real seconds
-  // (unless held), its sound and its picture. After a write of the stored settings, the browser's
-  // copy is synced. A replay watched in the game keeps its recorded pace instead: its frames run
-  // as they fall due on the page's clock, none or a few in one animation frame.
+  // (unless held), its sound and its picture. A change of the stored settings is written and kept
+  // in the browser (WebStorage::keep) before the frame that shows it is drawn. A replay watched in
+  // the game keeps its recorded pace instead: its frames run as they fall due on the page's clock,
+  // none or a few in one animation frame.
   void frame(double dt);
   // Whether the game is held (the page is in portrait).
   bool held() const { return held_; }
@@ -80,6 +81,8 @@ class WebFrontEnd {
   bool runWorld(double dt);
   void render();
   void releaseAll();
+  // Writes pending settings now and keeps the written file in the browser.
+  void persistSettings();
 
   WebCanvas canvas_;
   std::unique_ptr<Font> font_;

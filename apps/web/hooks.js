@@ -18,6 +18,8 @@ Module['frameLog'] = {
   take: function() { return JSON.parse(UTF8ToString(Module['_bs_frame_log_take']())).frames; },
 };
 Module['settingsSyncs'] = function() { return Module['_bs_settings_syncs'](); };
+// The number of the settings' write-ahead copy in localStorage; 0 once IndexedDB has them.
+Module['settingsKeptAhead'] = function() { return Module['_bs_settings_kept_ahead'](); };
 Module['screenRect'] = function(name) {
   const sp = stackSave();
   const text = allocateUTF8OnStack(name);

@@ -128,7 +128,9 @@ struct Page {
     for (std::string line; std::getline(lines, line);) std::cout << line << '\n';
     std::cout << "autoplay: exit status " << status << std::endl;
     pilot.world().settings().flush();
-    bs::WebStorage::sync();
+    if (pilot.world().settings().persistent()) {
+      bs::WebStorage::keep(pilot.world().settings().filePath().filename().string());
+    }
     bs::game::resetGameStatics();
   }
 
@@ -270,6 +272,10 @@ EMSCRIPTEN_KEEPALIVE double bs_bench_draw_lists(int count) {
 
 EMSCRIPTEN_KEEPALIVE double bs_settings_syncs() {
   return static_cast<double>(bs::WebStorage::syncsDone());
+}
+
+EMSCRIPTEN_KEEPALIVE double bs_settings_kept_ahead() {
+  return static_cast<double>(bs::WebStorage::writeAheadCopy());
 }
 
 }  // extern "C"

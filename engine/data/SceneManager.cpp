@@ -1,6 +1,7 @@
 #include "engine/data/SceneManager.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
@@ -28,19 +29,25 @@ void SceneManager::readBuildList() {
   std::error_code ec;
   if (assets_.dir().empty() || !std::filesystem::exists(path, ec)) return;
   const std::string shown = (assets_.dir().filename() / "scenes" / "build.json").generic_string();
-  const Json j = AssetLibrary::readJson(path, shown);
+  buildList_ = parseBuildList(AssetLibrary::readJson(path, shown), shown);
+}
+
+std::vector<std::string> SceneManager::parseBuildList(const Json& j, const std::string& shown) {
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     throw LoadError(shown, "", "expected {\"scenes\": [names in build order]}");
   }
+  std::vector<std::string> list;
+  std::unordered_set<std::string> listed;
   for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
     const Json& name = j["scenes"][i];
     const std::string jp = "/scenes/" + std::to_string(i);
     if (!name.is_string() || !AssetLibrary::isSafeName(name.get<std::string>())) {
       throw LoadError(shown, jp, "expected a scene name");
     }
-    if (indexOf(name.get<std::string>()) >= 0) throw LoadError(shown, jp, "listed twice");
-    buildList_.push_back(name.get<std::string>());
+    if (!listed.insert(name.get<std::string>()).second) throw LoadError(shown, jp, "listed twice");
+    list.push_back(name.get<std::string>());
   }
+  return list;
 }
 
 int SceneManager::indexOf(std::string_view name) const {

@@ -28,6 +28,9 @@ class SceneManager : public System {
 
   // Reads the build list; a missing file means an empty list. Throws LoadError on a bad one.
   void readBuildList();
+  // The scene names of a build list's JSON, in build order: plain names, each once. Throws
+  // LoadError naming `shown` and the JSON path.
+  static std::vector<std::string> parseBuildList(const Json& j, const std::string& shown);
   const std::vector<std::string>& buildList() const { return buildList_; }
   // Build index of a scene name, or -1.
   int indexOf(std::string_view name) const;

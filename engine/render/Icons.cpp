@@ -167,6 +167,13 @@ void addShape(IconMesh& icon, const Json& j, const std::string& path, const Icon
       closed = j["closed"].get<bool>();
     }
     const float half = width * 0.5f;
+    // A stroke's round ends and joints reach half its width past its points, as a circle does.
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      for (const float side : {half, -half}) {
+        r.inside(pts[i] + glm::vec2(side), memberPath(at, std::to_string(i)),
+                 "the stroke reaches outside");
+      }
+    }
     const std::size_t segments = closed ? pts.size() : pts.size() - 1;
     const auto joint =
         static_cast<std::size_t>(flat::arcPieces(half, 0, 2 * std::numbers::pi_v<float>, kChord));

@@ -133,14 +133,24 @@ struct Builder {
     for (const glm::vec3& p : local) centre += p;
     centre /= static_cast<float>(std::max<std::size_t>(local.size(), 1));
     const glm::mat3 normals = glm::inverseTranspose(glm::mat3(m));
+    const auto placed = [&](glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1)); };
+    const glm::vec3 placedCentre = placed(centre);
     for (std::size_t i = 0; i + 2 < local.size(); i += 3) {
       const glm::vec3 a = local[i], b = local[i + 1], c = local[i + 2];
       glm::vec3 n = glm::cross(b - a, c - a);
       if (glm::length(n) < 1e-12f) continue;
       if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0) n = -n;
-      n = glm::normalize(normals * n);
-      for (const glm::vec3& p : {a, b, c}) {
-        const glm::vec3 w = glm::vec3(m * glm::vec4(p, 1));
+      n = normals * n;
+      const glm::vec3 wa = placed(a), wb = placed(b), wc = placed(c);
+      if (!std::isfinite(glm::dot(n, n)) || glm::length(n) < 1e-12f) {
+        // A part flattened by a size of 0 (or nearly) has no inverse to turn normals with: its
+        // triangles as placed give them, and those it squashed to a line are left out.
+        n = glm::cross(wb - wa, wc - wa);
+        if (!(glm::length(n) >= 1e-12f)) continue;
+        if (glm::dot(n, (wa + wb + wc) / 3.0f - placedCentre) < 0) n = -n;
+      }
+      n = glm::normalize(n);
+      for (const glm::vec3& w : {wa, wb, wc}) {
         mesh.vertices.insert(mesh.vertices.end(),
                              {w.x, w.y, w.z, n.x, n.y, n.z, color.x, color.y, color.z, tint});
         mesh.indices.push_back(static_cast<std::uint16_t>(mesh.indices.size()));

@@ -121,6 +121,47 @@ test('the autoplay of stage 1 in the page plays the native game; a reload keeps 
   await page.context().close();
 });
 
+// IndexedDB takes a few tenths of a second to have a sync; the settings are kept at once in
+// localStorage meanwhile, so a tab closed or reloaded right away keeps what it had just stored.
+test('a stage just won survives its tab closed at once', async () => {
+  const context = await browser.phone();
+  const {page, console: first} = await openGame(context, server.url + '?autoplay=1&scene=2&seed=1',
+                                                {waitForGame: false});
+  const line = () => first.lines.find((l) => l.startsWith('{"scene"'));
+  for (const start = Date.now(); !line() && Date.now() - start < 60000;) {
+    await new Promise((ok) => setTimeout(ok, 5));
+  }
+  assert.ok(line(), 'the pilot printed its line');
+  const won = JSON.parse(line()).settings;
+  await page.close();  // the pilot's win just stored, its sync to IndexedDB not yet done
+  const {page: again, console} = await openGame(context, server.url);
+  const settings = (await state(again)).settings;
+  assert.equal(settings.stage, won.stage, 'the stage won is open');
+  assert.equal(settings.HighScoreBoard, won.HighScoreBoard, 'with its score');
+  assert.deepEqual(console.errors, []);
+  await context.close();
+});
+
+test('an option changed survives a reload at once; the copy ahead goes once IndexedDB has it',
+     async () => {
+  const {page, console} = await openGame(await browser.phone(), server.url);
+  await pastTheCover(page);
+  await until(page, () => Module.screenRect('Options')?.reachable, 'the options button');
+  await tap(page, 'Options');
+  await until(page, () => Module.screenRect('LeftHanded')?.reachable, 'the options panel');
+  await tap(page, 'LeftHanded');
+  await until(page, () => Module.dumpState().settings.Options_LeftHanded === 1, 'left-handed');
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await state(page)).settings.Options_LeftHanded, 1, 'kept over the reload');
+  await until(page, () => Module.settingsKeptAhead() === 0, 'the copy ahead dropped, synced');
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await state(page)).settings.Options_LeftHanded, 1, 'now from IndexedDB');
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
 test('offline: after a first visit the game starts with no network; the manifest is valid',
      async () => {
   const context = await browser.phone();

@@ -138,6 +138,8 @@ TEST(Icons, ABadIconNamesItsFileAndPath) {
       {R"({"shapes": [{"circle": [0, 0], "radius": 0.5, "from": 30, "to": 30}]})", "/shapes/0/to",
        "sweeps no angle"},
       {R"({"shapes": [{"line": [[0, 0], [1, 1]], "width": 0}]})", "/shapes/0/width", "above 0"},
+      {R"({"shapes": [{"line": [[-0.6, -0.6], [0.6, 0.6]], "width": 1.24}]})", "/shapes/0/line/0",
+       "the stroke reaches outside the icon's box"},
       {R"({"shapes": [{"line": [[0, 0], [1, 1]], "width": 0.1, "closed": 1}]})", "/shapes/0/closed",
        "true or false"},
       {R"({"shapes": [{"box": [[0, 0], [1, 1]], "color": [1, 2, 0]}]})", "/shapes/0/color/1",

@@ -170,6 +170,20 @@ TEST(Models, HugePartsAreRefusedBeforeTheyAreBuilt) {
   EXPECT_EQ(round.indices.size(), 3u * (2 * 510 + 2 * 512)) << "the largest outline is built";
 }
 
+// A part flattened by a size of 0 has no inverse to turn its normals with: its faces still get
+// unit normals, from their triangles as placed, and the faces squashed to lines are left out.
+TEST(Models, AFlattenedPartKeepsItsFacesWithUnitNormals) {
+  const MeshData flat = buildModel(Json::parse(R"({"parts": [{"box": true, "size": [1, 1, 0]},
+      {"cylinder": 8, "size": [1, 0, 1], "rotation": [90, 0, 0]}]})"),
+                                   "models/Flat.json");
+  ASSERT_FALSE(flat.indices.empty());
+  for (std::size_t v = 0; v < flat.indices.size(); ++v) {
+    const glm::vec3 n = at(flat, v, 3);
+    EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f) << "vertex " << v;
+    EXPECT_NEAR(std::abs(n.z), 1.0f, 1e-5f) << "a face of the flat box and coin, along z";
+  }
+}
+
 TEST(Models, TheLibraryKeepsGoodModelsAndReportsBadFiles) {
   std::vector<std::string> errors;
   const ModelLibrary lib =
