@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/services/FileText.h"
+
 namespace bs {
 namespace fs = std::filesystem;
 namespace {
@@ -74,21 +76,6 @@ class FolderLock {
  private:
   int fd_ = -1;
 };
-
-bool writeAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 enum class Put { Written, Taken, Failed };
 

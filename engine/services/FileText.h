@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bs {
 
@@ -21,6 +22,10 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{32} << 20;
 
 // Reads `path` (a link is followed) when it is a regular file of at most `limit` bytes.
 FileText readFileText(const std::filesystem::path& path, std::size_t limit = kMaxFileBytes);
+
+// Writes all of `text` to the open file `fd`, going on after interrupted and partial writes;
+// false (errno says why) when the file takes no more.
+bool writeAll(int fd, std::string_view text);
 
 // "32 MB": how messages give a limit.
 std::string byteSize(std::size_t bytes);
