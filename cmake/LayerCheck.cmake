@@ -1,6 +1,7 @@
 # Fails when a file includes a folder above its own layer, or what its tree must not know of:
 # the engine knows nothing of the game, and neither knows the apps, the tests or the benchmarks.
-# Run as `cmake -DROOT=<source dir> -P cmake/LayerCheck.cmake`; every build runs it.
+# Run as `cmake -DROOT=<source dir> [-DTREE=engine|game] -P cmake/LayerCheck.cmake`; every build
+# runs it (broadside_layer_check in cmake/LayerCheckTarget.cmake).
 #
 # The engine:
 #   services, time  ->  core  ->  data  ->  physics, ui, audio  ->  adverts  ->  replay, render
@@ -83,8 +84,13 @@ macro(check_tree tree whole forbidden)
     endforeach()
   endforeach()
 endmacro()
-check_tree(engine Engine "game|apps|tests|bench")
-check_tree(game Game "apps|tests|bench")
+# -DTREE=engine or -DTREE=game checks that tree alone (each library's build checks its own).
+if(NOT TREE OR TREE STREQUAL "engine")
+  check_tree(engine Engine "game|apps|tests|bench")
+endif()
+if(NOT TREE OR TREE STREQUAL "game")
+  check_tree(game Game "apps|tests|bench")
+endif()
 if(problems)
   message(FATAL_ERROR "The layers point one way; these includes point up:${problems}")
 endif()
