@@ -10,6 +10,7 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
+#include "apps/sim/GameRunnerHooks.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -41,6 +42,19 @@ inline void shareShippedTemplates(World& world) {
     return library;
   }();
   assets(world).shareTemplates(*shipped);
+}
+
+// The game's own runner hooks, with each world taking the templates checked once per process.
+inline const RunnerHooks& shippedRunnerHooks() {
+  static const RunnerHooks hooks = [] {
+    RunnerHooks h = gameRunnerHooks();
+    h.setUpWorld = [setUp = h.setUpWorld](World& world) {
+      setUp(world);
+      shareShippedTemplates(world);
+    };
+    return h;
+  }();
+  return hooks;
 }
 
 inline std::unique_ptr<World> shippedWorld() {

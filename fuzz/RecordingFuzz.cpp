@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/replay/Recording.h"
 #include "fuzz/FuzzSupport.h"
@@ -39,15 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.echoLog = false;
   options.maxFrames = 240;  // a longer recording is refused, as --max-frames refuses it
   std::ostringstream out, err;
-  static const RunnerHooks hooks = [] {
-    RunnerHooks h = gameRunnerHooks();
-    h.setUpWorld = [setUp = h.setUpWorld](World& world) {
-      setUp(world);
-      fuzz::shareShippedTemplates(world);
-    };
-    return h;
-  }();
-  Runner runner(fuzz::shippedTypes(), hooks, options, out, err);
+  Runner runner(fuzz::shippedTypes(), fuzz::shippedRunnerHooks(), options, out, err);
   runner.runReplay(*read.recording);
   game::resetGameStatics();
   return 0;

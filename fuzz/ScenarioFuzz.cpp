@@ -2,7 +2,6 @@
 // frame limit: a bad one fails a step or is refused, never crashes.
 #include <sstream>
 
-#include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/data/Assets.h"
 #include "fuzz/FuzzSupport.h"
@@ -24,15 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.maxFrames = 300;  // enough to reach a stage's first seconds, few enough to stay quick
   std::ostringstream out, err;
   try {
-    static const RunnerHooks hooks = [] {
-      RunnerHooks h = gameRunnerHooks();
-      h.setUpWorld = [setUp = h.setUpWorld](World& world) {
-        setUp(world);
-        fuzz::shareShippedTemplates(world);
-      };
-      return h;
-    }();
-    Runner runner(fuzz::shippedTypes(), hooks, options, out, err);
+    Runner runner(fuzz::shippedTypes(), fuzz::shippedRunnerHooks(), options, out, err);
     runner.runScenario(scenario);
   } catch (const ScenarioError&) {
   }
