@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   FrontEndOptions options;
   options.sound = false;
   options.window.size = {1280, 720};
+  options.assetsDir = BROADSIDE_ASSETS_DIR;
   try {
     FrontEnd frontEnd(options);
     frontEnd.window().setVsync(false);

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -15,7 +17,7 @@ namespace bs {
 FrontEnd::FrontEnd(const FrontEndOptions& options)
     : options_(options),
       window_(std::make_unique<SdlWindow>(options.window)),
-      font_(Font::load(Font::defaultPath())),
+      font_(Font::loadForLanguages(options.assetsDir)),
       renderer_(std::make_unique<GlRenderer>(&SdlWindow::getProc, window_->es(), font_.get())),
       builder_(font_.get()) {
   // Controllers come as they are connected (those already there too, as connections).
@@ -38,6 +40,10 @@ void FrontEnd::attach(World& world) {
     log.warning(std::string("desktop: no game controllers (") + SDL_GetError() + ")");
   if (!font_)
     log.warning("desktop: no font at " + Font::defaultPath().string() + ", text is not drawn");
+  if (auto* languages = world.system<Languages>()) {
+    languages->setDevicePreferences(
+        localeLanguages([](const char* name) -> const char* { return std::getenv(name); }));
+  }
   resize();
   if (options_.sound) {
     if (auto* mixer = world.system<AudioSystem>()) {

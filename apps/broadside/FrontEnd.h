@@ -24,6 +24,7 @@ class World;
 
 struct FrontEndOptions {
   WindowOptions window;
+  std::filesystem::path assetsDir;  // its languages' characters are baked into the font
   bool sound = true;
 };
 

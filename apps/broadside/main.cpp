@@ -284,6 +284,7 @@ int main(int argc, char** argv) {
   bs::TypeRegistry types;
   bs::registerShippedTypes(types);
   bs::game::resetGameStatics();
+  o.frontEnd.assetsDir = o.runner.assetsDir;
   try {
     bs::FrontEnd frontEnd(o.frontEnd);
     if (o.replay) return watchReplay(o, types, frontEnd);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/adverts/AdvertOverlay.h"
 #include "engine/adverts/AdvertUnits.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Icons.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Models.h"
+#include "engine/ui/LandscapeCard.h"
 
 namespace bs {
 namespace {
@@ -63,7 +65,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
 
 }  // namespace
 
-CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir) {
+CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir,
+                        const std::vector<CodePhrase>& code) {
   CheckReport report;
   SceneManager scenes(types, assetsDir);
   AssetLibrary& assets = scenes.assets();
@@ -121,6 +124,15 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
                               ": /scenes/" + std::to_string(i) + ": no scene file \"" + name +
                               ".json\"");
     }
+  }
+  {
+    // The engine's own words beside the game's.
+    std::vector<CodePhrase> phrases = code;
+    for (const Phrase& p : {AdvertOverlay::kInterstitialTitle, AdvertOverlay::kRewardedTitle,
+                            AdvertOverlay::kCountdown, LandscapeCard::kTitle, LandscapeCard::kHint})
+      phrases.push_back({std::string(p.key), std::string(p.english)});
+    report.files +=
+        checkTexts(types, assets, {sceneFiles.begin(), sceneFiles.end()}, phrases, report.errors);
   }
   report.files += checkSounds(assetsDir, report.errors);
   if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {

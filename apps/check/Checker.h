@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/check/TextCheck.h"
 #include "engine/core/Reflection.h"
 
 namespace bs {
@@ -21,7 +22,9 @@ struct CheckReport {
 // (every type and field registered, every reference resolved), the sounds and the clips audio
 // sources name, the advert units' config file, every model file, that every Shape names a
 // primitive kind and a model that exist, and that every behaviour type the game registers is
-// used by at least one scene or template.
-CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir);
+// used by at least one scene or template; and the language tables (see checkTexts) against the
+// texts of the data, the engine's words and `code`, the words of the game's behaviours.
+CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir,
+                        const std::vector<CodePhrase>& code = {});
 
 }  // namespace bs

@@ -4,6 +4,8 @@
 #include "apps/check/Checker.h"
 #include "apps/common/ShippedTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/Quality.h"
+#include "game/Phrases.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path assets = BROADSIDE_ASSETS_DIR;
@@ -28,7 +30,11 @@ int main(int argc, char** argv) {
     std::cout << types.describe().dump(2) << '\n';
     return 0;
   }
-  const bs::CheckReport report = bs::checkAssets(types, assets);
+  std::vector<bs::CodePhrase> phrases;
+  for (const auto& p :
+       bs::game::phrases::all(bs::QualitySettings(bs::QualitySettings::defaultPresets())))
+    phrases.push_back({p.key, p.english});
+  const bs::CheckReport report = bs::checkAssets(types, assets, phrases);
   for (const auto& error : report.errors) std::cerr << error << '\n';
   // Every behaviour the game registers has a use in the shipped data; a folder of test data that
   // uses a few of them says --allow-unused, which turns the finding into a warning.

@@ -4,8 +4,11 @@
 #include <emscripten/html5.h>
 
 #include <array>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -15,6 +18,7 @@
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
@@ -102,13 +106,32 @@ EM_JS(int, bs_page_can_close, (), {
 EM_JS(int, bs_page_can_vibrate, (), {
   return typeof navigator.vibrate == 'function' ? 1 : 0;
 });
+// The browser's preferred languages, most preferred first, one a line (the caller frees it).
+EM_JS(char*, bs_page_languages, (), {
+  const list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language || ''];
+  return allocateUTF8(list.join('\n'));
+});
 // clang-format on
+
+std::vector<std::string> browserLanguages() {
+  char* list = bs_page_languages();
+  std::vector<std::string> out;
+  std::string_view rest(list);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    out.emplace_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  std::free(list);
+  return out;
+}
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd()
+WebFrontEnd::WebFrontEnd(const std::filesystem::path& assetsDir)
     : canvas_(kCanvas),
-      font_(Font::load(Font::defaultPath())),
+      font_(Font::loadForLanguages(assetsDir)),
       renderer_(std::make_unique<GlRenderer>(&WebCanvas::getProc, true, font_.get())),
       builder_(font_.get()),
       pointers_(canvas_) {
@@ -133,6 +156,8 @@ void WebFrontEnd::attach(World& world) {
   world.setCanQuit(bs_page_can_close() != 0);
   world.log().developer("web: " + renderer_->description());
   if (!font_) world.log().warning("web: no font, text is not drawn");
+  if (auto* languages = world.system<Languages>())
+    languages->setDevicePreferences(browserLanguages());
   pointers_.setTarget(world.system<UiSystem>());
   fitInterface();
   if (auto* mixer = world.system<AudioSystem>()) {

@@ -35,7 +35,7 @@ class World;
 class WebFrontEnd {
  public:
   // Throws std::runtime_error without WebGL 2.
-  WebFrontEnd();
+  explicit WebFrontEnd(const std::filesystem::path& assetsDir);
   ~WebFrontEnd();
   WebFrontEnd(const WebFrontEnd&) = delete;
   WebFrontEnd& operator=(const WebFrontEnd&) = delete;

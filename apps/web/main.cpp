@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
   bs::registerShippedTypes(page.types);
   bs::game::resetGameStatics();
   try {
-    page.frontEnd = std::make_unique<bs::WebFrontEnd>();
+    page.frontEnd = std::make_unique<bs::WebFrontEnd>(kAssets);
   } catch (const std::exception& e) {
     emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "Broadside cannot start: %s", e.what());
     bs_page_no_game(e.what());

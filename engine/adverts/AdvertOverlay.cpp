@@ -20,9 +20,6 @@ constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 constexpr Color kCloseFace{0.85f, 0.85f, 0.88f, 1.0f};
 constexpr Color kCloseInk{0.1f, 0.1f, 0.12f, 1.0f};
 
-constexpr const char* kInterstitialTitle = "Broadside: new stages, bigger cannons";
-constexpr const char* kRewardedTitle = "Watch to earn your reward";
-
 // A child rectangle anchored at one point of its parent (canvas units).
 Rect& place(Object& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
   Rect& rect = o.add<Rect>();
@@ -84,7 +81,7 @@ void AdvertOverlay::build() {
   countdownObject_ = countdown;
 }
 
-void AdvertOverlay::open(const std::string& title, bool closable) {
+void AdvertOverlay::open(const Phrase& title, bool closable) {
   if (!root_ || !title_ || !countdown_ || !close_) {
     // Something destroyed part of it: replace it whole.
     if (root_) {
@@ -93,7 +90,7 @@ void AdvertOverlay::open(const std::string& title, bool closable) {
     }
     build();
   }
-  title_->setText(title);
+  title_->setPhrase(title);
   close_->setActive(closable);
   countdownObject_->setActive(!closable);
   root_->setActive(true);
@@ -107,7 +104,7 @@ void AdvertOverlay::showRewarded(int secondsLeft) {
 }
 
 void AdvertOverlay::setSecondsLeft(int seconds) {
-  if (countdown_) countdown_->setText("Reward in " + std::to_string(seconds));
+  if (countdown_) countdown_->setPhrase(kCountdown, {std::to_string(seconds)});
 }
 
 void AdvertOverlay::hide() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 namespace bs {
 
@@ -26,6 +27,10 @@ class AdvertOverlay {
  public:
   static constexpr int kSortOrder = 32000;
   static constexpr const char* kRootName = "AdvertOverlay";
+  static constexpr Phrase kInterstitialTitle{"advert.interstitial",
+                                             "Broadside: new stages, bigger cannons"};
+  static constexpr Phrase kRewardedTitle{"advert.rewarded", "Watch to earn your reward"};
+  static constexpr Phrase kCountdown{"advert.countdown", "Reward in {0}"};
   static constexpr const char* kCloseName = "AdvertClose";
   static constexpr const char* kCountdownName = "AdvertCountdown";
 
@@ -46,7 +51,7 @@ class AdvertOverlay {
 
  private:
   void build();
-  void open(const std::string& title, bool closable);
+  void open(const Phrase& title, bool closable);
 
   World& world_;
   std::function<void()> onClose_;

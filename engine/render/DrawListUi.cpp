@@ -131,7 +131,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.kind = Kind::Icon;
     look.data = slot.icon;
   } else if (const auto* text = e.as<Text>()) {
-    if (!font_ || text->text().empty()) return {};
+    if (!font_ || text->shown().empty()) return {};
     look.kind = Kind::Text;
     look.color = vec(text->color());
     look.scale = text->size() * scale;
@@ -168,7 +168,7 @@ void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
     for (const UiSystem::Drawn& d : ui->placedDrawList()) {
       UiPiece next{d.element, lookOf(*d.element, d.pixels, d.scale, d.button, world), {}, 0, 0};
       const std::string_view text = next.look.kind == Kind::Text
-                                        ? std::string_view(d.element->as<Text>()->text())
+                                        ? std::string_view(d.element->as<Text>()->shown())
                                         : std::string_view();
       std::size_t match = kNoMatch;
       for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + 32); ++j) {

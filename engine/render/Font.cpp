@@ -1,49 +1,89 @@
 #include "engine/render/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/render/Stb.h"
 #include "engine/services/FileText.h"
+#include "engine/ui/Languages.h"
 
 namespace bs {
 
-std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
+namespace {
+
+std::optional<std::vector<unsigned char>> fontData(const std::filesystem::path& file,
+                                                   stbtt_fontinfo& info) {
   const FileText read = readFileText(file);
-  if (!read.text) return nullptr;
-  const std::vector<unsigned char> data(read.text->begin(), read.text->end());
-  stbtt_fontinfo info;
+  if (!read.text) return std::nullopt;
+  std::vector<unsigned char> data(read.text->begin(), read.text->end());
   if (data.empty() ||
       !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
-    return nullptr;
+    return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& file,
+                                 const std::vector<char32_t>& extra) {
+  stbtt_fontinfo info;
+  std::optional<std::vector<unsigned char>> data = fontData(file, info);
+  if (!data) return nullptr;
+  std::vector<int> more;
+  for (char32_t c : extra)
+    if (c > kLast) more.push_back(static_cast<int>(c));
+  std::sort(more.begin(), more.end());
+  more.erase(std::unique(more.begin(), more.end()), more.end());
 
   std::unique_ptr<Font> font(new Font());
-  font->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
-  stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr))
-    return nullptr;
-  stbtt_PackSetOversampling(&pack, 1, 1);
-  const bool ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakedSize, static_cast<int>(kFirst),
-                                      static_cast<int>(packed.size()), packed.data()) != 0;
-  stbtt_PackEnd(&pack);
+  std::vector<stbtt_packedchar> latin(kLast - kFirst + 1), packedMore(more.size());
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = kBakedSize;
+  ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirst);
+  ranges[0].num_chars = static_cast<int>(latin.size());
+  ranges[0].chardata_for_range = latin.data();
+  ranges[1].font_size = kBakedSize;
+  ranges[1].array_of_unicode_codepoints = more.data();
+  ranges[1].num_chars = static_cast<int>(more.size());
+  ranges[1].chardata_for_range = packedMore.data();
+  // As tall an atlas as the characters need: Latin-1 fills a square one.
+  bool ok = false;
+  for (int height = kAtlasWidth; !ok && height <= 4 * kAtlasWidth; height *= 2) {
+    font->atlasHeight_ = height;
+    font->atlas_.assign(static_cast<std::size_t>(kAtlasWidth) * height, 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasWidth, height, 0, 2, nullptr))
+      return nullptr;
+    stbtt_PackSetOversampling(&pack, 1, 1);
+    ok = stbtt_PackFontRanges(&pack, data->data(), 0, ranges, more.empty() ? 1 : 2) != 0;
+    stbtt_PackEnd(&pack);
+  }
   if (!ok) return nullptr;
 
   // The solid texel: a 2x2 block in the last corner, clear of the glyphs packed from the top.
-  const int s = kAtlasSize - 2;
-  for (int y = s; y < kAtlasSize; ++y)
-    for (int x = s; x < kAtlasSize; ++x)
-      font->atlas_[static_cast<std::size_t>(y * kAtlasSize + x)] = 255;
-  font->solidUv_ = glm::vec2(static_cast<float>(s) + 1.0f) / static_cast<float>(kAtlasSize);
+  const int sx = kAtlasWidth - 2, sy = font->atlasHeight_ - 2;
+  for (int y = sy; y < font->atlasHeight_; ++y)
+    for (int x = sx; x < kAtlasWidth; ++x)
+      font->atlas_[static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x)] = 255;
+  const glm::vec2 inv(1.0f / static_cast<float>(kAtlasWidth),
+                      1.0f / static_cast<float>(font->atlasHeight_));
+  font->solidUv_ = glm::vec2(static_cast<float>(sx) + 1.0f, static_cast<float>(sy) + 1.0f) * inv;
 
-  const float inv = 1.0f / static_cast<float>(kAtlasSize);
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    const stbtt_packedchar& p = packed[i];
-    Glyph& g = font->glyphs_[i];
+  const auto glyphOf = [&](const stbtt_packedchar& p) {
+    Glyph g;
     g.min = {p.xoff, -p.yoff2};
     g.max = {p.xoff2, -p.yoff};
-    g.uvMin = {p.x0 * inv, p.y0 * inv};
-    g.uvMax = {p.x1 * inv, p.y1 * inv};
+    g.uvMin = glm::vec2(p.x0, p.y0) * inv;
+    g.uvMax = glm::vec2(p.x1, p.y1) * inv;
     g.advance = p.xadvance;
+    return g;
+  };
+  for (std::size_t i = 0; i < latin.size(); ++i) font->glyphs_[i] = glyphOf(latin[i]);
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    // A character the font lacks would draw as its empty box: it reads as '?' instead.
+    if (stbtt_FindGlyphIndex(&info, more[i]) == 0) continue;
+    font->more_.emplace_back(static_cast<char32_t>(more[i]), glyphOf(packedMore[i]));
   }
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -51,6 +91,20 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
   font->ascent_ = static_cast<float>(ascent) * scale;
   font->descent_ = static_cast<float>(-descent) * scale;
   return font;
+}
+
+std::vector<char32_t> Font::missing(const std::filesystem::path& file,
+                                    const std::vector<char32_t>& wanted) {
+  stbtt_fontinfo info;
+  const std::optional<std::vector<unsigned char>> data = fontData(file, info);
+  std::vector<char32_t> out;
+  for (char32_t c : wanted)
+    if (!data || stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0) out.push_back(c);
+  return out;
+}
+
+std::unique_ptr<Font> Font::loadForLanguages(const std::filesystem::path& assetsDir) {
+  return load(defaultPath(), charactersPastLatin1(languageTexts(sharedLanguageFiles(assetsDir))));
 }
 
 std::filesystem::path Font::defaultPath() {
@@ -61,8 +115,21 @@ std::filesystem::path Font::defaultPath() {
   return dir / "DejaVuSans.ttf";
 }
 
+bool Font::has(char32_t c) const {
+  if (c <= kLast) return c >= kFirst && (c < 127 || c >= 160);
+  const auto it = std::lower_bound(more_.begin(), more_.end(), c,
+                                   [](const auto& entry, char32_t k) { return entry.first < k; });
+  return it != more_.end() && it->first == c;
+}
+
 const Font::Glyph& Font::glyph(char32_t c) const {
-  if (c < kFirst || c > kLast || (c >= 127 && c < 160)) c = '?';
+  if (c > kLast) {
+    const auto it = std::lower_bound(more_.begin(), more_.end(), c,
+                                     [](const auto& entry, char32_t k) { return entry.first < k; });
+    if (it != more_.end() && it->first == c) return it->second;
+    c = '?';
+  }
+  if (c < kFirst || (c >= 127 && c < 160)) c = '?';
   return glyphs_[c - kFirst];
 }
 
@@ -70,6 +137,19 @@ float Font::measure(std::string_view utf8) const {
   float width = 0;
   for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i)).advance;
   return width;
+}
+
+std::vector<char32_t> charactersPastLatin1(const std::vector<std::string_view>& texts) {
+  std::vector<char32_t> out;
+  for (std::string_view text : texts) {
+    for (std::size_t i = 0; i < text.size();) {
+      const char32_t c = nextCodePoint(text, i);
+      if (c > 255) out.push_back(c);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {

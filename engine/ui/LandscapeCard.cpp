@@ -15,14 +15,14 @@ constexpr Color kBackdrop{0.04f, 0.07f, 0.14f, 1.0f};
 constexpr Color kInk{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 
-void line(World& world, Object& root, const char* name, const char* words, float y, float size,
+void line(World& world, Object& root, const char* name, const Phrase& words, float y, float size,
           Color color) {
   Object& o = world.createObject(name, &root);
   Rect& rect = o.add<Rect>();
   rect.setPosition({0.0f, y});
   rect.setSize(680.0f, size * 1.4f);
   Text& text = o.add<Text>();
-  text.setText(words);
+  text.setPhrase(words);
   text.setSize(size);
   text.setColor(color);
   text.setAlignment(TextAlign::Center);

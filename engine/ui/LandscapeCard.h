@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 namespace bs {
 
@@ -23,8 +24,8 @@ class LandscapeCard {
  public:
   static constexpr int kSortOrder = 32100;  // above the advert overlay
   static constexpr const char* kRootName = "LandscapeCard";
-  static constexpr const char* kTitle = "Broadside is played in landscape";
-  static constexpr const char* kHint = "Turn your device sideways";
+  static constexpr Phrase kTitle{"landscape.title", "Broadside is played in landscape"};
+  static constexpr Phrase kHint{"landscape.hint", "Turn your device sideways"};
 
   explicit LandscapeCard(World& world) : world_(world) {}
 

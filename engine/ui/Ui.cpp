@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,9 @@ void registerUiTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, TouchPad, TypeCategory::Engine);
 }
 
-void installUi(World& world) { world.addSystem<UiSystem>(world); }
+void installUi(World& world) {
+  world.addSystem<UiSystem>(world);
+  world.addSystem<Languages>(world, sharedLanguageFiles(world.assetsDir()));
+}
 
 }  // namespace bs

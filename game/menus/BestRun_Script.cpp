@@ -5,7 +5,9 @@
 #include "engine/replay/ReplayWatch.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/Text.h"
+#include "game/Phrases.h"
 #include "game/menus/DirectLoads.h"
 
 namespace bs::game {
@@ -26,7 +28,8 @@ std::optional<Recording> bestRun(World& world, const std::string& scene, const c
 }  // namespace
 
 std::string BestRun_Script::scoreText(int score, bool won) {
-  return "BEST " + std::to_string(score) + (won ? "" : " LOST");
+  return formatText((won ? phrases::kBestRun : phrases::kBestRunLost).english,
+                    {std::to_string(score)});
 }
 
 void BestRun_Script::onStart() {
@@ -37,7 +40,10 @@ void BestRun_Script::onStart() {
     object().setActive(false);
     return;
   }
-  if (label) label->setText(scoreText(best->score(), best->outcome() == "won"));
+  if (label) {
+    label->setPhrase(best->outcome() == "won" ? phrases::kBestRun : phrases::kBestRunLost,
+                     {std::to_string(best->score())});
+  }
 }
 
 void BestRun_Script::Watch_Best() {

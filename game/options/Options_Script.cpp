@@ -1,7 +1,6 @@
 #include "game/options/Options_Script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,20 +8,15 @@
 #include "engine/core/World.h"
 #include "engine/services/Quality.h"
 #include "engine/services/Vibration.h"
+#include "game/Phrases.h"
 #include "game/options/PlayerOptions.h"
 
 namespace bs::game {
 namespace {
 
-const char* onOff(bool on) { return on ? "ON" : "OFF"; }
-
-void show(const ComponentRef<Text>& label, const std::string& text) {
-  if (label) label->setText(text);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+void show(const ComponentRef<Text>& label, const Phrase& words,
+          std::vector<std::string> args = {}) {
+  if (label) label->setPhrase(words, std::move(args));
 }
 
 // A slider's value as a stored volume: a whole step from 0 to 100.
@@ -45,22 +39,25 @@ void Options_Script::change(Change&& f) {
 
 void Options_Script::showLabels() {
   const PlayerOptions o = PlayerOptions::read(world().settings());
-  show(LeftHanded_Text, std::string("LEFT-HANDED: ") + onOff(o.leftHanded));
-  show(Music_Text, "MUSIC: " + std::to_string(o.musicVolume) + "%");
-  show(Effects_Text, "EFFECTS: " + std::to_string(o.effectsVolume) + "%");
+  using namespace phrases;
+  show(LeftHanded_Text, o.leftHanded ? kLeftHandedOn : kLeftHandedOff);
+  show(Music_Text, kMusic, {std::to_string(o.musicVolume)});
+  show(Effects_Text, kEffects, {std::to_string(o.effectsVolume)});
   if (Music_Slider) Music_Slider->setValue(static_cast<float>(o.musicVolume));
   if (Effects_Slider) Effects_Slider->setValue(static_cast<float>(o.effectsVolume));
-  show(Vibration_Text, world().vibration().available()
-                           ? std::string("VIBRATION: ") + onOff(o.vibration)
-                           : std::string("VIBRATION: NOT ON THIS DEVICE"));
-  show(ReducedMotion_Text, std::string("REDUCED MOTION: ") + onOff(o.reducedMotion));
-  show(HighContrast_Text, std::string("HIGH-CONTRAST HUD: ") + onOff(o.highContrast));
+  show(Vibration_Text, !world().vibration().available() ? kVibrationNone
+                       : o.vibration                    ? kVibrationOn
+                                                        : kVibrationOff);
+  show(ReducedMotion_Text, o.reducedMotion ? kReducedMotionOn : kReducedMotionOff);
+  show(HighContrast_Text, o.highContrast ? kHighContrastOn : kHighContrastOff);
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
-  show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
-  show(Quality_Text,
-       "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
-                                    : upper(q.presets()[static_cast<std::size_t>(level)].name)));
+  show(FrameRate_Text, o.showFrameRate ? kFrameRateShown : kFrameRateHidden);
+  if (o.quality < 0) {
+    show(Quality_Text, kQualityAutomatic);
+  } else {
+    show(Quality_Text, qualityLevel(q.presets()[static_cast<std::size_t>(level)].name).phrase());
+  }
 }
 
 void Options_Script::onUpdate() {
@@ -109,7 +106,8 @@ void Sound_Toggle_Script::Sound_Toggle() {
 }
 
 void Sound_Toggle_Script::showLabel() {
-  show(Label, PlayerOptions::read(world().settings()).sound ? "SOUND: ON" : "SOUND: OFF");
+  show(Label,
+       PlayerOptions::read(world().settings()).sound ? phrases::kSoundOn : phrases::kSoundOff);
 }
 
 void FrameRateLabel_Script::onStart() {

@@ -4,8 +4,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "game/shop/Shop_Control_Script.h"
+#include "game/Phrases.h"
 #include "game/score/Score_Script.h"
+#include "game/shop/Shop_Control_Script.h"
 
 namespace bs::game {
 
@@ -25,9 +26,8 @@ void ShopLockLabels_Script::onUpdate() {
     Object* label = marker && marker->activeInScene() ? marker->find("Label") : nullptr;
     Text* text = label ? label->get<Text>() : nullptr;
     if (!text) continue;
-    const std::string said =
-        std::to_string(static_cast<long long>(lock.price) - Score_Script::Score) + " MORE";
-    if (text->text() != said) text->setText(said);
+    text->setPhrase(phrases::kShopMore,
+                    {std::to_string(static_cast<long long>(lock.price) - Score_Script::Score)});
   }
 }
 

@@ -97,6 +97,8 @@ class Desktop : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    // The pictures are of the English interface, whatever this machine's locale says.
+    setenv("LC_ALL", "C.UTF-8", 1);
     // The offscreen window never has the keyboard's focus, and SDL gives a controller's input
     // only to a focused window unless told otherwise.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -104,6 +106,7 @@ class Desktop : public ::testing::Test {
     try {
       FrontEndOptions o;
       o.window.size = size;
+      o.assetsDir = BROADSIDE_ASSETS_DIR;  // the shipped languages' letters
       frontEnd_ = new FrontEnd(o);
     } catch (const std::runtime_error& e) {
       noGl_ = e.what();

@@ -257,7 +257,8 @@ TEST_F(UiTest, APortraitScreenShowsOnlyTheLandscapeCard) {
     EXPECT_LE(r.max.x, 1080.5f);
     EXPECT_LE(r.max.y, 2400.5f);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{LandscapeCard::kTitle, LandscapeCard::kHint}));
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string(LandscapeCard::kTitle.english),
+                                             std::string(LandscapeCard::kHint.english)}));
   tap(1, {540, 1200});  // the game's button is under the card's backdrop
   EXPECT_EQ(clicks, 0);
 

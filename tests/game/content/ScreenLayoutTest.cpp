@@ -386,7 +386,8 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
       EXPECT_EQ(e->object().root()->name(), LandscapeCard::kRootName) << e->object().path();
       if (const auto* text = dynamic_cast<const Text*>(e)) texts.push_back(text->text());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{LandscapeCard::kTitle, LandscapeCard::kHint}));
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(LandscapeCard::kTitle.english),
+                                               std::string(LandscapeCard::kHint.english)}));
   }
 }
 
