@@ -131,8 +131,8 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
     for (const Phrase& p : {AdvertOverlay::kInterstitialTitle, AdvertOverlay::kRewardedTitle,
                             AdvertOverlay::kCountdown, LandscapeCard::kTitle, LandscapeCard::kHint})
       phrases.push_back({std::string(p.key), std::string(p.english)});
-    report.files +=
-        checkTexts(types, assets, {sceneFiles.begin(), sceneFiles.end()}, phrases, report.errors);
+    report.files += checkTexts(types, assets, {sceneFiles.begin(), sceneFiles.end()}, phrases,
+                               report.errors, report.unsaid);
   }
   report.files += checkSounds(assetsDir, report.errors);
   if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {

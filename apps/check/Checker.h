@@ -15,7 +15,11 @@ struct CheckReport {
   std::vector<std::string> errors;  // each names its file and JSON path
   // Behaviour types that no scene or template uses; errors when checking strictly.
   std::vector<std::string> unused;
-  bool ok(bool strict) const { return errors.empty() && (!strict || unused.empty()); }
+  // Words the game says that the English table lacks; errors when checking strictly too.
+  std::vector<std::string> unsaid;
+  bool ok(bool strict) const {
+    return errors.empty() && (!strict || (unused.empty() && unsaid.empty()));
+  }
 };
 
 // Validates the shipped data: the build list, every scene and template under `assetsDir`

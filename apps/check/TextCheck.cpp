@@ -80,7 +80,7 @@ glm::vec2 overflow(const Font& font, const std::string& words, const KeyedText& 
 
 int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                const std::vector<std::string>& scenes, const std::vector<CodePhrase>& code,
-               std::vector<std::string>& errors) {
+               std::vector<std::string>& errors, std::vector<std::string>& unsaid) {
   const std::filesystem::path& assetsDir = assets.dir();
   std::error_code ec;
   if (!std::filesystem::exists(assetsDir / kTextFolder / "languages.json", ec)) return 0;
@@ -133,9 +133,13 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
   for (const CodePhrase& p : code) {
     used.insert(p.key);
     const std::string* en = englishOf(p.key);
-    if (!en || *en != p.english)
+    if (!en) {
+      unsaid.push_back(shown(kEnglish) + ": no text for \"" + p.key +
+                       "\", which the game says (\"" + p.english + "\")");
+    } else if (*en != p.english) {
       errors.push_back(shown(kEnglish) + ": \"" + p.key + "\" must say \"" + p.english +
-                       "\", as the game does" + (en ? " (it says \"" + *en + "\")" : ""));
+                       "\", as the game does (it says \"" + *en + "\")");
+    }
   }
 
   std::vector<std::string_view> allWords;

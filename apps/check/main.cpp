@@ -39,11 +39,13 @@ int main(int argc, char** argv) {
   // Every behaviour the game registers has a use in the shipped data; a folder of test data that
   // uses a few of them says --allow-unused, which turns the finding into a warning.
   const bool strict = !allowUnused;
-  for (const auto& unused : report.unused) {
-    std::cerr << (strict ? "" : "warning: ") << unused << '\n';
+  for (const auto* lenient : {&report.unused, &report.unsaid}) {
+    for (const auto& finding : *lenient)
+      std::cerr << (strict ? "" : "warning: ") << finding << '\n';
   }
   if (!report.ok(strict)) {
-    std::cerr << "broadside-check: " << report.errors.size() + (strict ? report.unused.size() : 0)
+    std::cerr << "broadside-check: "
+              << report.errors.size() + (strict ? report.unused.size() + report.unsaid.size() : 0)
               << " problem(s) in " << report.files << " data files\n";
     return 1;
   }

@@ -43,6 +43,13 @@ void Text::setText(std::string text) {
   localised_ = false;
 }
 
+void Text::setKey(std::string key) {
+  key_ = std::move(key);
+  fromFormat_ = false;
+  args_.clear();
+  relabel(world().system<Languages>());
+}
+
 void Text::setPhrase(std::string key, std::string_view english, std::vector<std::string> args) {
   if (fromFormat_ && key == key_ && args == args_) return;  // said already
   text_ = formatText(english, args);

@@ -49,6 +49,8 @@ class Text : public UiElement {
     setPhrase(std::string(phrase.key), phrase.english, std::move(args));
   }
   const std::string& key() const { return key_; }
+  // The key of the words `text` holds, as the data names it.
+  void setKey(std::string key);
   // What the player reads: the words in the language in use.
   const std::string& shown() const { return localised_ ? shown_ : text_; }
   // Takes the words of the language in use again (null: English).

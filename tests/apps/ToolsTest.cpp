@@ -121,6 +121,74 @@ TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
   }
 }
 
+// The language tables against the texts that use them, on a menu of two words in English and
+// German: a key a language lacks, a key no text uses, words too wide for their box (measured with
+// the font), a text with no key and a format whose places differ each fail the check.
+TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
+  const json menu = {
+      {"objects",
+       {{{"name", "Menu"},
+         {"components", {{"Canvas", json::object()}}},
+         {"children",
+          {{{"name", "Play"},
+            {"components",
+             {{"Rect", {{"width", 240}, {"height", 60}}},
+              {"Text", {{"key", "menu.play"}, {"text", "PLAY"}, {"size", 36}}}}}},
+           {{"name", "Music"},
+            {"components",
+             {{"Rect", {{"width", 400}, {"height", 60}}},
+              {"Text", {{"key", "options.music"}, {"text", "MUSIC: 70%"}, {"size", 36}}}}}}}}}}}};
+  const json en = {
+      {"language.name", "ENGLISH"}, {"menu.play", "PLAY"}, {"options.music", "MUSIC: {0}%"}};
+  const json de = {
+      {"language.name", "DEUTSCH"}, {"menu.play", "SPIELEN"}, {"options.music", "MUSIK: {0} %"}};
+  const auto with = [](json table, const std::string& key, const json& words) {
+    if (words.is_null()) {
+      table.erase(key);
+    } else {
+      table[key] = words;
+    }
+    return table;
+  };
+  json keyless = menu;
+  keyless["objects"][0]["children"][0]["components"]["Text"].erase("key");
+  const struct {
+    const char* what;
+    json scene, german;
+    const char* message;  // empty: the check passes
+  } cases[] = {
+      {"all good", menu, de, ""},
+      {"a key German lacks", menu, with(de, "menu.play", nullptr),
+       "text/de.json: no text for \"menu.play\" (English: \"PLAY\")"},
+      {"a key no text uses", menu, with(de, "menu.quit", "BEENDEN"),
+       "text/de.json: \"menu.quit\" is used by no text"},
+      {"words too wide for the box", menu, with(de, "menu.play", "JETZT SOFORT SPIELEN"),
+       "\"Menu/Play\": \"JETZT SOFORT SPIELEN\" (de, \"menu.play\") does not fit its box of "
+       "240x60 at size 36"},
+      {"a format read with its values", menu, with(de, "options.music", "MUSIKLAUTSTÄRKE: {0} %"),
+       "\"MUSIKLAUTSTÄRKE: 70 %\" (de, \"options.music\") does not fit"},
+      {"a text with no key", keyless, de, "\"Menu/Play\": the text \"PLAY\" names no key"},
+      {"a format's places", menu, with(de, "options.music", "MUSIK"),
+       "text/de.json: \"options.music\" must fill the places of \"MUSIC: {0}%\": \"MUSIK\""},
+  };
+  std::filesystem::create_directories(dir_ / "assets" / "scenes");
+  std::filesystem::create_directories(dir_ / "assets" / "text");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("assets/scenes/build.json", R"({"scenes": ["Menu"]})");
+    write("assets/scenes/Menu.json", c.scene.dump());
+    write("assets/text/languages.json", R"({"languages": ["en", "de"]})");
+    write("assets/text/en.json", en.dump());
+    write("assets/text/de.json", c.german.dump());
+    const Result r = run(std::string(BROADSIDE_CHECK) + " --allow-unused --assets " +
+                         (dir_ / "assets").string());
+    EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.err;
+    if (*c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+}
+
 // A device, a named pipe or a folder where a file belongs is refused at once, by every reader:
 // never read without end, never waited on. (Each command runs under a time limit, so a reader
 // that waits fails the test rather than holding it up.)
