@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/render/Font.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Languages.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -37,8 +38,18 @@ bool hasLetters(const std::string& s) {
 
 void collectTexts(const Object& o, const std::string& file,
                   std::map<std::string, std::vector<KeyedText>>& keyed,
-                  std::vector<std::string>& errors) {
+                  std::vector<CodePhrase>& formats, std::vector<std::string>& errors) {
   for (const auto& c : o.components()) {
+    // A grid's page label says the grid's format, under its own key.
+    if (const auto* grid = c->as<GridLayout>(); grid && !grid->pageKey().empty()) {
+      formats.push_back({grid->pageKey(), grid->pagePhrase()});
+      if (const Text* label = grid->pageLabel()) {
+        keyed[grid->pageKey()].push_back(
+            {file + ": \"" + label->object().path() + "\"",
+             formatText(grid->pagePhrase(), {kSampleValue, kSampleValue}),
+             placementOf(label->object()).units.size(), label->size(), label->font()});
+      }
+    }
     const auto* t = c->as<Text>();
     if (!t) continue;
     const std::string where = file + ": \"" + o.path() + "\"";
@@ -50,7 +61,7 @@ void collectTexts(const Object& o, const std::string& file,
     const ScreenRect box = placementOf(o).units;
     keyed[t->key()].push_back({where, t->text(), box.size(), t->size(), t->font()});
   }
-  for (const auto& child : o.children()) collectTexts(*child, file, keyed, errors);
+  for (const auto& child : o.children()) collectTexts(*child, file, keyed, formats, errors);
 }
 
 std::multiset<int> placesOf(const std::string& format) {
@@ -103,6 +114,7 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
 
   // Every text of the data that names a key, as laid out in its scene.
   std::map<std::string, std::vector<KeyedText>> keyed;
+  std::vector<CodePhrase> said = code;  // and the formats of the data's grids
   World world(types, WorldOptions{assetsDir, {}, 0});
   for (const std::string& scene : scenes) {
     std::shared_ptr<const SceneDesc> desc;
@@ -113,7 +125,7 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
     }
     for (const auto& root : buildTrees(world, desc->roots, true))
       collectTexts(*root, shownRelative(assetsDir / "scenes" / (scene + ".json"), assetsDir), keyed,
-                   errors);
+                   said, errors);
   }
 
   std::set<std::string> used{std::string(kLanguageNameKey)};
@@ -130,7 +142,7 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                          " says \"" + *en + "\" for \"" + key + "\"");
     }
   }
-  for (const CodePhrase& p : code) {
+  for (const CodePhrase& p : said) {
     used.insert(p.key);
     const std::string* en = englishOf(p.key);
     if (!en) {
