@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Quality.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/Languages.h"
 #include "game/Phrases.h"
 #include "game/options/PlayerOptions.h"
 
@@ -53,6 +54,10 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, o.showFrameRate ? kFrameRateShown : kFrameRateHidden);
+  if (const auto* languages = world().system<Languages>()) {
+    const std::string* name = languages->find(kLanguageNameKey);
+    show(Language_Text, kLanguage, {name ? *name : languages->current()});
+  }
   if (o.quality < 0) {
     show(Quality_Text, kQualityAutomatic);
   } else {
@@ -95,6 +100,11 @@ void Options_Script::Quality_Next() {
 
 void Options_Script::FrameRate_Toggle() {
   change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
+}
+
+void Options_Script::Language_Next() {
+  nextLanguage(world());
+  showLabels();
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {

@@ -10,6 +10,7 @@
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/Languages.h"
 
 namespace bs::game {
 namespace {
@@ -20,7 +21,10 @@ int percent(const SettingsStore& s, std::string_view name) {
 
 class PlayerOptionsSystem : public System {
  public:
-  explicit PlayerOptionsSystem(World& world) { PlayerOptions::read(world.settings()).apply(world); }
+  explicit PlayerOptionsSystem(World& world) {
+    PlayerOptions::read(world.settings()).apply(world);
+    applyLanguage(world);
+  }
   void sceneReplaced(World& world) override { PlayerOptions::read(world.settings()).apply(world); }
 };
 
@@ -64,6 +68,26 @@ void PlayerOptions::apply(World& world) const {
 }
 
 void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }
+
+void applyLanguage(World& world) {
+  auto* languages = world.system<Languages>();
+  if (!languages) return;
+  const int chosen = world.settings().get(PlayerOptions::kLanguage);
+  const std::vector<std::string>& tags = languages->tags();
+  languages->choose(chosen > 0 && chosen <= static_cast<int>(tags.size())
+                        ? tags[static_cast<std::size_t>(chosen - 1)]
+                        : std::string());
+}
+
+void nextLanguage(World& world) {
+  auto* languages = world.system<Languages>();
+  if (!languages || languages->tags().empty()) return;
+  const std::vector<std::string>& tags = languages->tags();
+  const auto at = std::find(tags.begin(), tags.end(), languages->current());
+  const std::size_t next = at == tags.end() ? 0 : (at - tags.begin() + 1) % tags.size();
+  world.settings().set(std::string(PlayerOptions::kLanguage), static_cast<int>(next) + 1);
+  languages->choose(tags[next]);
+}
 
 bool qualityChosenByHand(World& world) { return world.settings().get(PlayerOptions::kQuality) > 0; }
 

@@ -26,6 +26,10 @@ struct PlayerOptions {
   static constexpr std::string_view kSound = "Options_Sound";
   // The frame-rate label of the main menu, for those who want to see it.
   static constexpr std::string_view kShowFrameRate = "Options_ShowFrameRate";
+  // The interface's language: 0 (never chosen) follows the device's, n is the n-th language of
+  // assets/text/languages.json. It is the player's own and not in kAll: a replay is shown in
+  // the watcher's language, and nothing the game does reads it.
+  static constexpr std::string_view kLanguage = "Options_Language";
   static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
                                               kVibration,  kReducedMotion, kHighContrast,
                                               kQuality,    kSound,         kShowFrameRate};
@@ -57,6 +61,11 @@ struct PlayerOptions {
 // Applies the stored options to the engine at once and again at every scene load (so that
 // settings put back by a replay, or written by a test, take effect too).
 void installPlayerOptions(World& world);
+
+// The language stored (or the device's when none is) put into use; at start.
+void applyLanguage(World& world);
+// The next language of the list after the one in use, stored and put into use.
+void nextLanguage(World& world);
 
 // Whether the player chose the quality by hand; the automatic quality behaviours then leave
 // the level alone.

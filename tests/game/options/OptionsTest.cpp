@@ -26,6 +26,7 @@
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -156,6 +157,44 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_EQ(at("Kit/HUD/MenuScoreText").get<Text>()->color(),
             game::Options_Hud_Script::kContrastText);
   EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
+}
+
+// The first start speaks the device's language; the options row changes it, the whole interface
+// says its words at once, and the choice is kept over a restart, whatever the device says then.
+// What the behaviours write and compare stays English.
+TEST_F(Options, TheLanguageFollowsTheDeviceUntilChosenChangesAtOnceAndIsKept) {
+  Languages& languages = *world_->system<Languages>();
+  languages.setDevicePreferences({"de-AT", "en"});
+  enter("TQD_MainMenu");
+  frames(4 * 60);  // past the cover
+  tap("Menu/Story/Skip");
+  const auto shown = [&](const std::string& path) {
+    return at(path).find("Label")->get<Text>()->shown();
+  };
+  EXPECT_EQ(shown("Menu/Play"), "SPIELEN");
+  EXPECT_EQ(label("Menu/Play"), "PLAY");
+  EXPECT_FALSE(world_->settings().has(PlayerOptions::kLanguage)) << "followed, not chosen";
+
+  tap("Menu/Options");
+  const std::string row = "Menu/Options_Panel/Rows/Language";
+  for (int page = 0; page < 4 && !world_->findPath(row)->activeInScene(); ++page)
+    tap("Menu/Options_Panel/Options_More");
+  EXPECT_EQ(shown(row), "SPRACHE: DEUTSCH");
+  tap(row);  // the next of the list: French
+  EXPECT_EQ(shown(row), "LANGUE : FRANÇAIS");
+  EXPECT_EQ(shown("Menu/Play"), "JOUER") << "at once, under the panel";
+  EXPECT_EQ(shown("Menu/Options_Panel/Options_Back"), "RETOUR");
+  EXPECT_EQ(label(row), "LANGUAGE: FRANÇAIS");
+  EXPECT_EQ(world_->settings().get(PlayerOptions::kLanguage), 5);
+
+  start();
+  world_->system<Languages>()->setDevicePreferences({"de"});
+  enter("TQD_MainMenu");
+  EXPECT_EQ(world_->system<Languages>()->current(), "fr");
+  EXPECT_EQ(world_->findPath("Menu/Play/Label")->get<Text>()->shown(), "JOUER");
+  for (int i = 0; i < 2; ++i) game::nextLanguage(*world_);  // round the end of the list
+  EXPECT_EQ(world_->system<Languages>()->current(), "en");
+  EXPECT_EQ(world_->settings().get(PlayerOptions::kLanguage), 1);
 }
 
 // The main menu's sound switch is one button that says what it is, is kept, and stays off in a
