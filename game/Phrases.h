@@ -29,8 +29,6 @@ inline constexpr Phrase kFrameRateHidden{"options.frameRate.hidden", "FRAME RATE
 inline constexpr Phrase kQualityAutomatic{"options.quality.automatic", "QUALITY: AUTOMATIC"};
 inline constexpr Phrase kSoundOn{"options.sound.on", "SOUND: ON"};
 inline constexpr Phrase kSoundOff{"options.sound.off", "SOUND: OFF"};
-// {0}: the language's own name, as its table gives it.
-inline constexpr Phrase kLanguage{"options.language", "LANGUAGE: {0}"};
 inline constexpr Phrase kShopMore{"shop.more", "{0} MORE"};
 inline constexpr Phrase kBestRun{"stages.bestRun", "BEST {0}"};
 inline constexpr Phrase kBestRunLost{"stages.bestRunLost", "BEST {0} LOST"};

@@ -8,7 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/services/Quality.h"
 #include "engine/services/Vibration.h"
-#include "engine/ui/Languages.h"
 #include "game/Phrases.h"
 #include "game/options/PlayerOptions.h"
 
@@ -54,10 +53,6 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, o.showFrameRate ? kFrameRateShown : kFrameRateHidden);
-  if (const auto* languages = world().system<Languages>()) {
-    const std::string* name = languages->find(kLanguageNameKey);
-    show(Language_Text, kLanguage, {name ? *name : languages->current()});
-  }
   if (o.quality < 0) {
     show(Quality_Text, kQualityAutomatic);
   } else {
@@ -102,10 +97,7 @@ void Options_Script::FrameRate_Toggle() {
   change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
 }
 
-void Options_Script::Language_Next() {
-  nextLanguage(world());
-  showLabels();
-}
+void Options_Script::Language_Next() { nextLanguage(world()); }
 
 void Sound_Toggle_Script::Sound_Toggle() {
   PlayerOptions o = PlayerOptions::read(world().settings());

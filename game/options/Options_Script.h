@@ -30,7 +30,6 @@ class Options_Script : public Behaviour {
         .field("HighContrast_Text", &Options_Script::HighContrast_Text)
         .field("Quality_Text", &Options_Script::Quality_Text)
         .field("FrameRate_Text", &Options_Script::FrameRate_Text)
-        .field("Language_Text", &Options_Script::Language_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
@@ -53,7 +52,6 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> HighContrast_Text;
   ComponentRef<Text> Quality_Text;
   ComponentRef<Text> FrameRate_Text;
-  ComponentRef<Text> Language_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -67,7 +65,8 @@ class Options_Script : public Behaviour {
   // Automatic, then each level from the lowest up, then automatic again.
   void Quality_Next();
   void FrameRate_Toggle();
-  // Each language of the list in turn; the whole interface says its words at once.
+  // Each language of the list in turn; the whole interface says its words at once (the button
+  // says the language's own name, its key "language.name").
   void Language_Next();
 
  private:

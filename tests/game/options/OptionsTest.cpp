@@ -176,15 +176,13 @@ TEST_F(Options, TheLanguageFollowsTheDeviceUntilChosenChangesAtOnceAndIsKept) {
   EXPECT_FALSE(world_->settings().has(PlayerOptions::kLanguage)) << "followed, not chosen";
 
   tap("Menu/Options");
-  const std::string row = "Menu/Options_Panel/Rows/Language";
-  for (int page = 0; page < 4 && !world_->findPath(row)->activeInScene(); ++page)
-    tap("Menu/Options_Panel/Options_More");
-  EXPECT_EQ(shown(row), "SPRACHE: DEUTSCH");
-  tap(row);  // the next of the list: French
-  EXPECT_EQ(shown(row), "LANGUE : FRANÇAIS");
+  const std::string button = "Menu/Options_Panel/Options_Language";
+  EXPECT_EQ(shown(button), "DEUTSCH");
+  tap(button);  // the next of the list: French
+  EXPECT_EQ(shown(button), "FRANÇAIS");
   EXPECT_EQ(shown("Menu/Play"), "JOUER") << "at once, under the panel";
   EXPECT_EQ(shown("Menu/Options_Panel/Options_Back"), "RETOUR");
-  EXPECT_EQ(label(row), "LANGUAGE: FRANÇAIS");
+  EXPECT_EQ(label(button), "ENGLISH") << "the words the game compares";
   EXPECT_EQ(world_->settings().get(PlayerOptions::kLanguage), 5);
 
   start();
