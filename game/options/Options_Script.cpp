@@ -58,6 +58,9 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
+  show(AutoFire_Text, std::string("AUTO-FIRE: ") + onOff(o.autoFire));
+  show(ColourSafe_Text, std::string("COLOUR-SAFE PALETTE: ") + onOff(o.colourSafe));
+  show(Captions_Text, std::string("SOUND CAPTIONS: ") + onOff(o.captions));
   show(Quality_Text,
        "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
                                     : upper(q.presets()[static_cast<std::size_t>(level)].name)));
@@ -98,6 +101,16 @@ void Options_Script::Quality_Next() {
 
 void Options_Script::FrameRate_Toggle() {
   change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
+}
+
+void Options_Script::AutoFire_Toggle() {
+  change([](PlayerOptions& o) { o.autoFire = !o.autoFire; });
+}
+void Options_Script::ColourSafe_Toggle() {
+  change([](PlayerOptions& o) { o.colourSafe = !o.colourSafe; });
+}
+void Options_Script::Captions_Toggle() {
+  change([](PlayerOptions& o) { o.captions = !o.captions; });
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {

@@ -30,6 +30,9 @@ class Options_Script : public Behaviour {
         .field("HighContrast_Text", &Options_Script::HighContrast_Text)
         .field("Quality_Text", &Options_Script::Quality_Text)
         .field("FrameRate_Text", &Options_Script::FrameRate_Text)
+        .field("AutoFire_Text", &Options_Script::AutoFire_Text)
+        .field("ColourSafe_Text", &Options_Script::ColourSafe_Text)
+        .field("Captions_Text", &Options_Script::Captions_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
@@ -37,7 +40,10 @@ class Options_Script : public Behaviour {
         .op("ReducedMotion_Toggle", &Options_Script::ReducedMotion_Toggle)
         .op("HighContrast_Toggle", &Options_Script::HighContrast_Toggle)
         .op("Quality_Next", &Options_Script::Quality_Next)
-        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle);
+        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle)
+        .op("AutoFire_Toggle", &Options_Script::AutoFire_Toggle)
+        .op("ColourSafe_Toggle", &Options_Script::ColourSafe_Toggle)
+        .op("Captions_Toggle", &Options_Script::Captions_Toggle);
   }
 
   ComponentRef<Text> LeftHanded_Text;
@@ -51,6 +57,9 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> HighContrast_Text;
   ComponentRef<Text> Quality_Text;
   ComponentRef<Text> FrameRate_Text;
+  ComponentRef<Text> AutoFire_Text;
+  ComponentRef<Text> ColourSafe_Text;
+  ComponentRef<Text> Captions_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -64,6 +73,9 @@ class Options_Script : public Behaviour {
   // Automatic, then each level from the lowest up, then automatic again.
   void Quality_Next();
   void FrameRate_Toggle();
+  void AutoFire_Toggle();
+  void ColourSafe_Toggle();
+  void Captions_Toggle();
 
  private:
   template <class Change>
