@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -95,6 +97,10 @@ class Options_Script : public Behaviour {
 // High contrast: every label of the HUD turns bright and opaque, and every see-through back
 // (the pad, the small buttons, the panels) turns dark and nearly opaque, so the labels read
 // over the sea and the sky.
+//
+// Colour-safe palette: every element of the HUD (the shop's too) that carries a ColourSafe_Look
+// takes the look's colour instead of its own, so that what its colour says reads for players
+// who tell red from green badly. High contrast, where it recolours, comes on top.
 class Options_Hud_Script : public Behaviour {
  public:
   struct HandedControl {
@@ -132,12 +138,29 @@ class Options_Hud_Script : public Behaviour {
   struct Coloured {
     ComponentRef<Text> text;
     ComponentRef<Image> image;
+    ComponentRef<Icon> icon;
     Color color;
+    std::optional<Color> safe;  // its colour in the colour-safe palette, if it has one
   };
+  void recolour();
+
   std::vector<Placed> handed_;
   std::vector<Coloured> coloured_;
   bool leftHanded_ = false;
   bool contrast_ = false;
+  bool colourSafe_ = false;
+};
+
+// An element's colour in the colour-safe palette (see Options_Hud_Script): on an object with an
+// Image, a Text or an Icon, whose colour it replaces while the option is on.
+class ColourSafe_Look : public Behaviour {
+ public:
+  Color color{1, 1, 1, 1};
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("color", &ColourSafe_Look::color);
+  }
 };
 
 // The main menu's sound switch: one button that turns all sound off and on again, shows which

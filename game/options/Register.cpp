@@ -13,6 +13,7 @@ void registerOptionsTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, FrameRateLabel_Script);
   BS_ADD_TYPE(registry, CaptionLine_Script);
   BS_ADD_TYPE(registry, SoundCaption_Script);
+  BS_ADD_TYPE(registry, ColourSafe_Look);
 }
 
 }  // namespace bs::game

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Feedback.h"
 #include "engine/core/World.h"
@@ -299,6 +301,100 @@ TEST_F(Options, VibrationOnHitsAndDamageWhereThePlatformHasItAndThePlayerWantsIt
   vessel->GameOver();
   cannonball->onContactBegin(monster);
   EXPECT_TRUE(pulses.empty()) << "switched off";
+}
+
+// Auto-fire presses the shot button a finger would, as soon as the cannon in use is loaded: the
+// general cannon once a reload (a second), rapid fire at a thumb's pace; never while paused, and
+// never with the option off.
+TEST_F(Options, AutoFireFiresTheCannonInUseAsSoonAsItIsLoaded) {
+  const struct {
+    bool autoFire;
+    bool rapid;
+    int shots;  // in 3.5 s of play
+  } cases[] = {{false, false, 0}, {true, false, 4}, {true, true, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.autoFire ? "auto-fire" : "by hand") + (c.rapid ? ", rapid" : ""));
+    start();
+    set(PlayerOptions::kAutoFire, c.autoFire ? 1 : 0);
+    game::Score_Script::Score = c.rapid ? 5000 : 0;
+    enter("2");
+    tap("Kit/HUD/ShopControl/Shop/Cannon_General_Button");
+    if (c.rapid) tap("Kit/HUD/ShopControl/Shop/CannonG_Speed_Button");
+    const AudioSource& shot = *at("Kit/Vessel/Cannon_General/BombFX_CannonG").get<AudioSource>();
+    const int before = shot.plays();
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    frames(209);
+    EXPECT_EQ(shot.plays() - before, c.shots);
+    tap("Kit/HUD/Pause_Button");
+    const int paused = shot.plays();
+    frames(120);
+    EXPECT_EQ(shot.plays(), paused) << "nothing fires while paused";
+  }
+}
+
+// With captions on, each sound that warns puts its line near the top for a few seconds: the
+// boss's horn, the low-health alarm, the lookout's laugh at pirate fire. Off, nothing shows.
+TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
+  // Each warning sounded as the game sounds it.
+  const auto boss = [](World& world) { world.findPath("Kit/HUD/Boss_Health")->setActive(true); };
+  const auto lowHealth = [](World& world) {
+    world.findPath("Kit/HUD/Heart_Bar")->get<AudioSource>()->play();
+  };
+  const auto pirateFire = [](World& world) {
+    Object& fire = world.createObject("Fire");
+    fire.setTag("PirateSound_Fire");
+    world.findPath("Kit/Vessel/Lookout")->getByTypeName("PirateSound_Script")->onContactBegin(fire);
+  };
+  const struct {
+    const char* name;
+    std::function<void(World&)> sound;
+    const char* caption;
+  } warnings[] = {{"boss", boss, "[HORN] A BOSS ARRIVES"},
+                  {"low health", lowHealth, "[ALARM] HEALTH LOW"},
+                  {"pirate fire", pirateFire, "[LAUGH] PIRATE FIRE COMING"}};
+  for (bool captions : {false, true}) {
+    for (const auto& w : warnings) {
+      SCOPED_TRACE(std::string(w.name) + (captions ? ", captions on" : ", off"));
+      start();
+      set(PlayerOptions::kCaptions, captions ? 1 : 0);
+      sail("2");
+      const auto line = [&] { return at("Kit/HUD/Sound_Caption").get<Text>()->text(); };
+      EXPECT_EQ(line(), "");
+      w.sound(*world_);
+      frames(70);  // the boss's bar sounds its horn a second after it shows
+      EXPECT_EQ(line(), captions ? w.caption : "");
+      frames(3 * 60);
+      EXPECT_EQ(line(), "") << "gone after a few seconds";
+    }
+  }
+}
+
+// The colour-safe palette recolours what carries a look for it (the health bar, the reload
+// ring, the shop's buy buttons) and puts the standard colours back when it is turned off; the
+// frame-rate label follows it at its next count.
+TEST_F(Options, TheColourSafePaletteRecoloursTheHudAndTheShopAndTurnsBack) {
+  enter("2");
+  const char* looks[] = {"Kit/HUD/Heart_Bar", "Kit/HUD/Green_Image",
+                         "Kit/HUD/ShopControl/Shop/Cannon_General_Button"};
+  std::vector<Color> standard;
+  for (const char* path : looks) standard.push_back(at(path).get<Image>()->color());
+  const auto toggle = [&] {
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    tap("Kit/HUD/Pause_Button");
+    tap("Kit/HUD/Play_Button/Options");
+    tap("Kit/HUD/Options_Panel/ColourSafe");
+  };
+  toggle();
+  EXPECT_EQ(label("Kit/HUD/Options_Panel/ColourSafe"), "COLOUR-SAFE: ON");
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    SCOPED_TRACE(looks[i]);
+    const Object& o = *world_->findPath(looks[i]);
+    EXPECT_EQ(o.get<Image>()->color(), o.get<game::ColourSafe_Look>()->color);
+  }
+  tap("Kit/HUD/Options_Panel/ColourSafe");
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    EXPECT_EQ(world_->findPath(looks[i])->get<Image>()->color(), standard[i]) << looks[i];
+  }
 }
 
 // A stage played through the runner with a set of options: the state it ends in, and the
