@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/options/Captions.h"
 #include "game/options/Options_Script.h"
 #include "game/options/PlayerOptions.h"
 #include "game/score/Score_Script.h"
@@ -433,9 +434,14 @@ Played playWith(const std::map<std::string, int>& options) {
   played.state = runner.dump("end");
   played.state.erase("settings");
   played.state.erase("quality");
+  // And the captions' line.
   for (Json& object : played.state["objects"]) {
-    for (const char* element : {"Text", "Image"}) {
+    for (const char* element : {"Text", "Image", "Icon"}) {
       if (object["components"].contains(element)) object["components"][element].erase("color");
+    }
+    if (object["name"] == game::CaptionLine_Script::kLineName) {
+      object["components"]["Text"].erase("text");
+      object["components"].erase("CaptionLine_Script");
     }
   }
   fs::remove_all(runnerOptions.settingsDir);
@@ -451,7 +457,9 @@ TEST(OptionsOnlyChangeWhatIsSeenAndHeard, TheGameEndsAlike) {
                                 {std::string(PlayerOptions::kHighContrast), 1},
                                 {std::string(PlayerOptions::kMusicVolume), 20},
                                 {std::string(PlayerOptions::kEffectsVolume), 0},
-                                {std::string(PlayerOptions::kVibration), 0}});
+                                {std::string(PlayerOptions::kVibration), 0},
+                                {std::string(PlayerOptions::kColourSafe), 1},
+                                {std::string(PlayerOptions::kCaptions), 1}});
   EXPECT_EQ(Json::diff(plain.state, full.state), Json::array());
   EXPECT_EQ(Json::diff(plain.state, calm.state), Json::array());
   EXPECT_GT(full.particles, 0u) << "drawn along the way";
