@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -44,6 +46,9 @@ struct Laid {
   glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
   float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
   bool forFingers = false;    // a control a finger works (a slider that only shows is not)
+  // For a row of a grid in pages (which has more rows a page on more room): the panel the grid
+  // is on, whose own controls are the ones the row must keep clear of.
+  std::string pagedOn;
 };
 using Snapshot = std::map<std::string, Laid>;  // by object path
 using Tour = std::vector<std::pair<std::string, Snapshot>>;
@@ -65,6 +70,9 @@ Snapshot snapshot(World& world) {
     Laid& laid = out[o.path()];
     laid.control = laid.control || dynamic_cast<const Control*>(e) != nullptr;
     laid.coversScreen = coversScreen(o);
+    if (const Object* grid = o.parent(); grid && grid->get<GridLayout>() && grid->parent()) {
+      laid.pagedOn = grid->parent()->path() + "/";
+    }
     const Placement p = placementOf(o);
     laid.pixels = p.pixels();
     const glm::vec2 origin = safe.min / p.scale;
@@ -141,7 +149,7 @@ class Tourist {
     tap("Kit/HUD/Pause_Button");
     see("paused", "Kit/HUD/Play_Button/Options");
     tap("Kit/HUD/Play_Button/Options");
-    see("options in a stage", "Kit/HUD/Options_Panel/Quality");
+    see("options in a stage", "Kit/HUD/Options_Panel/Rows/Quality");
     tap("Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Play_Button");
     tap("Kit/HUD/Back_Button");
@@ -227,6 +235,11 @@ std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot
   std::set<std::pair<std::string, std::string>> out;
   for (auto a = s.begin(); a != s.end(); ++a) {
     for (auto b = std::next(a); b != s.end(); ++b) {
+      // A panel's paged rows over what the panel covers are not in each other's way.
+      const auto beside = [](const auto& row, const auto& other) {
+        return row.second.pagedOn.empty() || other.first.rfind(row.second.pagedOn, 0) == 0;
+      };
+      if (!beside(*a, *b) || !beside(*b, *a)) continue;
       if (a->second.control && b->second.control && overlap(a->second.pixels, b->second.pixels)) {
         out.emplace(a->first, b->first);
       }
@@ -237,16 +250,18 @@ std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot
 
 // Along one axis of the reference layout: an element wholly on one side of the centre line
 // belongs to that side's edge and keeps its distance from it; one across the centre line keeps
-// its offset from it.
+// its offset from it. An element of a group centred on the screen (a panel's columns of rows)
+// keeps its offset from the centre line wherever it lies.
 void expectKeepsItsEdge(float refMin, float refMax, float refSafe, float min, float max, float safe,
                         const char* axis) {
+  const float offCentre = (min + max - safe) / 2 - (refMin + refMax - refSafe) / 2;
+  if (std::abs(offCentre) <= kTolerance) return;
   if (refMax <= refSafe / 2 + kTolerance) {
     EXPECT_NEAR(min, refMin, kTolerance) << "off its " << axis << " low edge";
   } else if (refMin >= refSafe / 2 - kTolerance) {
     EXPECT_NEAR(safe - max, refSafe - refMax, kTolerance) << "off its " << axis << " high edge";
   } else {
-    EXPECT_NEAR((min + max - safe) / 2, (refMin + refMax - refSafe) / 2, kTolerance)
-        << "off the centre line across " << axis;
+    ADD_FAILURE() << "off the centre line across " << axis << " by " << offCentre;
   }
 }
 
@@ -265,8 +280,10 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
       if (!e.coversScreen) {
         EXPECT_TRUE(inside(e.units, {glm::vec2(0.0f), e.safeUnits})) << "outside the safe area";
       }
-      // A control over the whole screen (the cover a tap takes away) has no edge to keep.
-      if (!e.control || e.coversScreen) continue;
+      // A control over the whole screen (the cover a tap takes away) has no edge to keep, nor
+      // has a row of a grid in pages: the grid lays as many rows a page as the room takes, so a
+      // row's place (and its page) follow the screen; the grid itself keeps its edges.
+      if (!e.control || e.coversScreen || !e.pagedOn.empty()) continue;
       const auto at = ref.find(path);
       ASSERT_NE(at, ref.end()) << "a control the reference screen does not show";
       const Laid& r = at->second;
@@ -393,8 +410,7 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
 // Thumbs and eyes on a phone: every control a finger needs is at least 44 CSS pixels across
 // (about 7-9 mm, what touch guidelines ask) and no label is under 12 CSS pixels, on each phone
 // at its own pixel density (CSS pixels are the browser's; a phone's density is its device pixels
-// to one). The options panel's rows are not yet: its one column of eight rows has no room to
-// grow on a phone's 720 units of height and wants two columns.
+// to one).
 TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
   constexpr float kThumb = 44.0f, kSmallestText = 12.0f;
   struct Phone {
@@ -409,7 +425,7 @@ TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
     for (const auto& [state, laid] : tourAt(phone.pixels)) {
       SCOPED_TRACE(state);
       for (const auto& [path, e] : laid) {
-        if (e.forFingers && !e.coversScreen && path.find("Options_Panel/") == std::string::npos) {
+        if (e.forFingers && !e.coversScreen) {
           const float across = std::min(e.pixels.width(), e.pixels.height()) / phone.density;
           EXPECT_GE(across + kTolerance, kThumb) << path << " is too small for a thumb";
         }
