@@ -218,8 +218,11 @@ class DrawListBuilder {
     std::uint64_t revision = 0, buttonRevision = 0;
     ScreenRect pixels;
     float scale = 0;
-    bool live = false;  // its look moves with time (a fade, a spin, a flash)
+    bool live = false;    // its look moves with time (a fade, a spin, a flash)
+    bool hidden = false;  // its element is not drawn now: the slot is kept, empty
   };
+  // How far along the slots an element's is looked for, from the last one found.
+  static constexpr std::size_t kUiSearch = 32;
   // Where an element is drawn this frame, as the UI system placed it: `scale` its canvas's,
   // `button` the nearest button at or above it.
   struct UiSpot {
@@ -236,6 +239,8 @@ class DrawListBuilder {
   // The piece's triangles now, written into its slot (grown if they do not fit).
   void fillSlot(std::size_t index, const std::vector<UiVertex>& vertices);
   static std::size_t roomFor(std::size_t vertices);
+  // Empties a slot whose element is not drawn now.
+  void hide(std::size_t index);
   // The list anew, for elements in another order than last frame's (spots_); fresh_ holds the
   // score gains.
   void relayUi(World& world);
@@ -308,7 +313,8 @@ class DrawListBuilder {
   std::vector<UiPiece> pieces_, nextPieces_;
   const void* uiModels_ = nullptr;  // the libraries the pieces' looks were resolved with
   const void* uiIcons_ = nullptr;
-  std::vector<UiSpot> spots_;  // this frame's elements, in drawing order
+  std::vector<UiSpot> spots_;         // this frame's elements, in drawing order
+  std::vector<std::size_t> matched_;  // per spot: its slot
   std::vector<UiVertex> fresh_, next_;
   DrawList list_;
 };

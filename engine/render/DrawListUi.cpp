@@ -165,38 +165,63 @@ void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
       spots_.push_back({d.element, d.pixels, d.scale, d.button});
     }
   }
-  const std::vector<UiSpot>& drawn = spots_;
   // Looks resolved against other libraries name other icons and meshes.
-  const bool sameLibraries = uiModels_ == models_.get() && uiIcons_ == icons_.get();
+  if (uiModels_ != models_.get() || uiIcons_ != icons_.get()) {
+    for (UiPiece& p : pieces_) p.revision = 0;
+  }
   uiModels_ = models_.get();
   uiIcons_ = icons_.get();
-  bool sameOrder = sameLibraries && pieces_.size() == drawn.size() + 1;
-  for (std::size_t i = 0; sameOrder && i < drawn.size(); ++i) {
-    sameOrder = pieces_[i + 1].element == drawn[i].element;
-  }
   fresh_.clear();
   out_ = &fresh_;
   addScoreGains(world, pixels);
-  if (!sameOrder) return relayUi(world);
+  if (pieces_.empty()) return relayUi(world);
 
-  // The same elements in the same order: each one that changed is drawn again into its slot.
+  // Each element's slot, in order: slots passed over are of elements not drawn now, which keep
+  // their room, empty, for when they show again (a button shown only while loaded). An element
+  // without a slot in its place makes the list be laid out anew.
+  matched_.clear();
+  for (std::size_t i = 0, from = 1; i < spots_.size(); ++i) {
+    std::size_t k = from;
+    const std::size_t end = std::min(pieces_.size(), from + kUiSearch);
+    while (k < end && pieces_[k].element != spots_[i].element) ++k;
+    if (k == end) return relayUi(world);
+    matched_.push_back(k);
+    from = k + 1;
+  }
   if (fresh_.size() != pieces_[0].count ||
       !sameVertices(fresh_.data(), list_.ui.data(), fresh_.size())) {
     fillSlot(0, fresh_);
   }
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    UiPiece& p = pieces_[i + 1];
-    if (!stale(p, drawn[i]) || !resolve(p, drawn[i], world)) continue;
+  fresh_.clear();
+  for (std::size_t i = 0, k = 1; k < pieces_.size(); ++k) {
+    if (i == matched_.size() || matched_[i] != k) {
+      if (!pieces_[k].hidden) hide(k);
+      continue;
+    }
+    UiPiece& p = pieces_[k];
+    const UiSpot& spot = spots_[i++];
+    p.hidden = false;
+    if (!stale(p, spot) || !resolve(p, spot, world)) continue;
     fresh_.clear();
     draw(p.look, p.text);
-    fillSlot(i + 1, fresh_);
+    fillSlot(k, fresh_);
   }
+}
+
+void DrawListBuilder::hide(std::size_t index) {
+  fresh_.clear();
+  fillSlot(index, fresh_);
+  UiPiece& p = pieces_[index];
+  p.hidden = true;
+  p.look = {};  // drawn again when it shows
+  p.text.clear();
+  p.revision = 0;
 }
 
 bool DrawListBuilder::stale(const UiPiece& p, const UiSpot& d) const {
   return p.live || p.revision != d.element->revision() ||
-         p.buttonRevision != (d.button ? d.button->revision() : 0) || p.pixels.min != d.pixels.min ||
-         p.pixels.max != d.pixels.max || p.scale != d.scale ||
+         p.buttonRevision != (d.button ? d.button->revision() : 0) ||
+         p.pixels.min != d.pixels.min || p.pixels.max != d.pixels.max || p.scale != d.scale ||
          (uiNow_.flashing && p.look.kind == Kind::Image);
 }
 
@@ -240,11 +265,13 @@ void DrawListBuilder::fillSlot(std::size_t index, const std::vector<UiVertex>& v
 }
 
 void DrawListBuilder::relayUi(World& world) {
-  // Elements came, went or changed places: the list anew, each element that is still there
-  // with its slot's room and, unless it changed, its triangles as they were.
+  // Elements came or changed places: the list anew. Each element that had a slot keeps its
+  // room and, unless it changed, its triangles as they were; the slots of elements not drawn
+  // now are kept, empty, in their places, unless they would outnumber the drawn ones.
   nextPieces_.clear();
   next_.clear();
   list_.uiPadding = 0;
+  const bool keepHidden = pieces_.size() <= 2 * (spots_.size() + 1);
   const auto place = [&](UiPiece& p, const UiVertex* from, std::size_t count) {
     p.first = next_.size();
     p.count = count;
@@ -252,22 +279,34 @@ void DrawListBuilder::relayUi(World& world) {
     next_.insert(next_.end(), from, from + count);
     next_.resize(p.first + p.capacity, DrawList::kUiPad);
     list_.uiPadding += p.capacity - count;
+    nextPieces_.push_back(std::move(p));
+  };
+  const auto keepHiddenUpTo = [&](std::size_t from, std::size_t to) {
+    for (std::size_t j = from; keepHidden && j < to; ++j) {
+      UiPiece& p = pieces_[j];
+      p.hidden = true;
+      p.look = {};
+      p.text.clear();
+      p.revision = 0;
+      place(p, nullptr, 0);
+    }
   };
   UiPiece gains = pieces_.empty() ? UiPiece{} : std::move(pieces_[0]);
   place(gains, fresh_.data(), fresh_.size());
-  nextPieces_.push_back(std::move(gains));
   std::size_t cursor = 1;
   for (const UiSpot& d : spots_) {
     UiPiece p;
     p.element = d.element;
     bool found = false;
-    for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + 32); ++j) {
+    for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + kUiSearch); ++j) {
       if (pieces_[j].element != d.element) continue;
+      keepHiddenUpTo(cursor, j);
       p = std::move(pieces_[j]);
       found = true;
       cursor = j + 1;
       break;
     }
+    p.hidden = false;
     const bool redraw = !found || (stale(p, d) && resolve(p, d, world));
     if (found && !redraw) {
       place(p, list_.ui.data() + p.first, p.count);
@@ -277,8 +316,8 @@ void DrawListBuilder::relayUi(World& world) {
       draw(p.look, p.text);
       place(p, fresh_.data(), fresh_.size());
     }
-    nextPieces_.push_back(std::move(p));
   }
+  keepHiddenUpTo(cursor, pieces_.size());
   list_.ui.swap(next_);
   pieces_.swap(nextPieces_);
 }

@@ -250,9 +250,7 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
       {"a label's text, longer", [&] { score.setText("SCORE 1250"); }},
       {"and shorter", [&] { score.setText("SCORE 7"); }},
       {"a label's text written by data",
-       [&] {
-         types.find("Text")->field("text")->setValue(score, Json("SCORE 80"));
-       }},
+       [&] { types.find("Text")->field("text")->setValue(score, Json("SCORE 80")); }},
       {"a button's face raised higher", [&] { face.setDepth(16); }},
       {"a health bar draining", [&] { health.setFillAmount(0.4f); }},
       {"a colour",
@@ -273,6 +271,13 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
        }},
       {"a panel hidden", [&] { panel.setActive(false); }},
       {"and shown", [&] { panel.setActive(true); }},
+      {"a label hidden", [&] { score.object().setActive(false); }},
+      {"an element added while it is hidden",
+       [&] {
+         box("Added", {500, 300}, {40, 40}, &panel).add<Image>().setColor({1, 0, 1, 1});
+         frame();
+       }},
+      {"and the label shown again", [&] { score.object().setActive(true); }},
       {"a rectangle moved",
        [&] {
          bar.get<Rect>()->setPosition({320, 280});
