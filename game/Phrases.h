@@ -29,6 +29,13 @@ inline constexpr Phrase kFrameRateHidden{"options.frameRate.hidden", "FRAME RATE
 inline constexpr Phrase kQualityAutomatic{"options.quality.automatic", "QUALITY: AUTOMATIC"};
 inline constexpr Phrase kSoundOn{"options.sound.on", "SOUND: ON"};
 inline constexpr Phrase kSoundOff{"options.sound.off", "SOUND: OFF"};
+inline constexpr Phrase kAutoFireOn{"options.autoFire.on", "AUTO-FIRE: ON"};
+inline constexpr Phrase kAutoFireOff{"options.autoFire.off", "AUTO-FIRE: OFF"};
+inline constexpr Phrase kColourSafeOn{"options.colourSafe.on", "COLOUR-SAFE: ON"};
+inline constexpr Phrase kColourSafeOff{"options.colourSafe.off", "COLOUR-SAFE: OFF"};
+inline constexpr Phrase kCaptionsOn{"options.captions.on", "CAPTIONS: ON"};
+inline constexpr Phrase kCaptionsOff{"options.captions.off", "CAPTIONS: OFF"};
+inline constexpr Phrase kFree{"shop.free", "FREE"};
 inline constexpr Phrase kShopMore{"shop.more", "{0} MORE"};
 inline constexpr Phrase kBestRun{"stages.bestRun", "BEST {0}"};
 inline constexpr Phrase kBestRunLost{"stages.bestRunLost", "BEST {0} LOST"};

@@ -40,6 +40,20 @@ void collectTexts(const Object& o, const std::string& file,
                   std::map<std::string, std::vector<KeyedText>>& keyed,
                   std::vector<CodePhrase>& formats, std::vector<std::string>& errors) {
   for (const auto& c : o.components()) {
+    // A behaviour's words from the data: a text field NAME beside NAMEKey, its key.
+    if (const TypeInfo* type = c->type()) {
+      for (const FieldInfo& keyField : type->fields()) {
+        const std::string& name = keyField.name;
+        if (name.size() <= 3 || !name.ends_with("Key")) continue;
+        const std::string base = name.substr(0, name.size() - 3);
+        for (const FieldInfo& words : type->fields()) {
+          if (words.name != base) continue;
+          const Json key = keyField.get(*c), english = words.get(*c);
+          if (key.is_string() && english.is_string() && !key.get<std::string>().empty())
+            formats.push_back({key.get<std::string>(), english.get<std::string>()});
+        }
+      }
+    }
     // A grid's page label says the grid's format, under its own key.
     if (const auto* grid = c->as<GridLayout>(); grid && !grid->pageKey().empty()) {
       formats.push_back({grid->pageKey(), grid->pagePhrase()});

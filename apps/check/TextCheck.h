@@ -23,9 +23,10 @@ struct CodePhrase {
 // its box in some language at the canvas's reference size, measured with the font it is drawn
 // in. A text's variants, the code's other words for the same label, fit its box too: its key
 // plus a part ("shop.locked.more"), or for a key of three parts its siblings the data does not
-// name ("options.vibration.none" beside "options.vibration.on"). Without a list of languages
-// there is nothing to check. A phrase of the code that the English table lacks goes to
-// `unsaid` (a folder of test data says few of the game's words). Returns the files read.
+// name ("options.vibration.none" beside "options.vibration.on"). A behaviour's text field NAME
+// beside a field NAMEKey is words of the data under that key too (a sound's caption). Without a
+// list of languages there is nothing to check. A phrase of the code that the English table lacks
+// goes to `unsaid` (a folder of test data says few of the game's words). Returns the files read.
 int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                const std::vector<std::string>& scenes, const std::vector<CodePhrase>& code,
                std::vector<std::string>& errors, std::vector<std::string>& unsaid);

@@ -14,6 +14,7 @@ TextAlign Text::alignment() const {
 }
 
 void Text::setAlignment(TextAlign alignment) {
+  touch();
   switch (alignment) {
     case TextAlign::Left:
       alignment_ = "left";
@@ -36,11 +37,13 @@ void Text::onCreate() {
 }
 
 void Text::setText(std::string text) {
+  if (text == text_ && key_.empty() && !localised_) return;  // said already
   text_ = std::move(text);
   key_.clear();
   fromFormat_ = false;
   args_.clear();
   localised_ = false;
+  touch();
 }
 
 void Text::setKey(std::string key) {
@@ -53,6 +56,7 @@ void Text::setKey(std::string key) {
 void Text::setPhrase(std::string key, std::string_view english, std::vector<std::string> args) {
   if (fromFormat_ && key == key_ && args == args_) return;  // said already
   text_ = formatText(english, args);
+  touch();
   key_ = std::move(key);
   fromFormat_ = true;
   args_ = std::move(args);
@@ -60,6 +64,7 @@ void Text::setPhrase(std::string key, std::string_view english, std::vector<std:
 }
 
 void Text::relabel(const Languages* languages) {
+  touch();  // the words may have changed
   localised_ = false;
   if (key_.empty() || !languages) return;
   const std::string* words = languages->find(key_);

@@ -53,6 +53,9 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, o.showFrameRate ? kFrameRateShown : kFrameRateHidden);
+  show(AutoFire_Text, o.autoFire ? kAutoFireOn : kAutoFireOff);
+  show(ColourSafe_Text, o.colourSafe ? kColourSafeOn : kColourSafeOff);
+  show(Captions_Text, o.captions ? kCaptionsOn : kCaptionsOff);
   if (o.quality < 0) {
     show(Quality_Text, kQualityAutomatic);
   } else {
@@ -98,6 +101,15 @@ void Options_Script::FrameRate_Toggle() {
 }
 
 void Options_Script::Language_Next() { nextLanguage(world()); }
+void Options_Script::AutoFire_Toggle() {
+  change([](PlayerOptions& o) { o.autoFire = !o.autoFire; });
+}
+void Options_Script::ColourSafe_Toggle() {
+  change([](PlayerOptions& o) { o.colourSafe = !o.colourSafe; });
+}
+void Options_Script::Captions_Toggle() {
+  change([](PlayerOptions& o) { o.captions = !o.captions; });
+}
 
 void Sound_Toggle_Script::Sound_Toggle() {
   PlayerOptions o = PlayerOptions::read(world().settings());
@@ -163,8 +175,16 @@ void Options_Hud_Script::onCreate() {
   }
   // Everything the HUD shows, active or not: a panel shown later is in contrast too.
   auto collect = [this](auto& self, Object& o) -> void {
-    if (auto* t = o.get<Text>()) coloured_.push_back({ComponentRef<Text>(t), {}, t->color()});
-    if (auto* i = o.get<Image>()) coloured_.push_back({{}, ComponentRef<Image>(i), i->color()});
+    std::optional<Color> safe;
+    if (const auto* look = o.get<ColourSafe_Look>()) safe = look->color;
+    if (auto* t = o.get<Text>())
+      coloured_.push_back({ComponentRef<Text>(t), {}, {}, t->color(), safe});
+    if (auto* i = o.get<Image>()) {
+      coloured_.push_back({{}, ComponentRef<Image>(i), {}, i->color(), safe});
+    }
+    if (auto* i = o.get<Icon>(); i && safe) {
+      coloured_.push_back({{}, {}, ComponentRef<Icon>(i), i->color(), safe});
+    }
     for (const auto& child : o.children()) self(self, *child);
   };
   collect(collect, object());
@@ -186,16 +206,24 @@ void Options_Hud_Script::apply() {
       }
     }
   }
-  // Colours change only when the option does, so that colours the game sets meanwhile stay.
-  if (o.highContrast != contrast_) {
+  // Colours change only when an option does, so that colours the game sets meanwhile stay.
+  if (o.highContrast != contrast_ || o.colourSafe != colourSafe_) {
     contrast_ = o.highContrast;
-    for (const Coloured& c : coloured_) {
-      if (c.text) c.text->setColor(contrast_ ? kContrastText : c.color);
-      if (c.image && c.color.a < 1.0f) {
-        const Color back{kContrastBack.r, kContrastBack.g, kContrastBack.b,
-                         std::max(kContrastBack.a, c.color.a)};
-        c.image->setColor(contrast_ ? back : c.color);
-      }
+    colourSafe_ = o.colourSafe;
+    recolour();
+  }
+}
+
+void Options_Hud_Script::recolour() {
+  for (const Coloured& c : coloured_) {
+    const Color own = colourSafe_ && c.safe ? *c.safe : c.color;
+    if (c.text) c.text->setColor(contrast_ ? kContrastText : own);
+    if (c.icon) c.icon->setColor(own);
+    if (c.image) {
+      const bool seeThrough = c.color.a < 1.0f;
+      const Color back{kContrastBack.r, kContrastBack.g, kContrastBack.b,
+                       std::max(kContrastBack.a, c.color.a)};
+      if (seeThrough || c.safe) c.image->setColor(contrast_ && seeThrough ? back : own);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/Phrases.h"
 #include "game/StaticReset.h"
 #include "game/ads/AD_Manager.h"
 #include "game/score/Score_Script.h"
@@ -58,14 +59,20 @@ void Shop_Control_Script::onStart() {
 }
 
 std::string Shop_Control_Script::priceText(int price) {
-  return price == 0 ? "FREE" : std::to_string(price);
+  return price == 0 ? std::string(phrases::kFree.english) : std::to_string(price);
 }
 
 void Shop_Control_Script::writePrices() {
   if (!Shop) return;
   for (const PriceLabel& label : kPriceLabels) {
     Object* object = Shop->find(label.name);
-    if (Text* text = object ? object->get<Text>() : nullptr) text->setText(priceText(label.price));
+    if (Text* text = object ? object->get<Text>() : nullptr) {
+      if (label.price == 0) {
+        text->setPhrase(phrases::kFree);
+      } else {
+        text->setText(priceText(label.price));
+      }
+    }
   }
 }
 
