@@ -109,7 +109,7 @@ EM_JS(int, bs_page_can_vibrate, (), {
 // The browser's preferred languages, most preferred first, one a line (the caller frees it).
 EM_JS(char*, bs_page_languages, (), {
   const list = navigator.languages && navigator.languages.length ? navigator.languages
-                                                                 : [navigator.language || ''];
+                                                                 : [navigator.language || ""];
   return allocateUTF8(list.join('\n'));
 });
 // clang-format on
