@@ -57,7 +57,7 @@ TEST_F(Replay, EveryStageOfAPlayThroughReplaysToItsOutcomeAndScore) {
     SCOPED_TRACE(stage["scene"].get<std::string>());
     const fs::path run = replays() / ("run-00000" + std::to_string(i + 1) + ".jsonl");
     ASSERT_TRUE(fs::exists(run));
-    EXPECT_EQ(lines(run).front(), R"({"replay":3})");  // the version first
+    EXPECT_EQ(lines(run).front(), R"({"replay":4})");  // the version first
     const Result r = replay(run);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     const json line = r.dumps().at(0);
@@ -230,10 +230,10 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
       {"empty", "", "empty, not a replay"},
       {"not JSON", "hello\n", "line 1: bad JSON"},
       {"no version", join({good.begin() + 1, good.end()}), "line 1: not a replay"},
-      {"newer format", withLine(0, R"({"replay": 4})"), "recorded by a newer version of the game"},
-      // Format 2 hashed the state another way: its hashes cannot be checked.
-      {"older format", withLine(0, R"({"replay": 2})"),
-       "recorded by an older version of the game (replay format 2; this build plays format 3)"},
+      {"newer format", withLine(0, R"({"replay": 5})"), "recorded by a newer version of the game"},
+      // Format 3 hashed the state another way: its hashes cannot be checked.
+      {"older format", withLine(0, R"({"replay": 3})"),
+       "recorded by an older version of the game (replay format 3; this build plays format 4)"},
       {"no start", join({good[0], good[2]}), "inputs before the \"start\" line"},
       {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"),
        "line 2: no \"start.buildIndex\""},
