@@ -209,6 +209,39 @@ TEST_F(Replay, ARunReplaysWithTheOptionsItWasPlayedWith) {
   EXPECT_EQ(other.status, 1) << other.err << other.out;
 }
 
+// Auto-fire is recorded like any option: a run that only steered replays its shots whatever the
+// watcher chose (their own settings say auto-fire off), and without it the run plays otherwise.
+TEST_F(Replay, ARunWithAutoFireReplaysItsShotsWhateverTheWatchersOption) {
+  const auto scenario = write("auto-fire.json", R"({"seed": 5,
+    "settings": {"Options_AutoFire": 1},
+    "steps": [
+    {"load": "2"}, {"until": {"object": "Return_Button"}, "within": 10}, {"click": "Return_Button"},
+    {"pad": [0.4, 0]}, {"seconds": 4}, {"pad": [-0.4, 0]}, {"seconds": 3}, {"load": 1},
+    {"frames": 2}]})");
+  const Result played = run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " +
+                            settings().string() + " --scenario " + scenario.string());
+  ASSERT_EQ(played.status, 0) << played.err;
+  const fs::path recorded = replays() / "run-000001.jsonl";
+  const std::vector<std::string> file = lines(recorded);
+  std::string byHand;
+  for (const std::string& line : file) {
+    json j = json::parse(line);
+    if (j.contains("start")) {
+      EXPECT_EQ(j["start"]["settings"]["Options_AutoFire"], 1);
+      j["start"]["settings"]["Options_AutoFire"] = 0;
+    }
+    byHand += j.dump() + "\n";
+  }
+  const fs::path watcher = dir_ / "watcher";
+  fs::create_directories(watcher);
+  std::ofstream(watcher / "settings.json") << R"({"Options_AutoFire": 0})";
+  const Result same = replay(recorded, "--settings-dir " + watcher.string());
+  ASSERT_EQ(same.status, 0) << same.err << same.out;
+  EXPECT_EQ(same.dumps().at(0)["matches"], true);
+  const Result other = replay(write("by-hand.jsonl", byHand));
+  EXPECT_EQ(other.status, 1) << other.err << other.out;
+}
+
 TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
   ASSERT_EQ(autoplay("--scene 4 --seed 2").status, 0);
   const std::vector<std::string> good = lines(replays() / "run-000001.jsonl");
