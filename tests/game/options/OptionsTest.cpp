@@ -363,9 +363,14 @@ TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
       EXPECT_EQ(line(), "");
       w.sound(*world_);
       frames(70);  // the boss's bar sounds its horn a second after it shows
+      const auto backed = [&] {
+        return world_->findPath("Kit/HUD/Sound_Caption_Back")->activeSelf();
+      };
       EXPECT_EQ(line(), captions ? w.caption : "");
+      EXPECT_EQ(backed(), captions) << "its dark band under it";
       frames(3 * 60);
       EXPECT_EQ(line(), "") << "gone after a few seconds";
+      EXPECT_FALSE(backed());
     }
   }
 }
