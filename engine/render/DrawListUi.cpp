@@ -166,6 +166,7 @@ void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
   std::size_t cursor = 1;
   if (const UiSystem* ui = world.system<UiSystem>()) {
     for (const UiSystem::Drawn& d : ui->placedDrawList()) {
+      if (!d.shown) continue;
       UiPiece next{d.element, lookOf(*d.element, d.pixels, d.scale, d.button, world), {}, 0, 0};
       const std::string_view text = next.look.kind == Kind::Text
                                         ? std::string_view(d.element->as<Text>()->text())

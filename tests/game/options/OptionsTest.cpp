@@ -222,16 +222,37 @@ TEST_F(Options, TheNamesAreTheGamesOwnAndClearOfTheProgressAndTheBestScore) {
   o.vibration = false;
   o.musicVolume = 0;
   o.effectsVolume = 40;
-  o.quality = 5;
+  o.quality = QualitySettings::kUltra;
   o.write(world_->settings());
   const PlayerOptions back = PlayerOptions::read(world_->settings());
   EXPECT_TRUE(back.leftHanded && back.reducedMotion && back.highContrast && !back.vibration);
   EXPECT_EQ(back.musicVolume, 0);
   EXPECT_EQ(back.effectsVolume, 40);
-  EXPECT_EQ(back.quality, 5);
+  EXPECT_EQ(back.quality, QualitySettings::kUltra);
   EXPECT_EQ(world_->settings().get(game::Score_Script::kStageSetting), 4);
   EXPECT_EQ(world_->settings().get(game::Score_Script::kBestScoreSetting), 1500);
   EXPECT_EQ(world_->settings().all().size(), 2 + std::size(PlayerOptions::kAll));
+}
+
+// The quality chosen by hand is stored as a number per level name; a file written when the
+// levels went by their place (index + 1) reads as the same levels, and a number no level has as
+// automatic.
+TEST_F(Options, AStoredQualityReadsAsTheLevelOfItsNameAsEarlierFilesHoldIt) {
+  const std::vector<QualityPreset> standard = QualitySettings::defaultPresets();
+  for (std::size_t i = 0; i < standard.size(); ++i) {
+    SCOPED_TRACE(standard[i].name);
+    set(PlayerOptions::kQuality, static_cast<int>(i) + 1);
+    const PlayerOptions o = PlayerOptions::read(world_->settings());
+    EXPECT_EQ(o.quality, standard[i].name);
+    o.write(world_->settings());
+    EXPECT_EQ(world_->settings().get(PlayerOptions::kQuality), static_cast<int>(i) + 1);
+  }
+  for (const int stored : {0, -2, static_cast<int>(standard.size()) + 1}) {
+    SCOPED_TRACE(stored);
+    set(PlayerOptions::kQuality, stored);
+    EXPECT_EQ(PlayerOptions::read(world_->settings()).quality, "") << "automatic";
+    EXPECT_FALSE(game::qualityChosenByHand(*world_));
+  }
 }
 
 TEST_F(Options, FromThePauseLayerAChangeTakesEffectInTheStageAtOnce) {
