@@ -151,6 +151,13 @@ class Desktop : public ::testing::Test {
       frontEnd_->present();
     }
   }
+  // The same without drawing them: game time on the way to a picture.
+  void undrawnFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frontEnd_->pollEvents();
+      world_->frame(1.0 / 60);
+    }
+  }
   void load(const std::string& scene) {
     ASSERT_TRUE(scenes(*world_).load(*world_, scene));
     frames(2);
@@ -771,6 +778,36 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
+// Paused within the first seconds of a stage, while its title and story card still show, the
+// PAUSED layer's card hides them both: only the pause layer's words are read.
+TEST_F(ShippedGame, PausedInAStagesFirstSecondsItsTitleAndStoryHideUnderThePausedCard) {
+  load("2");
+  undrawnFrames(30);
+  tap("Return_Button");  // set sail: the title and the story show for 3 s
+  undrawnFrames(30);
+  ASSERT_TRUE(world_->findByName("Line_3") && world_->findByName("StageTitle"));
+  const Rgb title = colourOf(world_->findByName("StageTitle")->get<Text>()->color());
+  // The title's upper half (the PAUSED title is drawn across its lower half), and a line of the
+  // story (its words light on the card's dark backing, dimmed by the cover).
+  const auto titleShown = [&](const Picture& p) {
+    const auto [min, max] = pictureRect("StageTitle");
+    return count(p, min, {max.x, (min.y + max.y) / 2},
+                 [&](auto* px) { return isColour(px, title, 40); });
+  };
+  const auto storyShown = [&](const Picture& p) {
+    const auto [min, max] = pictureRect("Line_3");
+    return count(p, min, max, [](auto* px) { return px[0] + px[1] + px[2] > 330; });
+  };
+  const Picture intro = shot("stage-intro");
+  ASSERT_GT(titleShown(intro), 200) << "the stage's title";
+  ASSERT_GT(storyShown(intro), 200) << "the story card";
+  tap("Pause_Button");
+  frames(2);
+  const Picture paused = shot("stage-intro-paused");
+  EXPECT_EQ(titleShown(paused), 0);
+  EXPECT_EQ(storyShown(paused), 0);
+}
+
 // A run played on a wide phone (2400x1080) and watched in this 1280x720 window: the phone's
 // screen is fitted whole into the window with black bars above and below, the replay's badge
 // shows at its top right, and the shot button and the pad, drawn where they were in play, are not.
@@ -779,9 +816,11 @@ TEST_F(ShippedGame, AReplayFromAnotherScreenIsFittedIntoTheWindowWithItsBadgeAnd
   const glm::vec2 phone(2400, 1080);
   ui().setScreenSize(phone.x, phone.y);  // as the phone's front end had it
   load("2");
-  for (int i = 0; i < 300 && !ui().reachable(*world_->findByName("Return_Button")); ++i) frames(1);
+  for (int i = 0; i < 300 && !ui().reachable(*world_->findByName("Return_Button")); ++i) {
+    undrawnFrames(1);
+  }
   ASSERT_TRUE(ui().click(*world_->findByName("Return_Button")));  // set sail
-  frames(60);
+  undrawnFrames(60);
   ASSERT_EQ(world_->time().timeScale(), 1.0);
   // Where an element is in the picture: the phone's screen is drawn at 1280/2400 of its size,
   // 72 pixels down (top-left origin).
@@ -807,8 +846,8 @@ TEST_F(ShippedGame, AReplayFromAnotherScreenIsFittedIntoTheWindowWithItsBadgeAnd
   ui().setScreenSize(kScreen.x, kScreen.y);  // the window's own
   ReplayWatch& watch = *world_->system<ReplayWatch>();
   ASSERT_TRUE(watch.watch(run, "TQD_PanelStages"));
-  for (int i = 0; i < 600 && world_->time().timeScale() != 1.0; ++i) frames(1);
-  frames(30);
+  for (int i = 0; i < 600 && world_->time().timeScale() != 1.0; ++i) undrawnFrames(1);
+  undrawnFrames(30);
   ASSERT_TRUE(watch.watching());
   const Picture p = shot("replay-fitted");
   const auto lit = [](const std::uint8_t* px) { return px[0] + px[1] + px[2] > 0; };
@@ -827,10 +866,9 @@ TEST_F(ShippedGame, AReplayFromAnotherScreenIsFittedIntoTheWindowWithItsBadgeAnd
             count(played, padMin, padMax, [&](auto* px) { return isColour(px, pad, 6); }) / 4 + 1)
       << "no pad";
 
-  frames(1);
   finger(SDL_FINGERDOWN, 3, {640, 360});
   finger(SDL_FINGERUP, 3, {640, 360});
-  frames(3);
+  undrawnFrames(3);
   EXPECT_FALSE(watch.watching());
   EXPECT_EQ(ui().screenSize(), glm::vec2(kScreen));
   const Picture back = shot("replay-left");
