@@ -833,9 +833,10 @@ TEST_F(ShippedGame, AReplayFromAnotherScreenIsFittedIntoTheWindowWithItsBadgeAnd
                                              {r.max.x * scale, top + (phone.y - r.min.y) * scale}};
   };
   const Rgb fire = imageColour("Shot_Button");
-  const auto [fireMin, fireMax] = inPicture("Shot_Button");
+  const auto fireRect = inPicture("Shot_Button");
   const auto fireShown = [&](const Picture& p) {
-    return count(p, fireMin, fireMax, [&](auto* px) { return isShadeOf(px, fire, 24); });
+    return count(p, fireRect.first, fireRect.second,
+                 [&](auto* px) { return isShadeOf(px, fire, 24); });
   };
   const Picture played = shot("replay-as-played");
   ASSERT_GT(fireShown(played), 500) << "the shot button, in play";
