@@ -6,6 +6,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/services/Quality.h"
 #include "game/Phrases.h"
+#include "game/stage/Stages.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path assets = BROADSIDE_ASSETS_DIR;
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
   for (const auto& p :
        bs::game::phrases::all(bs::QualitySettings(bs::QualitySettings::defaultPresets())))
     phrases.push_back({p.key, p.english});
-  const bs::CheckReport report = bs::checkAssets(types, assets, phrases);
+  bs::CheckReport report = bs::checkAssets(types, assets, phrases);
+  // The game's own: which scenes are stages, and that their numbers agree.
+  for (std::string& error : bs::game::Stages::check(types, assets)) {
+    report.errors.push_back(std::move(error));
+  }
   for (const auto& error : report.errors) std::cerr << error << '\n';
   // Every behaviour the game registers has a use in the shipped data; a folder of test data that
   // uses a few of them says --allow-unused, which turns the finding into a warning.

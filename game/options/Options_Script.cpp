@@ -50,17 +50,11 @@ void Options_Script::showLabels() {
                                                         : kVibrationOff);
   show(ReducedMotion_Text, o.reducedMotion ? kReducedMotionOn : kReducedMotionOff);
   show(HighContrast_Text, o.highContrast ? kHighContrastOn : kHighContrastOff);
-  const QualitySettings& q = world().quality();
-  const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, o.showFrameRate ? kFrameRateShown : kFrameRateHidden);
   show(AutoFire_Text, o.autoFire ? kAutoFireOn : kAutoFireOff);
   show(ColourSafe_Text, o.colourSafe ? kColourSafeOn : kColourSafeOff);
   show(Captions_Text, o.captions ? kCaptionsOn : kCaptionsOff);
-  if (o.quality < 0) {
-    show(Quality_Text, kQualityAutomatic);
-  } else {
-    show(Quality_Text, qualityLevel(q.presets()[static_cast<std::size_t>(level)].name).phrase());
-  }
+  show(Quality_Text, o.quality.empty() ? kQualityAutomatic : qualityLevel(o.quality).phrase());
 }
 
 void Options_Script::onUpdate() {
@@ -92,8 +86,12 @@ void Options_Script::HighContrast_Toggle() {
   change([](PlayerOptions& o) { o.highContrast = !o.highContrast; });
 }
 void Options_Script::Quality_Next() {
-  const int levels = world().quality().count();
-  change([levels](PlayerOptions& o) { o.quality = o.quality + 1 >= levels ? -1 : o.quality + 1; });
+  // Automatic, then each level from the lowest up, then automatic again.
+  const QualitySettings& q = world().quality();
+  change([&q](PlayerOptions& o) {
+    const std::size_t next = static_cast<std::size_t>(q.find(o.quality) + 1);
+    o.quality = next < q.presets().size() ? q.presets()[next].name : std::string();
+  });
 }
 
 void Options_Script::FrameRate_Toggle() {
