@@ -58,6 +58,7 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
+  show(InterfaceSize_Text, "INTERFACE SIZE: " + std::to_string(o.interfaceSize) + "%");
   show(Quality_Text,
        "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
                                     : upper(q.presets()[static_cast<std::size_t>(level)].name)));
@@ -98,6 +99,14 @@ void Options_Script::Quality_Next() {
 
 void Options_Script::FrameRate_Toggle() {
   change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
+}
+
+void Options_Script::InterfaceSize_Next() {
+  change([](PlayerOptions& o) {
+    const auto& sizes = PlayerOptions::kInterfaceSizes;
+    const auto at = std::find(std::begin(sizes), std::end(sizes), o.interfaceSize);
+    o.interfaceSize = at == std::end(sizes) || at + 1 == std::end(sizes) ? sizes[0] : at[1];
+  });
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {

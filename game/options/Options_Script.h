@@ -30,6 +30,7 @@ class Options_Script : public Behaviour {
         .field("HighContrast_Text", &Options_Script::HighContrast_Text)
         .field("Quality_Text", &Options_Script::Quality_Text)
         .field("FrameRate_Text", &Options_Script::FrameRate_Text)
+        .field("InterfaceSize_Text", &Options_Script::InterfaceSize_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
@@ -37,7 +38,8 @@ class Options_Script : public Behaviour {
         .op("ReducedMotion_Toggle", &Options_Script::ReducedMotion_Toggle)
         .op("HighContrast_Toggle", &Options_Script::HighContrast_Toggle)
         .op("Quality_Next", &Options_Script::Quality_Next)
-        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle);
+        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle)
+        .op("InterfaceSize_Next", &Options_Script::InterfaceSize_Next);
   }
 
   ComponentRef<Text> LeftHanded_Text;
@@ -51,6 +53,7 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> HighContrast_Text;
   ComponentRef<Text> Quality_Text;
   ComponentRef<Text> FrameRate_Text;
+  ComponentRef<Text> InterfaceSize_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -64,6 +67,8 @@ class Options_Script : public Behaviour {
   // Automatic, then each level from the lowest up, then automatic again.
   void Quality_Next();
   void FrameRate_Toggle();
+  // 100%, 125%, 150%, then 100% again.
+  void InterfaceSize_Next();
 
  private:
   template <class Change>

@@ -10,6 +10,7 @@
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/UiSystem.h"
 
 namespace bs::game {
 namespace {
@@ -24,6 +25,15 @@ class PlayerOptionsSystem : public System {
   void sceneReplaced(World& world) override { PlayerOptions::read(world.settings()).apply(world); }
 };
 
+// A stored interface size that is not one of the sizes offered reads as 100%.
+int interfaceSizeOf(const SettingsStore& s) {
+  const int stored = s.get(PlayerOptions::kInterfaceSize);
+  for (const int size : PlayerOptions::kInterfaceSizes) {
+    if (size == stored) return size;
+  }
+  return 100;
+}
+
 }  // namespace
 
 PlayerOptions PlayerOptions::read(const SettingsStore& s) {
@@ -37,6 +47,7 @@ PlayerOptions PlayerOptions::read(const SettingsStore& s) {
   o.quality = s.get(kQuality) > 0 ? s.get(kQuality) - 1 : -1;
   o.sound = !s.has(kSound) || s.get(kSound) != 0;
   o.showFrameRate = s.get(kShowFrameRate) != 0;
+  o.interfaceSize = interfaceSizeOf(s);
   return o;
 }
 
@@ -50,6 +61,7 @@ void PlayerOptions::write(SettingsStore& s) const {
   s.set(std::string(kQuality), quality < 0 ? 0 : quality + 1);
   s.set(std::string(kSound), sound ? 1 : 0);
   s.set(std::string(kShowFrameRate), showFrameRate ? 1 : 0);
+  s.set(std::string(kInterfaceSize), interfaceSize);
 }
 
 void PlayerOptions::apply(World& world) const {
@@ -61,6 +73,9 @@ void PlayerOptions::apply(World& world) const {
   world.feedback().setReducedMotion(reducedMotion);
   QualitySettings& q = world.quality();
   if (quality >= 0) q.setLevel(std::min(quality, q.count() - 1), true);
+  if (auto* ui = world.system<UiSystem>()) {
+    ui->setInterfaceScale(static_cast<float>(interfaceSize) / 100.0f);
+  }
 }
 
 void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }

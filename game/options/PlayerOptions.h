@@ -12,7 +12,8 @@ namespace bs::game {
 // The options a player sets in the options panel, kept in the stored settings under names of
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
 // ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
-// full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate.
+// full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate,
+// the interface at 100%.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -26,9 +27,12 @@ struct PlayerOptions {
   static constexpr std::string_view kSound = "Options_Sound";
   // The frame-rate label of the main menu, for those who want to see it.
   static constexpr std::string_view kShowFrameRate = "Options_ShowFrameRate";
-  static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
-                                              kVibration,  kReducedMotion, kHighContrast,
-                                              kQuality,    kSound,         kShowFrameRate};
+  // The interface's size in percent, one of kInterfaceSizes: every canvas drawn that much larger.
+  static constexpr std::string_view kInterfaceSize = "Options_InterfaceSize";
+  static constexpr std::string_view kAll[] = {
+      kLeftHanded,   kMusicVolume, kEffectsVolume, kVibration,     kReducedMotion,
+      kHighContrast, kQuality,     kSound,         kShowFrameRate, kInterfaceSize};
+  static constexpr int kInterfaceSizes[] = {100, 125, 150};
 
   static constexpr int kVolumeStep = 10;
   // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
@@ -45,12 +49,13 @@ struct PlayerOptions {
   int quality = -1;  // -1: automatic, else the level chosen
   bool sound = true;
   bool showFrameRate = false;
+  int interfaceSize = 100;  // percent, one of kInterfaceSizes
 
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;
 
   // Puts into effect what belongs to the engine: the mixer's two buses, reduced motion, the
-  // quality chosen by hand. The HUD's part is Options_Hud_Script's.
+  // quality chosen by hand, the interface's size. The HUD's part is Options_Hud_Script's.
   void apply(World& world) const;
 };
 
