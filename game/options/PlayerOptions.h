@@ -13,7 +13,7 @@ namespace bs::game {
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
 // ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
 // full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate,
-// the interface at 100%.
+// firing by hand, the standard palette, no captions and the interface at 100%.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -27,11 +27,19 @@ struct PlayerOptions {
   static constexpr std::string_view kSound = "Options_Sound";
   // The frame-rate label of the main menu, for those who want to see it.
   static constexpr std::string_view kShowFrameRate = "Options_ShowFrameRate";
+  // The cannon in use fires by itself as soon as it is loaded: the player only steers.
+  static constexpr std::string_view kAutoFire = "Options_AutoFire";
+  // The HUD's and the shop's colours from a palette that players who tell red from green badly
+  // (deuteranopia, protanopia) still tell apart.
+  static constexpr std::string_view kColourSafe = "Options_ColourSafe";
+  // A line of text near the top for each sound that warns, for those who play muted.
+  static constexpr std::string_view kCaptions = "Options_Captions";
   // The interface's size in percent, one of kInterfaceSizes: every canvas drawn that much larger.
   static constexpr std::string_view kInterfaceSize = "Options_InterfaceSize";
   static constexpr std::string_view kAll[] = {
       kLeftHanded,   kMusicVolume, kEffectsVolume, kVibration,     kReducedMotion,
-      kHighContrast, kQuality,     kSound,         kShowFrameRate, kInterfaceSize};
+      kHighContrast, kQuality,     kSound,         kShowFrameRate, kAutoFire,
+      kColourSafe,   kCaptions,    kInterfaceSize};
   static constexpr int kInterfaceSizes[] = {100, 125, 150};
 
   static constexpr int kVolumeStep = 10;
@@ -49,6 +57,9 @@ struct PlayerOptions {
   int quality = -1;  // -1: automatic, else the level chosen
   bool sound = true;
   bool showFrameRate = false;
+  bool autoFire = false;
+  bool colourSafe = false;
+  bool captions = false;
   int interfaceSize = 100;  // percent, one of kInterfaceSizes
 
   static PlayerOptions read(const SettingsStore& settings);
