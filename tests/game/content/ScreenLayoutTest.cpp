@@ -19,6 +19,7 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Font.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/GridLayout.h"
@@ -45,8 +46,10 @@ struct Laid {
   ScreenRect units;  // relative to the safe area's bottom-left corner, in its canvas's units
   glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
   float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
-  bool forFingers = false;    // a control a finger works (a slider that only shows is not)
-  bool covered = false;       // a control under a panel's backdrop, out of a finger's reach
+  std::string text;           // the label's text, in its canvas units' size below
+  float textUnits = 0.0f;
+  bool forFingers = false;  // a control a finger works (a slider that only shows is not)
+  bool covered = false;     // a control under a panel's backdrop, out of a finger's reach
   // For a row of a grid in pages (which has more rows a page on more room): the panel the grid
   // is on, whose own controls are the ones the row must keep clear of.
   std::string pagedOn;
@@ -101,6 +104,8 @@ Snapshot snapshot(World& world) {
     });
     if (const auto* text = dynamic_cast<const Text*>(e); text && !text->text().empty()) {
       laid.textPixels = text->size() * p.scale;
+      laid.text = text->text();
+      laid.textUnits = text->size();
     }
   }
   return out;
@@ -513,6 +518,53 @@ TEST_F(ScreenLayout, AtEveryInterfaceSizeTheControlsStayOnScreenApartAndGrow) {
             << control;
       }
     }
+  }
+}
+
+// On tablets and wide phones each panel keeps its parts together as on the reference phone:
+// every part of the shop, the end panels and the options panel lies as far above or below the
+// panel's title as it does at 1280x720 (its content grouped in the middle, not spread to the
+// screen's edges), and the main menu's emblems keep clear of the title's letters.
+TEST_F(ScreenLayout, PanelsKeepTheirPartsTogetherOnTallScreensAndTheEmblemsClearOfTheTitle) {
+  const auto font = Font::load(Font::defaultPath());
+  ASSERT_TRUE(font);
+  const auto stateOf = [](const Tour& tour, const std::string& name) -> const Snapshot& {
+    const auto at = std::find_if(tour.begin(), tour.end(),
+                                 [&](const auto& state) { return state.first == name; });
+    if (at == tour.end()) throw std::runtime_error("no state " + name);
+    return at->second;
+  };
+  const std::pair<const char*, std::string> panels[] = {
+      {"shop", "Kit/HUD/ShopControl/Shop/"},
+      {"game over", "Kit/HUD/ReturnPlayPanel/"},
+      {"stage completed", "Kit/HUD/GameCompletedPanel/"},
+      {"options", "Menu/Options_Panel/"},
+      {"options in a stage", "Kit/HUD/Options_Panel/"}};
+  const Tour ref = tourAt({1280, 720});
+  for (const glm::vec2 screen : {glm::vec2{1280, 720}, glm::vec2{2048, 1536}, kTablet,
+                                 glm::vec2{2400, 1080}, glm::vec2{2560, 1080}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const Tour tour = tourAt(screen);
+    for (const auto& [state, prefix] : panels) {
+      SCOPED_TRACE(state);
+      const Snapshot& laid = stateOf(tour, state);
+      const Snapshot& was = stateOf(ref, state);
+      const std::string title = prefix + "Title";
+      ASSERT_TRUE(laid.count(title) && was.count(title));
+      for (const auto& [path, e] : laid) {
+        if (path.rfind(prefix, 0) != 0 || e.coversScreen || !was.count(path)) continue;
+        EXPECT_NEAR(e.units.max.y - laid.at(title).units.max.y,
+                    was.at(path).units.max.y - was.at(title).units.max.y, kTolerance)
+            << path << " is not where it was below the title";
+      }
+    }
+    const Snapshot& menu = stateOf(tour, "main menu");
+    const Laid& title = menu.at("Menu/Title");
+    const float half = font->measure(title.text) * title.textUnits / Font::kBakedSize / 2;
+    constexpr float kClear = 8.0f;  // canvas units between an emblem and the letters
+    EXPECT_LE(menu.at("Menu/Logo/Emblem_Left").units.max.x + kClear, title.units.center().x - half);
+    EXPECT_GE(menu.at("Menu/Logo/Emblem_Right").units.min.x - kClear,
+              title.units.center().x + half);
   }
 }
 
