@@ -48,11 +48,10 @@ struct Placement {
 };
 
 // Lays out an object: the nearest canvas at or above it covers the safe area (at its scale times
-// the interface scale), each Rect on the way down lays out inside its parent's rectangle (or the
-// whole screen, if it ignores the safe area) or in its parent's content room where that Rect
-// limits it (and then perhaps at a smaller scale), and an object without a Rect takes its
-// parent's rectangle whole. Outside any canvas
-// the safe area is the root, at scale 1.
+// the interface scale), each Rect on the way down lays out inside its parent's rectangle, or its
+// parent's content room where that limits it (perhaps at a smaller scale), or the whole screen
+// if it ignores the safe area; an object without a Rect takes its parent's rectangle whole.
+// Outside any canvas the safe area is the root, at scale 1.
 Placement placementOf(const Object& object);
 
 // The screen of a world without a display (headless runs and tests), in pixels.

@@ -23,12 +23,12 @@ namespace bs {
 // out inside it, so keep its controls away from its edges.
 //
 // Limits on the room its children lay out in, each 0 for none, for panels that keep their
-// proportions on any screen while their backdrop covers all of the rectangle: the children's
-// room is the rectangle itself, centred in it, cut to contentMaxWidth and contentMaxHeight (so
-// a panel stretched over a tall screen keeps its content grouped in the middle), and, where it
-// is shorter than contentMinWidth or contentMinHeight, laid out at that size and drawn smaller,
-// uniformly, until it fits (a panel that needs so much room, on a small screen or a larger
-// interface). contentIn() says by how much in `shrink`.
+// proportions on any screen while their backdrop covers all of the rectangle. The children's
+// room is the rectangle itself cut to contentMaxWidth and contentMaxHeight about its centre (a
+// panel stretched over a tall screen keeps its content grouped in the middle); where that room
+// is short of contentMinWidth or contentMinHeight, it is laid out at that size and drawn
+// smaller, uniformly, until it fits (a panel that needs so much room, on a larger interface).
+// contentIn() says by how much in `shrink`.
 //
 // A size that comes out negative draws as zero, but width() and height() read back what was
 // set. Data writes anchors, pivot and position as [x, y, 0]; z is unused. The object's transform
