@@ -1050,6 +1050,13 @@ TEST_F(ShippedColours, EveryStateStaysApartForEveryEyeInEveryPalette) {
         "the health bar",
         {{"health", mainColour(hud, {barMin, barMax})},
          {"health lost", mainColour(hud, {{barMax.x + 4, barMin.y}, {frameMax.x - 6, barMax.y}})}});
+    // The cannon bought, loaded (its shot button), against the reload ring round it, which sweeps
+    // while it reloads.
+    const auto [ringMin, ringMax] = pictureRect("Green_Image");
+    const int middle = (ringMin.x + ringMax.x) / 2;
+    expectApart("the cannon", {{"loaded", mainColour(hud, pictureRect("Shot_Button_Cannon_01"))},
+                               {"reloading", mainColour(hud, {{middle - 8, ringMin.y + 2},
+                                                              {middle + 8, ringMin.y + 9}})}});
     game::Score_Script::Score = 0;
   }
 }

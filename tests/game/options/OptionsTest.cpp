@@ -102,6 +102,14 @@ class Options : public ::testing::Test {
     EXPECT_TRUE(ui().screenCenterOf(at(path), centre)) << path;
     return centre.x;
   }
+  // Taps a row of an options panel ("Menu/Options_Panel"), paging to it first if need be.
+  void tapRow(const std::string& panel, const std::string& row) {
+    const std::string path = panel + "/Rows/" + row;
+    for (int page = 0; page < 3 && !world_->findPath(path)->activeInScene(); ++page) {
+      tap(panel + "/Options_More");
+    }
+    tap(path);
+  }
   float busVolume(AudioSystem::Bus bus) { return world_->system<AudioSystem>()->busVolume(bus); }
   // Into a stage and out of its shop, with the general cannon.
   void sail(const std::string& stage) {
@@ -145,6 +153,10 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
   EXPECT_EQ(world_->quality().level(), 1) << "at once";
   EXPECT_TRUE(world_->feedback().reducedMotion()) << "no shake, fewer particles, at once";
+  for (const char* row : {"AutoFire", "ColourSafe", "Captions"}) tapRow("Menu/Options_Panel", row);
+  EXPECT_EQ(label(panel + "AutoFire"), "AUTO-FIRE: ON");
+  EXPECT_EQ(label(panel + "ColourSafe"), "COLOUR-SAFE: ON");
+  EXPECT_EQ(label(panel + "Captions"), "CAPTIONS: ON");
   tap("Menu/Options_Panel/Options_Back");
   EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
 
@@ -159,6 +171,10 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_EQ(at("Kit/HUD/MenuScoreText").get<Text>()->color(),
             game::Options_Hud_Script::kContrastText);
   EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
+  const PlayerOptions kept = PlayerOptions::read(world_->settings());
+  EXPECT_TRUE(kept.autoFire && kept.colourSafe && kept.captions);
+  const Object& bar = at("Kit/HUD/Heart_Bar");
+  EXPECT_EQ(bar.get<Image>()->color(), bar.get<game::ColourSafe_Look>()->color);
 }
 
 // The main menu's sound switch is one button that says what it is, is kept, and stays off in a
@@ -363,9 +379,14 @@ TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
       EXPECT_EQ(line(), "");
       w.sound(*world_);
       frames(70);  // the boss's bar sounds its horn a second after it shows
+      const auto backed = [&] {
+        return world_->findPath("Kit/HUD/Sound_Caption_Back")->activeSelf();
+      };
       EXPECT_EQ(line(), captions ? w.caption : "");
+      EXPECT_EQ(backed(), captions) << "its dark band under it";
       frames(3 * 60);
       EXPECT_EQ(line(), "") << "gone after a few seconds";
+      EXPECT_FALSE(backed());
     }
   }
 }
@@ -384,11 +405,7 @@ TEST_F(Options, TheColourSafePaletteRecoloursTheHudAndTheShopAndTurnsBack) {
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     tap("Kit/HUD/Pause_Button");
     tap("Kit/HUD/Play_Button/Options");
-    // The panel's later rows may be on its next page.
-    for (int page = 0; page < 3 && !world_->findPath(row)->activeInScene(); ++page) {
-      tap("Kit/HUD/Options_Panel/Options_More");
-    }
-    tap(row);
+    tapRow("Kit/HUD/Options_Panel", "ColourSafe");
   };
   toggle();
   EXPECT_EQ(label(row), "COLOUR-SAFE: ON");
