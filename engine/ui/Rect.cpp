@@ -19,6 +19,7 @@ void Rect::reflect(TypeBuilder<Rect>& r) {
       .field("contentMinHeight", &Rect::contentMinHeight_)
       .field("contentMaxWidth", &Rect::contentMaxWidth_)
       .field("contentMaxHeight", &Rect::contentMaxHeight_)
+      .field("hiddenInReplay", &Rect::hiddenInReplay_)
       .state(
           "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
           // Worked out from the fields above, its parents' and the screen, which a state hash
