@@ -82,6 +82,17 @@ class GlRenderer {
   GLint uKey_ = -1;
   GLint uStorm_ = -1;
   GLint uScreen_ = -1, uAtlas_ = -1;
+  // The sky's and the sea's uniforms, looked up once when their programs are made (in a browser
+  // each lookup is a call into the page's script).
+  struct SkyUniforms {
+    GLint inverseViewProj = -1, eye = -1, horizon = -1, zenith = -1, sun = -1, sunColor = -1,
+          storm = -1;
+  } sky_;
+  struct SeaUniforms {
+    GLint viewProj = -1, eye = -1, level = -1, time = -1, height = -1, waves = -1, glint = -1,
+          light = -1, sun = -1, near = -1, deep = -1, fog = -1, fogFar = -1, sunColor = -1,
+          storm = -1;
+  } sea_;
   std::vector<Mesh> meshes_;       // the primitives, by kind and level of detail
   std::vector<Mesh> modelMeshes_;  // the uploaded library's models, by index
   std::vector<Mesh> seaMeshes_;    // the sea's grid at each level of detail
