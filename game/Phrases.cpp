@@ -18,32 +18,13 @@ OwnedPhrase qualityLevel(const std::string& presetName) {
 
 std::vector<OwnedPhrase> all(const QualitySettings& quality) {
   std::vector<OwnedPhrase> out;
-  for (const Phrase& p : {kLeftHandedOn,
-                          kLeftHandedOff,
-                          kMusic,
-                          kEffects,
-                          kVibrationOn,
-                          kVibrationOff,
-                          kVibrationNone,
-                          kReducedMotionOn,
-                          kReducedMotionOff,
-                          kHighContrastOn,
-                          kHighContrastOff,
-                          kFrameRateShown,
-                          kFrameRateHidden,
-                          kQualityAutomatic,
-                          kSoundOn,
-                          kSoundOff,
-                          kAutoFireOn,
-                          kAutoFireOff,
-                          kColourSafeOn,
-                          kColourSafeOff,
-                          kCaptionsOn,
-                          kCaptionsOff,
-                          kFree,
-                          kShopMore,
-                          kBestRun,
-                          kBestRunLost})
+  for (const Phrase& p : {kLeftHandedOn,     kLeftHandedOff,    kMusic,           kEffects,
+                          kVibrationOn,      kVibrationOff,     kVibrationNone,   kReducedMotionOn,
+                          kReducedMotionOff, kHighContrastOn,   kHighContrastOff, kFrameRateShown,
+                          kFrameRateHidden,  kQualityAutomatic, kSoundOn,         kSoundOff,
+                          kInterfaceSize,    kAutoFireOn,       kAutoFireOff,     kColourSafeOn,
+                          kColourSafeOff,    kCaptionsOn,       kCaptionsOff,     kFree,
+                          kShopMore,         kBestRun,          kBestRunLost})
     out.push_back({std::string(p.key), std::string(p.english)});
   for (const QualityPreset& preset : quality.presets()) out.push_back(qualityLevel(preset.name));
   return out;

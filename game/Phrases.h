@@ -29,6 +29,7 @@ inline constexpr Phrase kFrameRateHidden{"options.frameRate.hidden", "FRAME RATE
 inline constexpr Phrase kQualityAutomatic{"options.quality.automatic", "QUALITY: AUTOMATIC"};
 inline constexpr Phrase kSoundOn{"options.sound.on", "SOUND: ON"};
 inline constexpr Phrase kSoundOff{"options.sound.off", "SOUND: OFF"};
+inline constexpr Phrase kInterfaceSize{"options.interfaceSize", "INTERFACE SIZE: {0}%"};
 inline constexpr Phrase kAutoFireOn{"options.autoFire.on", "AUTO-FIRE: ON"};
 inline constexpr Phrase kAutoFireOff{"options.autoFire.off", "AUTO-FIRE: OFF"};
 inline constexpr Phrase kColourSafeOn{"options.colourSafe.on", "COLOUR-SAFE: ON"};

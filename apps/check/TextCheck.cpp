@@ -58,10 +58,10 @@ void collectTexts(const Object& o, const std::string& file,
     if (const auto* grid = c->as<GridLayout>(); grid && !grid->pageKey().empty()) {
       formats.push_back({grid->pageKey(), grid->pagePhrase()});
       if (const Text* label = grid->pageLabel()) {
-        keyed[grid->pageKey()].push_back(
-            {file + ": \"" + label->object().path() + "\"",
-             formatText(grid->pagePhrase(), {kSampleValue, kSampleValue}),
-             placementOf(label->object()).units.size(), label->size(), label->font()});
+        const std::string widest = formatText(grid->pagePhrase(), {"8", "8"});  // under ten pages
+        keyed[grid->pageKey()].push_back({file + ": \"" + label->object().path() + "\"", widest,
+                                          placementOf(label->object()).units.size(), label->size(),
+                                          label->font()});
       }
     }
     const auto* t = c->as<Text>();

@@ -54,6 +54,7 @@ void Options_Script::showLabels() {
   show(AutoFire_Text, o.autoFire ? kAutoFireOn : kAutoFireOff);
   show(ColourSafe_Text, o.colourSafe ? kColourSafeOn : kColourSafeOff);
   show(Captions_Text, o.captions ? kCaptionsOn : kCaptionsOff);
+  show(InterfaceSize_Text, kInterfaceSize, {std::to_string(o.interfaceSize)});
   show(Quality_Text, o.quality.empty() ? kQualityAutomatic : qualityLevel(o.quality).phrase());
 }
 
@@ -107,6 +108,14 @@ void Options_Script::ColourSafe_Toggle() {
 }
 void Options_Script::Captions_Toggle() {
   change([](PlayerOptions& o) { o.captions = !o.captions; });
+}
+
+void Options_Script::InterfaceSize_Next() {
+  change([](PlayerOptions& o) {
+    const auto& sizes = PlayerOptions::kInterfaceSizes;
+    const auto at = std::find(std::begin(sizes), std::end(sizes), o.interfaceSize);
+    o.interfaceSize = at == std::end(sizes) || at + 1 == std::end(sizes) ? sizes[0] : at[1];
+  });
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {
