@@ -189,7 +189,7 @@ TEST_F(ShippedContent, EveryStageRunsItsTimetableWithABoundedPopulation) {
       most = std::max(most, d["objects"].size());
       for (const Json& o : d["objects"]) seen.insert(o["name"].get<std::string>());
     }
-    // The kit's own objects (the HUD and its panels, some 290 of them) and what the stage has
+    // The kit's own objects (the HUD and its panels) and what the stage has
     // spawned at once: a spawner that never stops would pass this within seconds.
     EXPECT_LE(most, 320u);
     for (const char* copy : run.copies) EXPECT_TRUE(seen.count(copy)) << copy;
