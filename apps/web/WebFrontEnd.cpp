@@ -250,7 +250,11 @@ void WebFrontEnd::render() {
   const glm::ivec2 size = canvas_.drawableSize();
   const QualityPreset quality = quality_.current(world_->quality());
   const double start = emscripten_get_now();
-  const DrawList& list = builder_.build(*world_, glm::vec2(size), quality);
+  // Laid out for the interface's screen: the canvas's, or a watched replay's recorded one, which
+  // the renderer fits into the canvas.
+  const UiSystem* ui = world_->system<UiSystem>();
+  const glm::vec2 screen = ui ? ui->screenSize() : glm::vec2(size);
+  const DrawList& list = builder_.build(*world_, screen, quality);
   const double built = emscripten_get_now();
   renderer_->draw(list, size, quality);
   work_.drawList += built - start;

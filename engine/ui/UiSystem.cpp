@@ -15,6 +15,11 @@ void UiSystem::setScreenSize(float width, float height) {
   screen_ = {std::max(width, 1.0f), std::max(height, 1.0f)};
 }
 
+void UiSystem::setInterfaceScale(float scale) {
+  interfaceScale_ =
+      std::isfinite(scale) ? std::clamp(scale, kSmallestInterface, kLargestInterface) : 1.0f;
+}
+
 ScreenRect UiSystem::safeArea() const {
   const auto side = [](float from, float to, float size) {
     if (!std::isfinite(from)) from = 0.0f;
@@ -114,14 +119,19 @@ bool UiSystem::holdPad(const Object& pad, glm::vec2 vector, std::optional<int> p
 
 std::vector<UiElement*> UiSystem::drawList() const {
   std::vector<UiElement*> out;
-  for (const Drawn& d : placedDrawList()) out.push_back(d.element);
+  for (const Drawn& d : placedDrawList()) {
+    if (d.shown) out.push_back(d.element);
+  }
   return out;
 }
 
-void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button* button) const {
+void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button* button,
+                           bool hiddenInReplay) const {
   const int index = static_cast<int>(nodes_.size());
   const bool isRoot = parent < 0;
-  Node node{isRoot ? nullptr : o.get<Rect>(), parent, 0, 0, control, button};
+  const Rect* rect = isRoot ? nullptr : o.get<Rect>();
+  Node node{
+      rect, parent, 0, 0, control, button, hiddenInReplay || (rect && rect->hiddenInReplay())};
   node.firstElement = static_cast<std::uint32_t>(elements_.size());
   for (const auto& c : o.components()) {
     if (auto* e = c->as<UiElement>()) elements_.push_back(e);
@@ -135,15 +145,15 @@ void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button
   nodes_.push_back(node);
   for (const auto& child : o.children()) {
     if (child->activeInScene() && !child->get<Canvas>()) {
-      flattenTree(*child, index, nodes_[static_cast<std::size_t>(index)].control,
-                  nodes_[static_cast<std::size_t>(index)].button);
+      const Node& n = nodes_[static_cast<std::size_t>(index)];
+      flattenTree(*child, index, n.control, n.button, n.hiddenInReplay);
     }
   }
 }
 
 void UiSystem::flatten(Object& root) const {
   Root r{root.get<Canvas>(), &root, static_cast<std::uint32_t>(nodes_.size()), 0};
-  flattenTree(root, -1, nullptr, nullptr);
+  flattenTree(root, -1, nullptr, nullptr, false);
   r.endNode = static_cast<std::uint32_t>(nodes_.size());
   roots_.push_back(r);
 }
@@ -176,22 +186,41 @@ const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
   std::ranges::stable_sort(sorted_, {},
                            [](const Root* r) { return r->canvas ? r->canvas->sortOrder() : 0; });
   units_.resize(nodes_.size());
+  content_.resize(nodes_.size());
+  shrink_.resize(nodes_.size());
   for (const Root* root : sorted_) {
     const Placement base = placementOf(*root->object);
     if (!base.canvas) continue;
     for (std::uint32_t i = root->firstNode; i < root->endNode; ++i) {
       const Node& n = nodes_[i];
       ScreenRect& units = units_[i];
+      float& shrink = shrink_[i];
       if (n.parent < 0) {
         units = base.units;
+        shrink = 1.0f;
       } else {
-        units = units_[static_cast<std::size_t>(n.parent)];
-        if (n.rect) units = n.rect->layoutIn(n.rect->ignoresSafeArea() ? base.screen : units);
+        units = content_[static_cast<std::size_t>(n.parent)];
+        shrink = shrink_[static_cast<std::size_t>(n.parent)];
+        if (n.rect) {
+          const ScreenRect screen =
+              shrink == 1.0f ? base.screen
+                             : ScreenRect{base.screen.min / shrink, base.screen.max / shrink};
+          units = n.rect->layoutIn(n.rect->ignoresSafeArea() ? screen : units);
+        }
       }
-      const ScreenRect pixels{units.min * base.scale, units.max * base.scale};
+      const float scale = base.scale * shrink;
+      content_[i] = units;
+      if (n.parent >= 0 && n.rect && n.rect->limitsContent()) {
+        // What lies on it lays out in its content room, perhaps smaller.
+        float own = 1.0f;
+        content_[i] = n.rect->contentIn(units, own);
+        shrink *= own;
+      }
+      const ScreenRect pixels{units.min * scale, units.max * scale};
       if (pixels.width() <= 0 || pixels.height() <= 0) continue;
+      const bool shown = !(replayView_ && n.hiddenInReplay);
       for (std::uint32_t e = n.firstElement; e < n.endElement; ++e) {
-        drawn_.push_back({elements_[e], pixels, base.scale, n.control, n.button});
+        drawn_.push_back({elements_[e], pixels, scale, n.control, n.button, shown});
       }
     }
   }
@@ -229,6 +258,7 @@ Control* UiSystem::live(const Capture& c) const {
 
 void UiSystem::input(World&) {
   card_.show(portrait());
+  badge_.show(replayView_);
   // Routing may queue more (an operation that taps a button): those wait for the next frame.
   std::vector<Event> events;
   events.swap(queue_);

@@ -12,6 +12,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ReplayBadge.h"
 
 namespace bs {
 
@@ -35,6 +36,11 @@ class World;
 // A screen taller than it is wide shows the landscape card alone (see LandscapeCard), from the
 // input step of the first frame it is that shape.
 //
+// While a replay is watched (setReplayView) the interface is drawn as a replay: the player's
+// controls (rectangles hiddenInReplay, with what lies on them) are not drawn and the replay
+// badge is (see ReplayBadge), from the next input step. Pointers are routed as ever, so the
+// replay's recorded taps reach the hidden controls as they did in play.
+//
 // Draw order, bottom first: canvases by sortOrder, then scene order; within a canvas, objects in
 // scene order with parents below their children, and an object's elements in component order.
 // Topmost is drawn last. A canvas under another canvas is a root of its own.
@@ -43,7 +49,7 @@ class UiSystem : public System {
   // Ids at and above this are the ones the helpers below pick, clear of the platforms' ids.
   static constexpr int kFirstScriptedPointer = 1000;
 
-  explicit UiSystem(World& world) : world_(world), card_(world) {}
+  explicit UiSystem(World& world) : world_(world), card_(world), badge_(world) {}
 
   glm::vec2 screenSize() const { return screen_; }
   // Sides below one pixel count as one.
@@ -54,6 +60,13 @@ class UiSystem : public System {
   void setInsets(const Insets& insets) { insets_ = insets; }
   // The screen less the insets, in pixels: what canvases lay out in.
   ScreenRect safeArea() const;
+  // How much larger than their own scale every canvas draws: a player's choice of a larger
+  // interface (1.25, 1.5). Each canvas then shows that much less of its reference resolution,
+  // so a panel that needs it all shrinks to fit (Rect's minWidth and minHeight). Taken within
+  // that range; not a number counts as 1.
+  static constexpr float kSmallestInterface = 0.5f, kLargestInterface = 2.0f;
+  float interfaceScale() const { return interfaceScale_; }
+  void setInterfaceScale(float scale);
   bool portrait() const { return screen_.y > screen_.x; }
   glm::vec2 fromTopLeft(glm::vec2 position) const { return {position.x, screen_.y - position.y}; }
 
@@ -86,6 +99,10 @@ class UiSystem : public System {
   // slides on. Without an id, the one the helpers left on the pad, or a new one.
   bool holdPad(const Object& pad, glm::vec2 vector, std::optional<int> pointer = std::nullopt);
 
+  // Whether the interface is drawn as a replay being watched (see above).
+  bool replayView() const { return replayView_; }
+  void setReplayView(bool on) { replayView_ = on; }
+
   // The elements drawn now, bottom first.
   std::vector<UiElement*> drawList() const;
   // The same with where each is drawn, in screen pixels, laid out in one pass from each canvas
@@ -96,6 +113,7 @@ class UiSystem : public System {
     float scale;           // of its canvas: screen pixels per canvas unit
     Control* control;      // the nearest control at or above its object: where a pointer goes
     const Button* button;  // the nearest button at or above its object, below the canvas
+    bool shown;            // false: it is there for pointers but not drawn (a replay's controls)
   };
   const std::vector<Drawn>& placedDrawList() const;
   // The topmost element drawn at a position that takes pointers, or null.
@@ -157,6 +175,7 @@ class UiSystem : public System {
     std::uint32_t firstElement, endElement;  // its elements in elements_
     Control* control;
     const Button* button;
+    bool hiddenInReplay;  // it or a rectangle it lies on is
   };
   struct Root {
     Canvas* canvas;  // null for a root outside any canvas (drawn nowhere)
@@ -164,14 +183,18 @@ class UiSystem : public System {
     std::uint32_t firstNode, endNode;
   };
   void flatten(Object& root) const;
-  void flattenTree(Object& o, int parent, Control* control, const Button* button) const;
+  void flattenTree(Object& o, int parent, Control* control, const Button* button,
+                   bool hiddenInReplay) const;
   void refreshTree(Object* card) const;
   const Drawn* drawnAt(glm::vec2 position) const;
 
   World& world_;
   glm::vec2 screen_ = kHeadlessScreenSize;
   Insets insets_;
+  float interfaceScale_ = 1.0f;
   LandscapeCard card_;
+  ReplayBadge badge_;
+  bool replayView_ = false;
   // The roots in scene order (the card alone while it shows), as of a structure revision.
   mutable std::vector<Root> roots_;
   mutable std::vector<Node> nodes_;
@@ -179,7 +202,9 @@ class UiSystem : public System {
   mutable std::uint64_t treeRevision_ = ~std::uint64_t{0};
   mutable const Object* treeCard_ = nullptr;
   mutable std::vector<const Root*> sorted_;
-  mutable std::vector<ScreenRect> units_;  // each node's rectangle, canvas units
+  mutable std::vector<ScreenRect> units_;    // each node's rectangle, canvas units
+  mutable std::vector<ScreenRect> content_;  // the room each node's children lay out in
+  mutable std::vector<float> shrink_;        // each node's children's units to canvas units
   mutable std::vector<Drawn> drawn_;
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace bs {
@@ -13,7 +14,7 @@ namespace bs::game {
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
 // ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
 // full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate,
-// firing by hand, the standard palette and no captions.
+// firing by hand, the standard palette, no captions and the interface at 100%.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -21,7 +22,8 @@ struct PlayerOptions {
   static constexpr std::string_view kVibration = "Options_Vibration";
   static constexpr std::string_view kReducedMotion = "Options_ReducedMotion";
   static constexpr std::string_view kHighContrast = "Options_HighContrast";
-  // 0: automatic (the game's own quality behaviours); n: level n - 1, chosen by hand.
+  // 0: automatic (the game's own quality behaviours); else the number of the level chosen by
+  // hand (see kStoredQuality in the source).
   static constexpr std::string_view kQuality = "Options_Quality";
   // Sound off silences both buses and keeps their volumes for when it is on again.
   static constexpr std::string_view kSound = "Options_Sound";
@@ -34,9 +36,13 @@ struct PlayerOptions {
   static constexpr std::string_view kColourSafe = "Options_ColourSafe";
   // A line of text near the top for each sound that warns, for those who play muted.
   static constexpr std::string_view kCaptions = "Options_Captions";
+  // The interface's size in percent, one of kInterfaceSizes: every canvas drawn that much larger.
+  static constexpr std::string_view kInterfaceSize = "Options_InterfaceSize";
   static constexpr std::string_view kAll[] = {
-      kLeftHanded, kMusicVolume, kEffectsVolume, kVibration, kReducedMotion, kHighContrast,
-      kQuality,    kSound,       kShowFrameRate, kAutoFire,  kColourSafe,    kCaptions};
+      kLeftHanded,   kMusicVolume, kEffectsVolume, kVibration,     kReducedMotion,
+      kHighContrast, kQuality,     kSound,         kShowFrameRate, kAutoFire,
+      kColourSafe,   kCaptions,    kInterfaceSize};
+  static constexpr int kInterfaceSizes[] = {100, 125, 150};
 
   static constexpr int kVolumeStep = 10;
   // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
@@ -50,18 +56,19 @@ struct PlayerOptions {
   bool vibration = true;
   bool reducedMotion = false;
   bool highContrast = false;
-  int quality = -1;  // -1: automatic, else the level chosen
+  std::string quality;  // empty: automatic, else the name of the level chosen
   bool sound = true;
   bool showFrameRate = false;
   bool autoFire = false;
   bool colourSafe = false;
   bool captions = false;
+  int interfaceSize = 100;  // percent, one of kInterfaceSizes
 
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;
 
   // Puts into effect what belongs to the engine: the mixer's two buses, reduced motion, the
-  // quality chosen by hand. The HUD's part is Options_Hud_Script's.
+  // quality chosen by hand, the interface's size. The HUD's part is Options_Hud_Script's.
   void apply(World& world) const;
 };
 

@@ -487,9 +487,13 @@ void GlRenderer::ensureTarget(glm::ivec2 size, int samples) {
 
 void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPreset& quality) {
   output = glm::max(output, glm::ivec2(1));
+  // The screen the list is laid out for, fitted into the output (the whole of it, but for a
+  // replay recorded on a screen of another shape).
+  const glm::ivec4 box = fitScreen(list.screen, output);
+  const glm::ivec2 at(box.x, box.y), fitted(box.z, box.w);
   const float scale = std::clamp(quality.resolutionScale, 0.1f, 2.0f);
   const glm::ivec2 view =
-      glm::max(glm::ivec2(glm::round(glm::vec2(output) * scale)), glm::ivec2(1));
+      glm::max(glm::ivec2(glm::round(glm::vec2(fitted) * scale)), glm::ivec2(1));
   ensureTarget(view, quality.multisampling);
   drawCalls_ = 0;
   triangles_ = 0;
@@ -514,11 +518,17 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
   }
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_.BlitFramebuffer(0, 0, view.x, view.y, 0, 0, output.x, output.y, GL_COLOR_BUFFER_BIT,
-                      view == output ? GL_NEAREST : GL_LINEAR);
+  if (fitted != output) {
+    gl_.Viewport(0, 0, output.x, output.y);
+    gl_.ClearColor(0, 0, 0, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  gl_.BlitFramebuffer(0, 0, view.x, view.y, at.x, at.y, at.x + fitted.x, at.y + fitted.y,
+                      GL_COLOR_BUFFER_BIT, view == fitted ? GL_NEAREST : GL_LINEAR);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.Viewport(0, 0, output.x, output.y);
-  drawUi(list, output);
+  gl_.Viewport(at.x, at.y, fitted.x, fitted.y);
+  // The interface's vertices are in the pixels of the screen it was laid out for.
+  drawUi(list, list.screen.x >= 1.0f && list.screen.y >= 1.0f ? list.screen : glm::vec2(output));
 }
 
 void GlRenderer::drawSky(const DrawList& list) {
@@ -654,13 +664,13 @@ void GlRenderer::drawShapes(const DrawList& list) {
   gl_.Disable(GL_BLEND);
 }
 
-void GlRenderer::drawUi(const DrawList& list, glm::ivec2 output) {
+void GlRenderer::drawUi(const DrawList& list, glm::vec2 screen) {
   if (list.ui.size() == list.uiPadding) return;
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.UseProgram(uiProgram_);
-  gl_.Uniform2f(uScreen_, static_cast<float>(output.x), static_cast<float>(output.y));
+  gl_.Uniform2f(uScreen_, screen.x, screen.y);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.Uniform1i(uAtlas_, 0);

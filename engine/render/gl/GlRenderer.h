@@ -23,8 +23,9 @@ class ModelLibrary;
 // The 3D view is drawn into an off-screen target of the output size times the quality's
 // resolution scale, multisampled as the quality asks (up to what the driver allows), then
 // resolved and stretched onto the output; the user interface is drawn on top at full
-// resolution. Each batch is one instanced draw of a mesh kept per primitive and level of
-// detail; the whole user interface is one draw.
+// resolution. A list laid out for a screen of another shape than the output is fitted inside it
+// (fitScreen), with black bars outside. Each batch is one instanced draw of a mesh kept per
+// primitive and level of detail; the whole user interface is one draw.
 class GlRenderer {
  public:
   // Throws std::runtime_error when a function is missing or a shader does not build.
@@ -71,7 +72,7 @@ class GlRenderer {
   void ensureTarget(glm::ivec2 size, int samples);
   void releaseTarget();
   void drawShapes(const DrawList& list);
-  void drawUi(const DrawList& list, glm::ivec2 output);
+  void drawUi(const DrawList& list, glm::vec2 screen);
 
   GlApi gl_;
   bool es_;
