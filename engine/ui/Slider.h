@@ -35,7 +35,7 @@ class Slider : public Control {
   float normalizedValue() const;
 
   bool interactable() const { return interactable_; }
-  void setInteractable(bool interactable) { interactable_ = interactable; }
+  void setInteractable(bool interactable) { assign(interactable_, interactable); }
 
   void pointerDown(const PointerEvent& e) override;
   void pointerMove(const PointerEvent& e) override;
