@@ -49,7 +49,10 @@ AdvertOverlay::AdvertOverlay(World& world, std::function<void()> onClose)
 void AdvertOverlay::build() {
   Object& root = world_.createObject(kRootName);
   world_.keepAcrossLoads(root);
-  root.add<Canvas>().setSortOrder(kSortOrder);
+  Canvas& canvas = root.add<Canvas>();
+  canvas.setSortOrder(kSortOrder);
+  // Laid out edge to edge for its reference screen: a larger interface cannot grow it.
+  canvas.setKeepReference(true);
 
   Object& backdrop = world_.createObject("AdvertBackdrop", &root);
   Rect& fill = backdrop.add<Rect>();
