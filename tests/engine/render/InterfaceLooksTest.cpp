@@ -199,7 +199,7 @@ TEST_F(InterfaceLooks, AVeilFadesAwayInRealTimeOnceShown) {
 // The builder keeps each element's triangles from frame to frame: after any change, what it
 // gives must be what a builder drawing everything afresh gives.
 TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
-  const auto font = Font::load(Font::defaultPath());
+  const auto font = Font::loadDefault();
   if (!font) GTEST_SKIP() << "no font at " << Font::defaultPath();
   DrawListBuilder kept(font.get());
   Object& panel = box("Panel", {640, 360}, {600, 400});
@@ -227,6 +227,7 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
       {"nothing", [] {}},
       {"a label's text, as long as before", [&] { score.setText("SCORE 19"); }},
       {"a label's text, longer", [&] { score.setText("SCORE 1250"); }},
+      {"a label's face", [&] { score.setFont("display"); }},
       {"a health bar draining", [&] { health.setFillAmount(0.4f); }},
       {"a colour",
        [&] {
@@ -269,6 +270,34 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
                 ui[i].color != truth[i].color;
     }
     EXPECT_EQ(differ, 0u) << c.change;
+  }
+}
+
+// A title names the display face: its glyphs come from their own place in the atlas. Without a
+// display face (its file missing) a title is drawn as any label is.
+TEST_F(InterfaceLooks, TitlesDrawInTheDisplayFaceOrElseInTheBodyFace) {
+  const auto both = Font::loadDefault();
+  const auto bodyOnly = Font::load(Font::defaultPath(), "/nonexistent/display.otf");
+  if (!both || !bodyOnly) GTEST_SKIP() << "no font at " << Font::defaultPath();
+  ASSERT_TRUE(both->hasDisplayFace()) << "no display face at " << Font::displayPath();
+  EXPECT_FALSE(bodyOnly->hasDisplayFace());
+  Text& title = box("Title", {640, 360}, {800, 100}).add<Text>();
+  title.setText("BROADSIDE");
+  title.setSize(80);
+  frame();
+  const auto triangles = [&](const Font& font) {
+    DrawListBuilder b(&font);
+    return b.build(world, {1280, 720}, QualityPreset{}).ui;
+  };
+  const std::vector<UiVertex> body = triangles(*both);
+  title.setFont("display");
+  const std::vector<UiVertex> display = triangles(*both);
+  ASSERT_EQ(display.size(), body.size()) << "a glyph a letter, in either face";
+  EXPECT_NE(display.front().uv, body.front().uv) << "the display face's own glyphs";
+  const std::vector<UiVertex> fallback = triangles(*bodyOnly);
+  ASSERT_EQ(fallback.size(), body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    EXPECT_EQ(fallback[i].position, body[i].position) << "vertex " << i;
   }
 }
 
