@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -24,6 +25,7 @@ void registerUiTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, Slider, TypeCategory::Engine);
   BS_ADD_TYPE(registry, Button, TypeCategory::Engine);
   BS_ADD_TYPE(registry, TouchPad, TypeCategory::Engine);
+  BS_ADD_TYPE(registry, GridLayout, TypeCategory::Engine);
 }
 
 void installUi(World& world) { world.addSystem<UiSystem>(world); }

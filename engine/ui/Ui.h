@@ -5,8 +5,8 @@ namespace bs {
 class TypeRegistry;
 class World;
 
-// The user interface: Canvas, Rect, Text, Image, Icon, Slider, Button and TouchPad (one header each
-// under engine/ui) and the UiSystem that routes pointers (UiSystem.h).
+// The user interface: Canvas, Rect, Text, Image, Icon, Slider, Button, TouchPad and GridLayout (one
+// header each under engine/ui) and the UiSystem that routes pointers (UiSystem.h).
 
 // Registers this subsystem's component types.
 void registerUiTypes(TypeRegistry& registry);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -141,7 +142,7 @@ class Tourist {
     tap("Kit/HUD/Pause_Button");
     see("paused", "Kit/HUD/Play_Button/Options");
     tap("Kit/HUD/Play_Button/Options");
-    see("options in a stage", "Kit/HUD/Options_Panel/Quality");
+    see("options in a stage", "Kit/HUD/Options_Panel/Rows/Quality");
     tap("Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Play_Button");
     tap("Kit/HUD/Back_Button");
@@ -237,16 +238,18 @@ std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot
 
 // Along one axis of the reference layout: an element wholly on one side of the centre line
 // belongs to that side's edge and keeps its distance from it; one across the centre line keeps
-// its offset from it.
+// its offset from it. An element of a group centred on the screen (a panel's columns of rows)
+// keeps its offset from the centre line wherever it lies.
 void expectKeepsItsEdge(float refMin, float refMax, float refSafe, float min, float max, float safe,
                         const char* axis) {
+  const float offCentre = (min + max - safe) / 2 - (refMin + refMax - refSafe) / 2;
+  if (std::abs(offCentre) <= kTolerance) return;
   if (refMax <= refSafe / 2 + kTolerance) {
     EXPECT_NEAR(min, refMin, kTolerance) << "off its " << axis << " low edge";
   } else if (refMin >= refSafe / 2 - kTolerance) {
     EXPECT_NEAR(safe - max, refSafe - refMax, kTolerance) << "off its " << axis << " high edge";
   } else {
-    EXPECT_NEAR((min + max - safe) / 2, (refMin + refMax - refSafe) / 2, kTolerance)
-        << "off the centre line across " << axis;
+    ADD_FAILURE() << "off the centre line across " << axis << " by " << offCentre;
   }
 }
 
@@ -393,8 +396,7 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
 // Thumbs and eyes on a phone: every control a finger needs is at least 44 CSS pixels across
 // (about 7-9 mm, what touch guidelines ask) and no label is under 12 CSS pixels, on each phone
 // at its own pixel density (CSS pixels are the browser's; a phone's density is its device pixels
-// to one). The options panel's rows are not yet: its one column of eight rows has no room to
-// grow on a phone's 720 units of height and wants two columns.
+// to one).
 TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
   constexpr float kThumb = 44.0f, kSmallestText = 12.0f;
   struct Phone {
@@ -409,7 +411,7 @@ TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
     for (const auto& [state, laid] : tourAt(phone.pixels)) {
       SCOPED_TRACE(state);
       for (const auto& [path, e] : laid) {
-        if (e.forFingers && !e.coversScreen && path.find("Options_Panel/") == std::string::npos) {
+        if (e.forFingers && !e.coversScreen) {
           const float across = std::min(e.pixels.width(), e.pixels.height()) / phone.density;
           EXPECT_GE(across + kTolerance, kThumb) << path << " is too small for a thumb";
         }

@@ -116,7 +116,7 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   frames(4 * 60);  // past the cover
   tap("Menu/Story/Skip");
   tap("Menu/Options");
-  const std::string panel = "Menu/Options_Panel/";
+  const std::string panel = "Menu/Options_Panel/Rows/";
   EXPECT_EQ(label(panel + "LeftHanded"), "LEFT-HANDED: OFF");
   EXPECT_EQ(label(panel + "Music"), "MUSIC: 100%");
   EXPECT_EQ(label(panel + "Vibration"), "VIBRATION: NOT ON THIS DEVICE") << "the desktop has none";
@@ -142,7 +142,7 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
   EXPECT_EQ(world_->quality().level(), 1) << "at once";
   EXPECT_TRUE(world_->feedback().reducedMotion()) << "no shake, fewer particles, at once";
-  tap(panel + "Options_Back");
+  tap("Menu/Options_Panel/Options_Back");
   EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
 
   start();  // the game is closed and opened again
@@ -179,7 +179,7 @@ TEST_F(Options, SoundOffIsShownKeptAndHoldsInAStageUntilTurnedOnOrAVolumeIsTurne
 
   tap("Kit/HUD/Pause_Button");
   tap("Kit/HUD/Play_Button/Options");
-  at("Kit/HUD/Options_Panel/Music").get<Slider>()->setValue(60.0f);
+  at("Kit/HUD/Options_Panel/Rows/Music").get<Slider>()->setValue(60.0f);
   frames(1);
   EXPECT_TRUE(PlayerOptions::read(world_->settings()).sound) << "a volume turned is heard";
   EXPECT_FLOAT_EQ(busVolume(AudioSystem::Bus::Music), 0.6f);
@@ -200,9 +200,9 @@ TEST_F(Options, TheFrameRateLabelShowsOnlyWhenTheOptionsShowIt) {
   frames(2 * 60);
   tap("Menu/Story/Skip");
   tap("Menu/Options");
-  EXPECT_EQ(label("Menu/Options_Panel/FrameRate"), "FRAME RATE: HIDDEN");
-  tap("Menu/Options_Panel/FrameRate");
-  EXPECT_EQ(label("Menu/Options_Panel/FrameRate"), "FRAME RATE: SHOWN");
+  EXPECT_EQ(label("Menu/Options_Panel/Rows/FrameRate"), "FRAME RATE: HIDDEN");
+  tap("Menu/Options_Panel/Rows/FrameRate");
+  EXPECT_EQ(label("Menu/Options_Panel/Rows/FrameRate"), "FRAME RATE: SHOWN");
   frames(1);
   EXPECT_TRUE(drawn());
 }
@@ -240,7 +240,7 @@ TEST_F(Options, FromThePauseLayerAChangeTakesEffectInTheStageAtOnce) {
   const float shotX = centreX("Kit/HUD/Shot_Button");
   tap("Kit/HUD/Pause_Button");
   tap("Kit/HUD/Play_Button/Options");
-  tap("Kit/HUD/Options_Panel/LeftHanded");
+  tap("Kit/HUD/Options_Panel/Rows/LeftHanded");
   tap("Kit/HUD/Options_Panel/Options_Back");
   tap("Kit/HUD/Play_Button");
   const float width = ui().screenSize().x;
