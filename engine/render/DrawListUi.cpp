@@ -141,6 +141,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
         static_cast<std::uint8_t>(text->font() == "display" ? FontFace::Display : FontFace::Body);
   } else if (const auto* slider = e.as<Slider>()) {
     look.kind = Kind::Slider;
+    look.corner = slider->corner() * scale;
     look.amount = slider->normalizedValue();
     look.held = slider->interactable();
   } else if (const auto* pad = e.as<TouchPad>()) {
@@ -257,22 +258,23 @@ void DrawListBuilder::draw(const UiLook& look, std::string_view text) {
       addUiModel(look);
       return;
     case Kind::Slider: {
-      // A track, its value filled in gold, and (while it can be moved) a knob inside the track:
+      // A track, its value filled in amber, and (while it can be moved) a knob inside the track:
       // its centre travels the track less its own radius at each end, so it never hangs past.
       const ScreenRect& r = look.rect;
-      const float round = 0.5f * r.height();
+      const float round =
+          look.corner > 0 ? std::min(look.corner, 0.5f * r.height()) : 0.5f * r.height();
       addFlat(r, round, 0, {0.06f, 0.07f, 0.1f, 0.85f});
       const float inset = std::min(3.0f, 0.15f * r.height());
-      const float knob = look.held ? round - inset : 0.0f;
+      const float knob = look.held ? 0.5f * r.height() - inset : 0.0f;
       const float travel = std::max(r.width() - 2 * (inset + knob), 0.0f);
       const float x = r.min.x + inset + knob + travel * look.amount;
       if (x + knob > r.min.x + inset) {
-        addFlat({r.min + glm::vec2(inset), {x + knob, r.max.y - inset}}, round - inset, 0,
-                {0.98f, 0.78f, 0.18f, 1.0f});
+        addFlat({r.min + glm::vec2(inset), {x + knob, r.max.y - inset}},
+                std::max(round - inset, 0.0f), 0, {0.86f, 0.56f, 0.12f, 1.0f});
       }
       if (knob > 0) {
         const glm::vec2 centre(x, r.center().y);
-        addDisc(centre, knob, {0.55f, 0.42f, 0.1f, 1.0f});
+        addDisc(centre, knob, {0.45f, 0.28f, 0.06f, 1.0f});
         addDisc(centre, knob * 0.8f, {1, 1, 1, 1});
       }
       return;

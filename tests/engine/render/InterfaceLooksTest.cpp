@@ -20,6 +20,7 @@
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
@@ -104,6 +105,26 @@ TEST_F(InterfaceLooks, ARaisedButtonSinksOntoItsLipWithItsIconWhileHeld) {
   world.system<UiSystem>()->pointerUp(1, {200, 200});
   frame();
   EXPECT_NEAR(of(red).max.y, 250, 0.01) << "released: up again";
+}
+
+// A slider's knob stays inside its track at either end of its range, as does its fill.
+TEST_F(InterfaceLooks, ASlidersKnobAndFillStayInsideItsTrack) {
+  Slider& slider = box("Volume", {640, 360}, {400, 60}).add<Slider>();
+  slider.setCorner(20);
+  const glm::vec4 knob(1, 1, 1, 1), fill(0.86f, 0.56f, 0.12f, 1);
+  for (const float value : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(value);
+    slider.setValue(value);
+    frame();
+    for (const glm::vec4& part : {knob, fill}) {
+      const Bounds b = of(part);
+      ASSERT_GT(b.points, 0u);
+      EXPECT_GE(b.min.x, 440 - 0.01f);
+      EXPECT_LE(b.max.x, 840 + 0.01f);
+      EXPECT_GE(b.min.y, 330 - 0.01f);
+      EXPECT_LE(b.max.y, 390 + 0.01f);
+    }
+  }
 }
 
 TEST_F(InterfaceLooks, AReloadRingSweepsItsBandFromTheTop) {

@@ -1,6 +1,7 @@
 // The menus in one style: every button of the shipped scenes and templates takes its outline
-// (corner and lip) from the styles file, and every title its face, so that no button comes out
-// flat or square, and no title in the body face, because its data went its own way.
+// (corner and lip) from the styles file, every slider its track, and every title its face, so that
+// no button comes out flat or square, and no title in the body face, because its data went its own
+// way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +43,9 @@ TEST(InterfaceStyle, EveryButtonAndTitleLooksAsItsStyleSays) {
     ASSERT_TRUE(s && s->contains("Image")) << style;
     outlines.insert(std::make_pair((*s)["Image"]["corner"], (*s)["Image"]["depth"]));
   }
+  const Json* slider = lib.style("slider");
+  ASSERT_TRUE(slider);
+  const Json sliderCorner = (*slider)["Slider"]["corner"];
   const Json* title = lib.style("title");
   ASSERT_TRUE(title);
   const Json titleFace = (*title)["Text"]["font"];
@@ -59,7 +63,7 @@ TEST(InterfaceStyle, EveryButtonAndTitleLooksAsItsStyleSays) {
       "Options_Panel:Options_Panel/Title",
   };
   std::set<std::string> titlesSeen;
-  int buttons = 0;
+  int buttons = 0, sliders = 0;
   const auto check = [&](const std::string& file, const ObjectDesc& root) {
     walk(root, root.name.empty() ? file : root.name,
          [&](const ObjectDesc& o, const std::string& path) {
@@ -71,6 +75,13 @@ TEST(InterfaceStyle, EveryButtonAndTitleLooksAsItsStyleSays) {
              EXPECT_TRUE(
                  outlines.count(std::make_pair(field(*image, "corner"), field(*image, "depth"))))
                  << where << " is a button drawn in no button style";
+           }
+           // A slider that a drag sets (not a gauge).
+           if (const ComponentDesc* s = component(o, "Slider");
+               s && field(*s, "interactable") != false) {
+             ++sliders;
+             EXPECT_EQ(field(*s, "corner"), sliderCorner)
+                 << where << " is a slider in no slider style";
            }
            if (titles.count(where)) {
              titlesSeen.insert(where);
@@ -90,6 +101,7 @@ TEST(InterfaceStyle, EveryButtonAndTitleLooksAsItsStyleSays) {
     for (const ObjectDesc& root : lib.loadScene(name)->roots) check(name, root);
   }
   EXPECT_GT(buttons, 50);
+  EXPECT_GE(sliders, 1);
   EXPECT_EQ(titlesSeen, titles) << "every title was found where it is looked for";
 }
 
