@@ -97,6 +97,9 @@ class Component {
   virtual void onContactBegin2D(Object& /*other*/) {}
   virtual void onContactEnd2D(Object& /*other*/) {}
   virtual void onDestroy() {}
+  // Data wrote one of its plain fields straight into the member, past any setter (a scene's
+  // or a scenario's values).
+  virtual void onFieldWritten() {}
 
   // Starts a timed routine owned by this component's object; it runs at once up to its first
   // wait and ends when the object is deactivated or destroyed.

@@ -263,7 +263,10 @@ class TypeBuilder {
     } else {
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
       f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
-      f.setValue = [self](Component& c, const Json& j) { Traits::set(self(c), j); };
+      f.setValue = [self](Component& c, const Json& j) {
+        Traits::set(self(c), j);
+        c.onFieldWritten();
+      };
     }
     members_.fields.push_back(std::move(f));
     return *this;

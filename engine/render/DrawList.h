@@ -66,7 +66,9 @@ struct UiVertex {
 
 // What one frame draws, built without any graphics API: the view, the shapes grouped into
 // batches (opaque ones first, then the transparent ones), and the user interface as one list of
-// triangles drawn on top in order.
+// triangles drawn on top in order. Each interface element keeps a slot of that list with room
+// to grow; what it leaves of its room is padding: triangles whose corners are all kUiPad, which
+// cover nothing.
 struct DrawList {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
@@ -91,6 +93,9 @@ struct DrawList {
   const ModelLibrary* models = nullptr;    // the meshes batches with a model use
   std::vector<const ShapeBatch*> batches;  // non-empty ones, in drawing order
   std::vector<UiVertex> ui;
+  std::size_t uiPadding = 0;  // of `ui`'s corners, those of padding
+  // Every corner of a padding triangle.
+  static constexpr UiVertex kUiPad{glm::vec2(0.0f), glm::vec2(0.0f), glm::vec4(0.0f)};
   std::size_t shapeCount = 0;      // instances over all batches
   std::size_t particleCount = 0;   // of them, particles (bursts and trails)
   std::size_t skippedEffects = 0;  // fading shapes left out by the effect density
@@ -106,7 +111,7 @@ struct DrawList {
   }
   // One per run of batches that share a draw, plus one for the whole user interface.
   std::size_t drawCalls() const {
-    std::size_t n = ui.empty() ? 0 : 1;
+    std::size_t n = ui.size() > uiPadding ? 1 : 0;
     for (std::size_t i = 0; i < batches.size(); ++i)
       n += i == 0 || !sharesDraw(*batches[i - 1], *batches[i]) ? 1 : 0;
     return n;
@@ -175,10 +180,13 @@ class DrawListBuilder {
   void addBurst(const Emitter& emitter, Walk& walk);
   void addTrail(const Trail& trail, const glm::mat4& world, Walk& walk);
   ShapeBatch& slot(std::size_t mesh, bool emissive, bool transparent);
-  // The interface (DrawListUi.cpp). Each element's triangles are kept from frame to frame with
-  // the look they were made from (UiLook: everything they depend on, resolved); an element whose
-  // look is unchanged is not drawn again, and a frame whose elements all keep their looks and
-  // places leaves the interface's triangles as they are.
+  // The interface (DrawListUi.cpp). Each element's triangles are kept from frame to frame in a
+  // slot of their own in the list, with the look they were made from (UiLook: everything they
+  // depend on, resolved) and what that look was resolved from: the element's revision (and its
+  // button's), its place and its canvas's scale. Only an element where one of those moved on,
+  // or whose look moves with time, has its look resolved again, and only one whose look then
+  // differs is drawn again, into its slot; a slot that is too small grows, and only the slots
+  // behind it move. Elements that come, go or change places lay the list out anew.
  public:
   // What one element draws. Fields by kind: Image — colour (faded, flashed, dimmed or darkened
   // as its button shows), `corner`, `ring` and `lip` in pixels (`held`: the face pressed onto
@@ -201,17 +209,44 @@ class DrawListBuilder {
   };
 
  private:
-  // An element's triangles in the list: its look (and text) when made, and where they lie.
+  // An element's slot in the list: its look (and text) when drawn, what that was resolved from,
+  // and where its triangles lie (`count` corners, then padding up to `capacity`).
   struct UiPiece {
-    const void* element = nullptr;
+    const class UiElement* element = nullptr;  // null for the score gains, the first slot
     UiLook look;
     std::string text;
-    std::size_t first = 0, count = 0;
+    std::size_t first = 0, count = 0, capacity = 0;
+    std::uint64_t revision = 0, buttonRevision = 0;
+    ScreenRect pixels;
+    float scale = 0;
+    bool live = false;    // its look moves with time (a fade, a spin, a flash)
+    bool hidden = false;  // its element is not drawn now: the slot is kept, empty
+  };
+  // How far along the slots an element's is looked for, from the last one found.
+  static constexpr std::size_t kUiSearch = 32;
+  // Where an element is drawn this frame, as the UI system placed it: `scale` its canvas's,
+  // `button` the nearest button at or above it.
+  struct UiSpot {
+    const class UiElement* element;
+    ScreenRect pixels;
+    float scale;
+    const class Button* button;
   };
   void buildUi(World& world, glm::vec2 pixels);
-  // `scale`: its canvas's; `button`: the nearest button at or above it.
-  UiLook lookOf(const class UiElement& element, const ScreenRect& pixels, float scale,
-                const class Button* button, World& world);
+  // Whether what the piece's look was resolved from moved on.
+  bool stale(const UiPiece& piece, const UiSpot& spot) const;
+  // Resolves the piece's look anew; whether it (or its text) changed.
+  bool resolve(UiPiece& piece, const UiSpot& spot, World& world);
+  // The piece's triangles now, written into its slot (grown if they do not fit).
+  void fillSlot(std::size_t index, const std::vector<UiVertex>& vertices);
+  static std::size_t roomFor(std::size_t vertices);
+  // Empties a slot whose element is not drawn now.
+  void hide(std::size_t index);
+  // The list anew, for elements in another order than last frame's (spots_); fresh_ holds the
+  // score gains.
+  void relayUi(World& world);
+  // `live`: set when the look moves with time.
+  UiLook lookOf(const UiSpot& spot, World& world, bool& live);
   void draw(const UiLook& look, std::string_view text);
   void addScoreGains(const World& world, glm::vec2 pixels);
   void addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
@@ -278,9 +313,10 @@ class DrawListBuilder {
     bool flashing = false;  // whether any feedback flash shows
   } uiNow_;
   std::vector<UiPiece> pieces_, nextPieces_;
-  static constexpr std::size_t kNoMatch = ~std::size_t{0};
-  std::vector<std::size_t> matches_;     // per next piece: the old piece it equals, or kNoMatch
-  std::vector<std::string_view> texts_;  // per next piece: its text, for this frame only
+  const void* uiModels_ = nullptr;  // the libraries the pieces' looks were resolved with
+  const void* uiIcons_ = nullptr;
+  std::vector<UiSpot> spots_;         // this frame's elements, in drawing order
+  std::vector<std::size_t> matched_;  // per spot: its slot
   std::vector<UiVertex> fresh_, next_;
   DrawList list_;
 };

@@ -59,8 +59,12 @@ bool sameVertices(const UiVertex* a, const UiVertex* b, std::size_t n) {
 // An element's look, everything its triangles depend on. What lies on a raised button sits half
 // the button's depth up while it is free and half its depth down while it is held; the button's
 // own image shows the lip instead.
-DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const ScreenRect& pixels,
-                                                float scale, const Button* button, World& world) {
+DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiSpot& spot, World& world, bool& live) {
+  const UiElement& e = *spot.element;
+  const ScreenRect& pixels = spot.pixels;
+  const float scale = spot.scale;
+  const Button* button = spot.button;
+  live = false;
   UiLook look;
   look.rect = pixels;
   // How far the button it lies on is raised, and whether it is held down.
@@ -73,8 +77,10 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.kind = Kind::Image;
     glm::vec4 color = vec(image->color());
     color.w *= image->fadeLeft(uiNow_.realTime);
+    live = image->fading(uiNow_.realTime);
     if (uiNow_.flashing) {
       const float flash = world.feedback().flashOf(image->object()).amount;
+      live = live || flash > 0;
       color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.8f * flash), color.w);
     }
     const bool own = button && &button->object() == &image->object();
@@ -111,6 +117,7 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
     look.data = &models_->models()[static_cast<std::size_t>(slot.index)].mesh;
     look.color = vec(shown->color());
     look.turn = shown->rotation();
+    live = shown->spin() != 0;
     look.vector = {glm::radians(shown->spin() * static_cast<float>(uiNow_.realTime)),
                    shown->tilt()};
   } else if (const auto* icon = e.as<Icon>()) {
@@ -155,88 +162,166 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiElement& e, const Screen
 }
 
 void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
-  // This frame's pieces, the score gains first: their looks, and which of last frame's pieces
-  // (in order, skipping a few that went) each equals.
   uiNow_ = {world.time().realTime(), world.feedback().flashing()};
+  spots_.clear();
+  if (const UiSystem* ui = world.system<UiSystem>()) {
+    for (const UiSystem::Drawn& d : ui->placedDrawList()) {
+      spots_.push_back({d.element, d.pixels, d.scale, d.button});
+    }
+  }
+  // Looks resolved against other libraries name other icons and meshes.
+  if (uiModels_ != models_.get() || uiIcons_ != icons_.get()) {
+    for (UiPiece& p : pieces_) p.revision = 0;
+  }
+  uiModels_ = models_.get();
+  uiIcons_ = icons_.get();
   fresh_.clear();
   out_ = &fresh_;
   addScoreGains(world, pixels);
-  nextPieces_.clear();
-  nextPieces_.push_back({nullptr, {}, {}, 0, fresh_.size()});
-  bool kept = !pieces_.empty() && pieces_[0].count == fresh_.size() &&
-              sameVertices(fresh_.data(), list_.ui.data(), fresh_.size());
-  matches_.assign(1, kept ? 0 : kNoMatch);
-  texts_.assign(1, {});
-  std::size_t cursor = 1;
-  if (const UiSystem* ui = world.system<UiSystem>()) {
-    for (const UiSystem::Drawn& d : ui->placedDrawList()) {
-      UiPiece next{d.element, lookOf(*d.element, d.pixels, d.scale, d.button, world), {}, 0, 0};
-      const std::string_view text = next.look.kind == Kind::Text
-                                        ? std::string_view(d.element->as<Text>()->text())
-                                        : std::string_view();
-      std::size_t match = kNoMatch;
-      for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + 32); ++j) {
-        if (pieces_[j].element != d.element) continue;
-        if (pieces_[j].look == next.look && pieces_[j].text == text) {
-          match = j;
-          next.count = pieces_[j].count;
-        }
-        cursor = j + 1;
-        break;
-      }
-      kept = kept && match == matches_.size();
-      matches_.push_back(match);
-      texts_.push_back(text);
-      nextPieces_.push_back(std::move(next));
-    }
-  }
-  if (kept && nextPieces_.size() == pieces_.size()) return;  // nothing changed
+  if (pieces_.empty()) return relayUi(world);
 
-  // Draw what changed into fresh_, after the score gains.
-  for (std::size_t i = 1; i < nextPieces_.size(); ++i) {
-    if (matches_[i] != kNoMatch) continue;
-    UiPiece& p = nextPieces_[i];
-    p.first = fresh_.size();
-    draw(p.look, texts_[i]);
-    p.count = fresh_.size() - p.first;
+  // Each element's slot, in order: slots passed over are of elements not drawn now, which keep
+  // their room, empty, for when they show again (a button shown only while loaded). An element
+  // without a slot in its place makes the list be laid out anew.
+  matched_.clear();
+  for (std::size_t i = 0, from = 1; i < spots_.size(); ++i) {
+    std::size_t k = from;
+    const std::size_t end = std::min(pieces_.size(), from + kUiSearch);
+    while (k < end && pieces_[k].element != spots_[i].element) ++k;
+    if (k == end) return relayUi(world);
+    matched_.push_back(k);
+    from = k + 1;
   }
-  out_ = &list_.ui;
-  // The same elements in the same order, each as large as before: write the changed ones over
-  // their old triangles.
-  bool inPlace = nextPieces_.size() == pieces_.size();
-  for (std::size_t i = 0; inPlace && i < nextPieces_.size(); ++i) {
-    inPlace =
-        nextPieces_[i].element == pieces_[i].element && nextPieces_[i].count == pieces_[i].count;
+  if (fresh_.size() != pieces_[0].count ||
+      !sameVertices(fresh_.data(), list_.ui.data(), fresh_.size())) {
+    fillSlot(0, fresh_);
   }
-  if (inPlace) {
-    for (std::size_t i = 0; i < nextPieces_.size(); ++i) {
-      if (matches_[i] != kNoMatch) continue;
-      UiPiece& old = pieces_[i];
-      std::copy_n(fresh_.begin() + static_cast<std::ptrdiff_t>(nextPieces_[i].first), old.count,
-                  list_.ui.begin() + static_cast<std::ptrdiff_t>(old.first));
-      old.look = nextPieces_[i].look;
-      old.text = texts_[i];
+  fresh_.clear();
+  for (std::size_t i = 0, k = 1; k < pieces_.size(); ++k) {
+    if (i == matched_.size() || matched_[i] != k) {
+      if (!pieces_[k].hidden) hide(k);
+      continue;
     }
-    return;
+    UiPiece& p = pieces_[k];
+    const UiSpot& spot = spots_[i++];
+    p.hidden = false;
+    if (!stale(p, spot) || !resolve(p, spot, world)) continue;
+    fresh_.clear();
+    draw(p.look, p.text);
+    fillSlot(k, fresh_);
   }
-  // Else the list anew: kept triangles copied from where they were, the others from fresh_.
+}
+
+void DrawListBuilder::hide(std::size_t index) {
+  fresh_.clear();
+  fillSlot(index, fresh_);
+  UiPiece& p = pieces_[index];
+  p.hidden = true;
+  p.look = {};  // drawn again when it shows
+  p.text.clear();
+  p.revision = 0;
+}
+
+bool DrawListBuilder::stale(const UiPiece& p, const UiSpot& d) const {
+  return p.live || p.revision != d.element->revision() ||
+         p.buttonRevision != (d.button ? d.button->revision() : 0) ||
+         p.pixels.min != d.pixels.min || p.pixels.max != d.pixels.max || p.scale != d.scale ||
+         (uiNow_.flashing && p.look.kind == Kind::Image);
+}
+
+bool DrawListBuilder::resolve(UiPiece& p, const UiSpot& d, World& world) {
+  p.revision = d.element->revision();
+  p.buttonRevision = d.button ? d.button->revision() : 0;
+  p.pixels = d.pixels;
+  p.scale = d.scale;
+  const UiLook look = lookOf(d, world, p.live);
+  const std::string_view text =
+      look.kind == Kind::Text ? std::string_view(d.element->as<Text>()->text()) : "";
+  if (look == p.look && text == p.text) return false;
+  p.look = look;
+  p.text = text;
+  return true;
+}
+
+std::size_t DrawListBuilder::roomFor(std::size_t vertices) {
+  // Half as much again, in whole triangles: a label that grows by a letter or two stays put.
+  return (vertices + vertices / 2 + 2) / 3 * 3;
+}
+
+void DrawListBuilder::fillSlot(std::size_t index, const std::vector<UiVertex>& vertices) {
+  UiPiece& p = pieces_[index];
+  const std::size_t n = vertices.size();
+  if (n > p.capacity) {
+    // Only this slot grows: the others move up behind it, as they are.
+    const std::size_t room = roomFor(n);
+    const std::size_t more = room - p.capacity;
+    list_.ui.insert(list_.ui.begin() + static_cast<std::ptrdiff_t>(p.first + p.capacity), more,
+                    DrawList::kUiPad);
+    for (std::size_t j = index + 1; j < pieces_.size(); ++j) pieces_[j].first += more;
+    p.capacity = room;
+    list_.uiPadding += more;
+  }
+  UiVertex* slot = list_.ui.data() + p.first;
+  std::copy(vertices.begin(), vertices.end(), slot);
+  if (n < p.count) std::fill(slot + n, slot + p.count, DrawList::kUiPad);
+  list_.uiPadding = list_.uiPadding + p.count - n;
+  p.count = n;
+}
+
+void DrawListBuilder::relayUi(World& world) {
+  // Elements came or changed places: the list anew. Each element that had a slot keeps its
+  // room and, unless it changed, its triangles as they were; the slots of elements not drawn
+  // now are kept, empty, in their places, unless they would outnumber the drawn ones.
+  nextPieces_.clear();
   next_.clear();
-  for (std::size_t i = 0; i < nextPieces_.size(); ++i) {
-    UiPiece& p = nextPieces_[i];
-    const std::size_t at = next_.size();
-    if (matches_[i] != kNoMatch) {
-      UiPiece& old = pieces_[matches_[i]];
-      const auto from = list_.ui.begin() + static_cast<std::ptrdiff_t>(old.first);
-      next_.insert(next_.end(), from, from + static_cast<std::ptrdiff_t>(old.count));
-      p.count = old.count;
-      p.text.swap(old.text);
-    } else {
-      const auto from = fresh_.begin() + static_cast<std::ptrdiff_t>(p.first);
-      next_.insert(next_.end(), from, from + static_cast<std::ptrdiff_t>(p.count));
-      p.text = texts_[i];
+  list_.uiPadding = 0;
+  const bool keepHidden = pieces_.size() <= 2 * (spots_.size() + 1);
+  const auto place = [&](UiPiece& p, const UiVertex* from, std::size_t count) {
+    p.first = next_.size();
+    p.count = count;
+    p.capacity = std::max(p.capacity, count);
+    next_.insert(next_.end(), from, from + count);
+    next_.resize(p.first + p.capacity, DrawList::kUiPad);
+    list_.uiPadding += p.capacity - count;
+    nextPieces_.push_back(std::move(p));
+  };
+  const auto keepHiddenUpTo = [&](std::size_t from, std::size_t to) {
+    for (std::size_t j = from; keepHidden && j < to; ++j) {
+      UiPiece& p = pieces_[j];
+      p.hidden = true;
+      p.look = {};
+      p.text.clear();
+      p.revision = 0;
+      place(p, nullptr, 0);
     }
-    p.first = at;
+  };
+  UiPiece gains = pieces_.empty() ? UiPiece{} : std::move(pieces_[0]);
+  place(gains, fresh_.data(), fresh_.size());
+  std::size_t cursor = 1;
+  for (const UiSpot& d : spots_) {
+    UiPiece p;
+    p.element = d.element;
+    bool found = false;
+    for (std::size_t j = cursor; j < std::min(pieces_.size(), cursor + kUiSearch); ++j) {
+      if (pieces_[j].element != d.element) continue;
+      keepHiddenUpTo(cursor, j);
+      p = std::move(pieces_[j]);
+      found = true;
+      cursor = j + 1;
+      break;
+    }
+    p.hidden = false;
+    const bool redraw = !found || (stale(p, d) && resolve(p, d, world));
+    if (found && !redraw) {
+      place(p, list_.ui.data() + p.first, p.count);
+    } else {
+      if (!found) resolve(p, d, world);
+      fresh_.clear();
+      draw(p.look, p.text);
+      place(p, fresh_.data(), fresh_.size());
+    }
   }
+  keepHiddenUpTo(cursor, pieces_.size());
   list_.ui.swap(next_);
   pieces_.swap(nextPieces_);
 }
@@ -493,11 +578,29 @@ void DrawListBuilder::addRadial(glm::vec2 min, glm::vec2 max, float amount, floa
 
 void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
   constexpr int kSegments = 40;
-  const float step = 2 * std::numbers::pi_v<float> / kSegments;
+  // The segments' ends on the unit circle, worked out once: the pad's knob is drawn every frame
+  // it moves.
+  struct Rim {
+    glm::vec2 from[kSegments], to[kSegments];
+    Rim() {
+      const float step = 2 * std::numbers::pi_v<float> / kSegments;
+      for (int i = 0; i < kSegments; ++i) {
+        const float a = step * static_cast<float>(i), b = a + step;
+        from[i] = {std::cos(a), std::sin(a)};
+        to[i] = {std::cos(b), std::sin(b)};
+      }
+    }
+  };
+  static const Rim rim;
+  const glm::vec2 uv = font_ ? font_->solidUv() : glm::vec2(0.0f);
+  std::vector<UiVertex>& out = *out_;
+  const std::size_t at = out.size();
+  out.resize(at + 3 * kSegments);
   for (int i = 0; i < kSegments; ++i) {
-    const float a = step * static_cast<float>(i), b = a + step;
-    addTriangle(centre, centre + radius * glm::vec2(std::cos(a), std::sin(a)),
-                centre + radius * glm::vec2(std::cos(b), std::sin(b)), color);
+    UiVertex* v = &out[at + 3 * static_cast<std::size_t>(i)];
+    v[0] = {centre, uv, color};
+    v[1] = {centre + radius * rim.from[i], uv, color};
+    v[2] = {centre + radius * rim.to[i], uv, color};
   }
 }
 

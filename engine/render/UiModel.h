@@ -26,11 +26,11 @@ class UiModel : public UiElement {
   }
 
   const std::string& model() const { return model_; }
-  void setModel(std::string model) { model_ = std::move(model); }
+  void setModel(std::string model) { assign(model_, std::move(model)); }
   Color color() const { return color_; }
   glm::vec3 rotation() const { return rotation_; }
   float spin() const { return spin_; }
-  void setSpin(float degreesPerSecond) { spin_ = degreesPerSecond; }
+  void setSpin(float degreesPerSecond) { assign(spin_, degreesPerSecond); }
   float tilt() const { return tilt_; }
 
   bool raycastTarget() const override { return false; }

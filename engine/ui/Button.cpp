@@ -29,6 +29,7 @@ void Button::fire(const Bindings& bindings, const std::vector<std::function<void
 void Button::pointerDown(const PointerEvent& e) {
   if (!interactable_ || std::ranges::find(pointers_, e.pointer) != pointers_.end()) return;
   pointers_.push_back(e.pointer);
+  touch();
   fire(onPress_, pressListeners_);
 }
 
@@ -36,6 +37,7 @@ void Button::pointerUp(const PointerEvent& e, bool over) {
   const auto it = std::ranges::find(pointers_, e.pointer);
   if (it == pointers_.end()) return;
   pointers_.erase(it);
+  touch();
   const bool click = over && interactable_;
   fire(onRelease_, releaseListeners_);
   // A release operation that hides the button ends it there: an inactive button does not react.

@@ -30,7 +30,7 @@ class Button : public Control {
   }
 
   bool interactable() const { return interactable_; }
-  void setInteractable(bool interactable) { interactable_ = interactable; }
+  void setInteractable(bool interactable) { assign(interactable_, interactable); }
   // Held down by at least one pointer.
   bool pressed() const { return !pointers_.empty(); }
 
@@ -45,7 +45,10 @@ class Button : public Control {
   void pointerUp(const PointerEvent& e, bool over) override;
 
  protected:
-  void pointersLost() override { pointers_.clear(); }
+  void pointersLost() override {
+    if (!pointers_.empty()) touch();
+    pointers_.clear();
+  }
 
  private:
   static void fire(const Bindings& bindings, const std::vector<std::function<void()>>& listeners);

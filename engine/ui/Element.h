@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Layout.h"
@@ -23,6 +25,28 @@ class UiElement : public Component {
   const Canvas* canvas() const { return placementOf(object()).canvas; }
   // Drawn now: active in the scene, inside a canvas, and not empty.
   bool visible() const;
+
+  // Moves on whenever something the element's look depends on may have changed: a setter
+  // changed a field, data wrote one, it was shown again, it was pressed or let go. While it
+  // holds, a drawing made of the element (at the same place) is still good. Numbers are never
+  // handed out twice, not even to an element made where another one was, and never 0.
+  std::uint64_t revision() const { return revision_; }
+  // Marks its look changed (also for what lies on a button, when the button's face changes).
+  void touch() { revision_ = nextRevision(); }
+  void onFieldWritten() override { touch(); }
+
+ protected:
+  // Sets `field` and marks the look changed, if the value differs.
+  template <class T, class V>
+  void assign(T& field, V&& value) {
+    if (field == value) return;
+    field = std::forward<V>(value);
+    touch();
+  }
+
+ private:
+  static std::uint64_t nextRevision();
+  std::uint64_t revision_ = nextRevision();
 };
 
 // One pointer (a finger, or the mouse) at a screen position in pixels, origin bottom-left.

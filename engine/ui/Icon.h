@@ -23,11 +23,11 @@ class Icon : public UiElement {
   }
 
   const std::string& icon() const { return icon_; }
-  void setIcon(std::string icon) { icon_ = std::move(icon); }
+  void setIcon(std::string icon) { assign(icon_, std::move(icon)); }
   Color color() const { return color_; }
-  void setColor(Color color) { color_ = color; }
+  void setColor(Color color) { assign(color_, color); }
   bool onlyWhenDisabled() const { return onlyWhenDisabled_; }
-  void setOnlyWhenDisabled(bool only) { onlyWhenDisabled_ = only; }
+  void setOnlyWhenDisabled(bool only) { assign(onlyWhenDisabled_, only); }
 
   bool raycastTarget() const override { return false; }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
+#include "engine/ui/Button.h"
 
 namespace bs {
 
@@ -48,9 +49,24 @@ float saturate(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f
 }  // namespace
 
 float Image::fillAmount() const { return saturate(fillAmount_); }
-void Image::setFillAmount(float amount) { fillAmount_ = saturate(amount); }
+void Image::setFillAmount(float amount) { assign(fillAmount_, saturate(amount)); }
 
-void Image::onActivate() { shownAt_ = world().time().realTime(); }
+void Image::setDepth(float depth) {
+  if (depth_ != std::max(depth, 0.0f)) touchWithButton();
+  depth_ = std::max(depth, 0.0f);
+}
+
+void Image::touchWithButton() {
+  touch();
+  if (Button* button = object().get<Button>()) button->touch();
+}
+
+void Image::onFieldWritten() { touchWithButton(); }
+
+void Image::onActivate() {
+  shownAt_ = world().time().realTime();
+  touch();
+}
 
 float Image::fadeLeft(double now) const {
   if (fadeOut_ <= 0) return 1.0f;
@@ -61,13 +77,13 @@ FillMethod Image::fillMethod() const {
   const auto* entry = byName(kMethods, fillMethod_);
   return entry ? entry->first : FillMethod::None;
 }
-void Image::setFillMethod(FillMethod method) { fillMethod_ = nameOf(kMethods, method); }
+void Image::setFillMethod(FillMethod method) { assign(fillMethod_, nameOf(kMethods, method)); }
 
 FillOrigin Image::fillOrigin() const {
   const auto* entry = byName(kOrigins, fillOrigin_);
   return entry ? entry->first : FillOrigin::Left;
 }
-void Image::setFillOrigin(FillOrigin origin) { fillOrigin_ = nameOf(kOrigins, origin); }
+void Image::setFillOrigin(FillOrigin origin) { assign(fillOrigin_, nameOf(kOrigins, origin)); }
 
 void Image::onCreate() {
   fillAmount_ = saturate(fillAmount_);
@@ -83,6 +99,7 @@ void Image::onCreate() {
     world().log().warning(where + "fillOrigin \"" + fillOrigin_ +
                           "\" is not left, right, bottom or top; filled from the left");
   }
+  touchWithButton();  // a new face raises what lies on its button
 }
 
 }  // namespace bs

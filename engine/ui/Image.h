@@ -48,10 +48,10 @@ class Image : public UiElement {
   }
 
   Color color() const { return color_; }
-  void setColor(Color color) { color_ = color; }
+  void setColor(Color color) { assign(color_, color); }
   // Name of the sprite to draw; empty for a plain colour.
   const std::string& sprite() const { return sprite_; }
-  void setSprite(std::string sprite) { sprite_ = std::move(sprite); }
+  void setSprite(std::string sprite) { assign(sprite_, std::move(sprite)); }
 
   // Within 0..1 whatever was set.
   float fillAmount() const;
@@ -62,18 +62,21 @@ class Image : public UiElement {
   FillOrigin fillOrigin() const;
   void setFillOrigin(FillOrigin origin);
   bool fillClockwise() const { return fillClockwise_; }
-  void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+  void setFillClockwise(bool clockwise) { assign(fillClockwise_, clockwise); }
 
   // In canvas units, never negative.
   float corner() const { return corner_; }
-  void setCorner(float radius) { corner_ = std::max(radius, 0.0f); }
+  void setCorner(float radius) { assign(corner_, std::max(radius, 0.0f)); }
   float ring() const { return ring_; }
-  void setRing(float width) { ring_ = std::max(width, 0.0f); }
+  void setRing(float width) { assign(ring_, std::max(width, 0.0f)); }
   float depth() const { return depth_; }
-  void setDepth(float depth) { depth_ = std::max(depth, 0.0f); }
+  // What lies on the button of its object moves with its depth.
+  void setDepth(float depth);
 
   // The share of its colour's alpha left at real time `now`: 1 without a fade.
   float fadeLeft(double now) const;
+  // Whether it is still fading at real time `now`.
+  bool fading(double now) const { return fadeOut_ > 0 && now - shownAt_ < fadeOut_; }
 
   bool raycastTarget() const override { return raycastTarget_; }
   void setRaycastTarget(bool takesPointers) { raycastTarget_ = takesPointers; }
@@ -81,6 +84,7 @@ class Image : public UiElement {
   // Brings values the data set into range and warns about fill names it does not know.
   void onCreate() override;
   void onActivate() override;
+  void onFieldWritten() override;
 
  private:
   Color color_;
@@ -95,6 +99,9 @@ class Image : public UiElement {
   float depth_ = 0;
   float fadeOut_ = 0;
   double shownAt_ = 0;  // real time it last became active
+
+  // Marks its look changed, and that of what lies on its object's button (its depth).
+  void touchWithButton();
 };
 
 }  // namespace bs

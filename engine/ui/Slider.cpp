@@ -12,24 +12,28 @@ float Slider::value() const {
 }
 
 void Slider::setMinValue(float min) {
+  touch();
   min_ = min;
   max_ = std::max(max_, min);
   value_ = value();
 }
 
 void Slider::setMaxValue(float max) {
+  touch();
   max_ = max;
   min_ = std::min(min_, max);
   value_ = value();
 }
 
 void Slider::setRange(float min, float max) {
+  touch();
   min_ = min;
   max_ = std::max(min, max);
   value_ = value();
 }
 
 void Slider::setValue(float value) {
+  touch();
   value_ = value;
   value_ = this->value();
 }

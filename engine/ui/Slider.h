@@ -38,10 +38,10 @@ class Slider : public Control {
   float normalizedValue() const;
 
   bool interactable() const { return interactable_; }
-  void setInteractable(bool interactable) { interactable_ = interactable; }
+  void setInteractable(bool interactable) { assign(interactable_, interactable); }
   // In canvas units, never negative; 0 for a pill.
   float corner() const { return std::max(corner_, 0.0f); }
-  void setCorner(float radius) { corner_ = radius; }
+  void setCorner(float radius) { assign(corner_, radius); }
 
   void pointerDown(const PointerEvent& e) override;
   void pointerMove(const PointerEvent& e) override;

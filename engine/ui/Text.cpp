@@ -13,6 +13,7 @@ TextAlign Text::alignment() const {
 }
 
 void Text::setAlignment(TextAlign alignment) {
+  touch();
   switch (alignment) {
     case TextAlign::Left:
       alignment_ = "left";

@@ -25,16 +25,16 @@ class Text : public UiElement {
   }
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text) { assign(text_, std::move(text)); }
   Color color() const { return color_; }
-  void setColor(Color color) { color_ = color; }
+  void setColor(Color color) { assign(color_, color); }
   float size() const { return size_; }
-  void setSize(float size) { size_ = size; }
+  void setSize(float size) { assign(size_, size); }
   // An unknown name (from data) reads as Center.
   TextAlign alignment() const;
   void setAlignment(TextAlign alignment);
   const std::string& font() const { return font_; }
-  void setFont(std::string font) { font_ = std::move(font); }
+  void setFont(std::string font) { assign(font_, std::move(font)); }
 
   bool raycastTarget() const override { return raycastTarget_; }
   void setRaycastTarget(bool takesPointers) { raycastTarget_ = takesPointers; }

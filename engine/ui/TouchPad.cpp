@@ -26,11 +26,13 @@ void TouchPad::steerTo(glm::vec2 position) {
   const float length = glm::length(v);
   if (length > 1.0f) v /= length;
   vector_ = v;
+  touch();
 }
 
 void TouchPad::pointerDown(const PointerEvent& e) {
   if (finger_) return;
   finger_ = e.pointer;
+  touch();
   steerTo(e.position);
 }
 
@@ -43,6 +45,7 @@ void TouchPad::pointerUp(const PointerEvent& e, bool) {
 }
 
 void TouchPad::pointersLost() {
+  if (finger_ || vector_ != glm::vec2(0.0f)) touch();
   finger_.reset();
   vector_ = glm::vec2(0.0f);
 }

@@ -644,7 +644,7 @@ void GlRenderer::drawShapes(const DrawList& list) {
 }
 
 void GlRenderer::drawUi(const DrawList& list, glm::ivec2 output) {
-  if (list.ui.empty()) return;
+  if (list.ui.size() == list.uiPadding) return;
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -659,7 +659,7 @@ void GlRenderer::drawUi(const DrawList& list, glm::ivec2 output) {
                  list.ui.data(), GL_STREAM_DRAW);
   gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.ui.size()));
   ++drawCalls_;
-  triangles_ += list.ui.size() / 3;
+  triangles_ += (list.ui.size() - list.uiPadding) / 3;
   gl_.BindVertexArray(0);
   gl_.Disable(GL_BLEND);
 }

@@ -27,7 +27,8 @@ namespace {
 
 const std::string kAssets = std::string(BROADSIDE_TEST_FIXTURES) + "/assets";
 
-constexpr const char* kTurret = R"({"children": [{"name": "Barrel", "components": {"Gun": {}}}]})";
+constexpr const char* kBarrelTurret =
+    R"({"children": [{"name": "Barrel", "components": {"Gun": {}}}]})";
 constexpr const char* kAnchorage = R"({"name": "Anchorage", "objects": [
   {"name": "Keeper", "components": {"Gun": {"shells": 3}}}
 ]})";
@@ -38,7 +39,7 @@ class LoadErrors : public ::testing::Test {
   LoadErrors() {
     addArmament(types);
     installScenes(world).readBuildList();
-    assets(world).compileTemplate(Json::parse(kTurret), "Turret", "Turret.json");
+    assets(world).compileTemplate(Json::parse(kBarrelTurret), "Turret", "Turret.json");
     EXPECT_TRUE(scenes(world).loadInline(world, Json::parse(kAnchorage), "Anchorage.json"));
     world.frame(kFrame);
   }

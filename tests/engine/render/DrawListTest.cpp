@@ -197,9 +197,13 @@ TEST_F(DrawListTest, TheUserInterfaceBecomesFilledRectanglesDimmedButtonsAndText
   Text& label = box(hud, "Label", {640, 400}, {400, 60}).add<Text>();
   label.setText("Ahoy!");
   frame();
-  const std::size_t before = withFont.build(world, {1280, 720}, {}).ui.size();
+  const auto shown = [&] {
+    const DrawList& list = withFont.build(world, {1280, 720}, {});
+    return list.ui.size() - list.uiPadding;
+  };
+  const std::size_t before = shown();
   label.setText("Ahoy! Ahoy!");
-  const std::size_t after = withFont.build(world, {1280, 720}, {}).ui.size();
+  const std::size_t after = shown();
   EXPECT_EQ(after - before, 5u * 6) << "five more glyphs of two triangles (a space draws nothing)";
 }
 

@@ -217,8 +217,29 @@ TEST_F(InterfaceLooks, AVeilFadesAwayInRealTimeOnceShown) {
   EXPECT_EQ(alpha(), 0.0f) << "gone";
 }
 
-// The builder keeps each element's triangles from frame to frame: after any change, what it
-// gives must be what a builder drawing everything afresh gives.
+// The triangles that cover something, in order: the list less its slots' padding.
+std::vector<UiVertex> shown(const DrawList& list) {
+  std::vector<UiVertex> out;
+  std::size_t padding = 0;
+  for (std::size_t i = 0; i + 2 < list.ui.size(); i += 3) {
+    const auto pad = [&](std::size_t k) {
+      const UiVertex& v = list.ui[k];
+      const UiVertex& p = DrawList::kUiPad;
+      return v.position == p.position && v.uv == p.uv && v.color == p.color;
+    };
+    if (pad(i) && pad(i + 1) && pad(i + 2)) {
+      padding += 3;
+    } else {
+      out.insert(out.end(), list.ui.begin() + static_cast<std::ptrdiff_t>(i),
+                 list.ui.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+  }
+  EXPECT_EQ(padding, list.uiPadding);
+  return out;
+}
+
+// The builder keeps each element's triangles from frame to frame, in slots with room to grow:
+// after any change, what it shows must be what a builder drawing everything afresh shows.
 TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
   const auto font = Font::loadDefault();
   if (!font) GTEST_SKIP() << "no font at " << Font::defaultPath();
@@ -249,6 +270,10 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
       {"a label's text, as long as before", [&] { score.setText("SCORE 19"); }},
       {"a label's text, longer", [&] { score.setText("SCORE 1250"); }},
       {"a label's face", [&] { score.setFont("display"); }},
+      {"and shorter", [&] { score.setText("SCORE 7"); }},
+      {"a label's text written by data",
+       [&] { types.find("Text")->field("text")->setValue(score, Json("SCORE 80")); }},
+      {"a button's face raised higher", [&] { face.setDepth(16); }},
       {"a health bar draining", [&] { health.setFillAmount(0.4f); }},
       {"a colour",
        [&] {
@@ -268,6 +293,13 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
        }},
       {"a panel hidden", [&] { panel.setActive(false); }},
       {"and shown", [&] { panel.setActive(true); }},
+      {"a label hidden", [&] { score.object().setActive(false); }},
+      {"an element added while it is hidden",
+       [&] {
+         box("Added", {500, 300}, {40, 40}, &panel).add<Image>().setColor({1, 0, 1, 1});
+         frame();
+       }},
+      {"and the label shown again", [&] { score.object().setActive(true); }},
       {"a rectangle moved",
        [&] {
          bar.get<Rect>()->setPosition({320, 280});
@@ -281,9 +313,9 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
   };
   for (const auto& c : changes) {
     c.make();
-    const std::vector<UiVertex>& ui = kept.build(world, {1280, 720}, QualityPreset{}).ui;
+    const std::vector<UiVertex> ui = shown(kept.build(world, {1280, 720}, QualityPreset{}));
     DrawListBuilder afresh(font.get());
-    const std::vector<UiVertex>& truth = afresh.build(world, {1280, 720}, QualityPreset{}).ui;
+    const std::vector<UiVertex> truth = shown(afresh.build(world, {1280, 720}, QualityPreset{}));
     ASSERT_EQ(ui.size(), truth.size()) << c.change;
     std::size_t differ = 0;
     for (std::size_t i = 0; i < ui.size(); ++i) {
@@ -308,7 +340,7 @@ TEST_F(InterfaceLooks, TitlesDrawInTheDisplayFaceOrElseInTheBodyFace) {
   frame();
   const auto triangles = [&](const Font& font) {
     DrawListBuilder b(&font);
-    return b.build(world, {1280, 720}, QualityPreset{}).ui;
+    return shown(b.build(world, {1280, 720}, QualityPreset{}));
   };
   const std::vector<UiVertex> body = triangles(*both);
   title.setFont("display");

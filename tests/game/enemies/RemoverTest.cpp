@@ -11,18 +11,16 @@ using namespace bs;
 
 // A few removers' delays, as the stages were tuned: independent of the table in
 // TimedRemovers.cpp, so a change there that nobody meant shows.
-struct SpotCheck {
+struct RemoverDelay {
   const char* name;
   double delay;
 };
-const SpotCheck kSpotChecks[] = {
+const RemoverDelay kRemoverDelays[] = {
     {"FXHide_Script", 4},
     {"HeartPlusParticleFXHide_Script", 1},
     {"SourceHide2_Script", 70},
     {"GhostShip02SourceFXHide_Script", 168},
 };
-
-constexpr double kFrame = 1.0 / 60;
 
 using RemoverTest = test::GameWorld;
 
@@ -57,7 +55,7 @@ TEST_F(RemoverTest, EveryRemoverDestroysItsObjectItsDelayAfterItsFirstFrame) {
     EXPECT_GE(removedAt[k], removers[k].delay - 1e-6);
     EXPECT_LT(removedAt[k], removers[k].delay + kFrame + 1e-6);
   }
-  for (const SpotCheck& spot : kSpotChecks) {
+  for (const RemoverDelay& spot : kRemoverDelays) {
     const auto it =
         std::find_if(removers.begin(), removers.end(),
                      [&](const game::RemoverVariant& r) { return r.name == spot.name; });

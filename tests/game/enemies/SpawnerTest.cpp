@@ -114,8 +114,6 @@ class SpawnerTest : public test::GameWorld {
   std::vector<Copy> copies;
 };
 
-constexpr double kFrame = 1.0 / 60;
-
 // Every spawner in one scene for a little over six minutes: each copy appears within a frame of
 // first wait + (n - 1) × period, at the root, unturned, at its point of the timetable.
 TEST_F(SpawnerTest, EveryTimetableMakesItsCopiesOnTimeAndInPlace) {

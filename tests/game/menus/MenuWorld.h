@@ -14,8 +14,6 @@ namespace bs::test {
 
 class MenuWorld : public GameWorld {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
-
   MenuWorld() : GameWorld(BROADSIDE_TEST_FIXTURES "/game/menus/assets") {}
 
   // Loads a scene of the build list and runs the frame that puts it in place.

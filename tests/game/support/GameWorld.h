@@ -43,11 +43,13 @@ class GameWorld : public ::testing::Test {
   void defineTemplate(const std::string& name, const Json& root) {
     assets(*world).compileTemplate(root, name, name + ".json");
   }
-  void frame(double dt = 1.0 / 60) { world->frame(dt); }
-  void frames(int n, double dt = 1.0 / 60) {
+  static constexpr double kFrame = 1.0 / 60;  // the frame the helpers run by default
+
+  void frame(double dt = kFrame) { world->frame(dt); }
+  void frames(int n, double dt = kFrame) {
     for (int i = 0; i < n; ++i) world->frame(dt);
   }
-  void seconds(double s, double dt = 1.0 / 60) { frames(static_cast<int>(s / dt + 0.5), dt); }
+  void seconds(double s, double dt = kFrame) { frames(static_cast<int>(s / dt + 0.5), dt); }
   Object& named(const std::string& name) {
     Object* o = world->findPath(name);
     if (!o) o = world->findByName(name);
