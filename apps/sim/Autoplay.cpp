@@ -28,6 +28,7 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AD_Manager.h"
+#include "game/options/PlayerOptions.h"
 #include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Stages.h"
@@ -202,6 +203,7 @@ class Autoplay {
   }
   void openWorld() {
     runner_.openWorld();
+    if (options_.autoFire) world().settings().set(std::string(game::PlayerOptions::kAutoFire), 1);
     glance_.invalidate();
   }
   // On screen, interactable, and what a finger at its centre would reach.
@@ -393,6 +395,7 @@ Autoplay::StageResult Autoplay::playStage() {
   autoplay::ShotTally tally;
   Gun gun;
   int shots = 0;
+  float gaugeBefore = 1.0f;  // with auto-fire, a shot shows as the gauge emptied
   bool bossSeen = false;
   bool bossThere = false;  // in the latest sight
   bool markerSeen = false;
@@ -441,7 +444,10 @@ Autoplay::StageResult Autoplay::playStage() {
     }
     gun.loaded = shotButton != nullptr;
     if (const Object* gauge = shown(game::FireControl::kGauge); gauge && gauge->get<Image>()) {
-      gun.reloadLeft = std::max(0.0f, 1.0f - gauge->get<Image>()->fillAmount());
+      const float fill = gauge->get<Image>()->fillAmount();
+      gun.reloadLeft = std::max(0.0f, 1.0f - fill);
+      if (options_.autoFire && fill < gaugeBefore) ++shots;
+      gaugeBefore = fill;
     }
     const Command command = options_.novice ? novice.decide(sight, gun, world().time().deltaTime())
                                             : pilot.decide(sight, gun);
@@ -452,7 +458,7 @@ Autoplay::StageResult Autoplay::playStage() {
         ui().holdPad(*pad, command.pad);
       }
     }
-    if (command.fire && shotButton && !advertShowing()) {
+    if (command.fire && shotButton && !options_.autoFire && !advertShowing()) {
       ui().click(*shotButton);
       ++shots;
     }

@@ -43,6 +43,9 @@ struct AutoplayOptions {
   std::string cannon;
   // Plays as a player new to the game would (see NovicePilot): late, wandering, missing.
   bool novice = false;
+  // Plays with the auto-fire option on, as chosen in the options: the cannon fires by itself as
+  // soon as it is loaded and the player only steers. "shots" then counts the cannon's shots.
+  bool autoFire = false;
   // Seeds the novice's mistakes (the run's seed).
   std::uint64_t seed = 0;
 };

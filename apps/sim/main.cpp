@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "       broadside-sim --scenario FILE|-\n"
     "       broadside-sim --autoplay [--scene NAME_OR_INDEX] [--passive | --novice] [--cannon "
     "NAME]\n"
+    "                                [--auto-fire]\n"
     "       broadside-sim --replay FILE\n"
     "options: --seed N  --dt SECONDS  --settings-dir DIR  --assets DIR  --quiet\n"
     "         --max-frames N (a scenario fails a step that would take it past N frames)\n"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "--autoplay --passive sets sail with the free cannon and then does nothing; --cannon\n"
     "Cannon_01|Cannon_02|Cannon_03|general buys that cannon, watching the shop's rewarded\n"
     "advert until the score affords it; --novice plays as a new player: late, wandering, "
-    "missing.\n";
+    "missing;\n--auto-fire plays with the auto-fire option on: the cannon fires when loaded, "
+    "the player steers.\n";
 
 int usage(const std::string& problem) {
   std::cerr << "broadside-sim: " << problem << '\n' << kUsage;
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
       autoplayOptions.passive = true;
     } else if (arg == "--novice") {
       autoplayOptions.novice = true;
+    } else if (arg == "--auto-fire") {
+      autoplayOptions.autoFire = true;
     } else if (arg == "--cannon") {
       if (!value(autoplayOptions.cannon) || !bs::isAutoplayCannon(autoplayOptions.cannon)) {
         return usage("--cannon needs Cannon_01, Cannon_02, Cannon_03 or general");
@@ -130,9 +134,12 @@ int main(int argc, char** argv) {
     }
   }
   if (sail && (autoplay || scene.empty())) return usage("--sail goes with --scene, not --autoplay");
-  if ((autoplayOptions.passive || autoplayOptions.novice || !autoplayOptions.cannon.empty()) &&
+  if ((autoplayOptions.passive || autoplayOptions.novice || autoplayOptions.autoFire ||
+       !autoplayOptions.cannon.empty()) &&
       !autoplay)
-    return usage("--passive, --novice and --cannon go with --autoplay");
+    return usage("--passive, --novice, --auto-fire and --cannon go with --autoplay");
+  if (autoplayOptions.passive && autoplayOptions.autoFire)
+    return usage("--passive does nothing; --auto-fire fires");
   if (autoplayOptions.passive && autoplayOptions.novice)
     return usage("--passive does nothing; --novice plays");
   autoplayOptions.seed = options.seed.value_or(0);

@@ -18,6 +18,7 @@ void AudioSource::syncVoices(AudioSystem& audio) {
 
 void AudioSource::play() {
   if (!canPlay()) return;
+  if (!clip.empty()) ++plays_;
   AudioSystem* a = audio();
   if (!a) {
     playingSilently_ = !clip.empty();

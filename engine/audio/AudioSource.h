@@ -56,6 +56,8 @@ class AudioSource : public Component {
   double time() const;
   // One-shots played since the source was made.
   int oneShots() const { return oneShots_; }
+  // Main sounds started since the source was made (heard or not: a world without audio counts).
+  int plays() const { return plays_; }
   // Names another clip; a main sound that plays stops, as it played the old clip.
   void setClip(const std::string& name);
 
@@ -73,6 +75,7 @@ class AudioSource : public Component {
   AudioSystem::VoiceId voice_ = 0;
   bool playingSilently_ = false;  // the main sound's state in a world without audio
   int oneShots_ = 0;
+  int plays_ = 0;
   float sentVolume_ = 1;  // what the voices were last given
   bool sentLoop_ = false;
   float waiting_ = -1;  // game seconds until the delayed play; negative: none pending

@@ -49,6 +49,7 @@ class ComponentRef {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   Object* object() const { return object_.get(); }
+  const ObjectRef& objectRef() const { return object_; }
   void reset() {
     object_.reset();
     component_ = nullptr;

@@ -14,6 +14,7 @@ Object::Object(World& world, std::string name)
     : world_(&world),
       serial_(world.nextObjectSerial()),
       name_(std::move(name)),
+      nameWord_(ValueHash::textWord(name_)),
       life_(std::make_shared<ObjectLife>()) {
   life_->object = this;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/ValueHash.h"
 
 namespace bs {
 
@@ -32,9 +33,18 @@ class alignas(64) Object {
   std::uint64_t serial() const { return serial_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    nameWord_ = ValueHash::textWord(name_);
+  }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag) {
+    tag_ = std::move(tag);
+    tagWord_ = ValueHash::textWord(tag_);
+  }
+  // The name and the tag as one word each of a state hash, kept with them.
+  std::uint64_t nameWord() const { return nameWord_; }
+  std::uint64_t tagWord() const { return tagWord_; }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   // The object's own flag, and whether it and all its parents are active.
@@ -118,6 +128,8 @@ class alignas(64) Object {
   std::uint64_t serial_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint64_t nameWord_ = 0;
+  std::uint64_t tagWord_ = ValueHash::textWord("Untagged");
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -226,7 +226,15 @@ TypeInfo::TypeInfo(std::string name, TypeCategory category, std::type_index cppT
       cppType_(cppType),
       members_(std::move(members)),
       factory_(std::move(factory)),
-      prototype_(factory_()) {}
+      prototype_(factory_()) {
+  const auto* base = reinterpret_cast<const char*>(prototype_.get());
+  for (const FieldInfo& f : members_->fields) {
+    const std::ptrdiff_t offset =
+        f.locate ? static_cast<const char*>(f.locate(*prototype_)) - base : -1;
+    hashSteps_.push_back({f.kind, offset, &f});
+  }
+  nameWord_ = ValueHash::textWord(name_);
+}
 
 const FieldInfo* TypeInfo::field(std::string_view name) const {
   for (const auto& f : members_->fields) {

@@ -52,6 +52,10 @@ struct FieldInfo {
   std::function<Json(const Component&)> get;
   // Feeds what `get` shows to a state hash, as the values lie in memory (no JSON made).
   std::function<void(const Component&, ValueHash&)> hash;
+  // Where a member field's value lies in a component of the type: the value itself (bool, int,
+  // float, string, vec3, colour), or the ObjectRef of an object or component reference. The
+  // state hash reads such a field in place, at its offset found once from the type's prototype.
+  std::function<const void*(const Component&)> locate;
   std::function<void(Component&, const Json&)> setValue;     // plain kinds, value checked
   std::function<bool(Component&, Object*)> setReference;     // Object and Component kinds
   std::function<bool(const Component&)> accepts;             // Component kind
@@ -96,6 +100,18 @@ class TypeInfo {
   // A default instance, for questions about the type (can a field refer to it?).
   const Component& prototype() const { return *prototype_; }
 
+  // How a state hash takes the fields, in order: a member field read in place at `offset` bytes
+  // from the component, as its kind says (an Object or Component kind is an ObjectRef there), or
+  // any other through its `hash` (offset < 0).
+  struct HashStep {
+    FieldKind kind;
+    std::ptrdiff_t offset;
+    const FieldInfo* field;
+  };
+  const std::vector<HashStep>& hashSteps() const { return hashSteps_; }
+  // The type's name as one word of a state hash.
+  std::uint64_t nameWord() const { return nameWord_; }
+
  private:
   std::string name_;
   TypeCategory category_;
@@ -103,6 +119,8 @@ class TypeInfo {
   std::shared_ptr<const Members> members_;
   std::function<std::unique_ptr<Component>()> factory_;
   std::unique_ptr<Component> prototype_;
+  std::vector<HashStep> hashSteps_;
+  std::uint64_t nameWord_ = 0;
 };
 
 namespace reflect_detail {
@@ -141,9 +159,8 @@ struct FieldTraits<glm::vec3> {
   static constexpr FieldKind kind = FieldKind::Vec3;
   static Json get(const glm::vec3& v);
   static void hash(const glm::vec3& v, ValueHash& h) {
-    h.number(v.x);
-    h.number(v.y);
-    h.number(v.z);
+    const float xyz[] = {v.x, v.y, v.z};
+    h.numbers(xyz, 3);
   }
   static void set(glm::vec3& v, const Json& j);
 };
@@ -152,10 +169,8 @@ struct FieldTraits<Color> {
   static constexpr FieldKind kind = FieldKind::Color;
   static Json get(const Color& v);
   static void hash(const Color& v, ValueHash& h) {
-    h.number(v.r);
-    h.number(v.g);
-    h.number(v.b);
-    h.number(v.a);
+    const float rgba[] = {v.r, v.g, v.b, v.a};
+    h.numbers(rgba, 4);
   }
   static void set(Color& v, const Json& j);
 };
@@ -229,6 +244,7 @@ class TypeBuilder {
       return static_cast<const T&>(c).*member;
     };
     if constexpr (reflect_detail::IsComponentRef<M>::value) {
+      f.locate = [cself](const Component& c) -> const void* { return &cself(c).objectRef(); };
       using Target = typename M::Type;
       f.get = [cself](const Component& c) {
         return reflect_detail::objectPathOrNull(cself(c).object());
@@ -246,6 +262,7 @@ class TypeBuilder {
       };
       f.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
     } else if constexpr (std::is_same_v<M, ObjectRef>) {
+      f.locate = [cself](const Component& c) -> const void* { return &cself(c); };
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
       f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setReference = [self](Component& c, Object* o) {
@@ -261,6 +278,7 @@ class TypeBuilder {
       f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setBindings = [self](Component& c, Bindings b) { self(c) = std::move(b); };
     } else {
+      f.locate = [cself](const Component& c) -> const void* { return &cself(c); };
       f.get = [cself](const Component& c) { return Traits::get(cself(c)); };
       f.hash = [cself](const Component& c, ValueHash& h) { Traits::hash(cself(c), h); };
       f.setValue = [self](Component& c, const Json& j) {
@@ -312,7 +330,13 @@ class TypeBuilder {
     f.settable = false;
     f.get = [get](const Component& c) { return Json(get(static_cast<const T&>(c))); };
     f.hash = [get](const Component& c, ValueHash& h) {
-      h.json(Json(get(static_cast<const T&>(c))));
+      using Value = std::remove_cvref_t<decltype(get(static_cast<const T&>(c)))>;
+      // A flag or a count goes in as itself; anything else as the JSON a dump shows.
+      if constexpr (std::is_same_v<Value, bool> || std::is_same_v<Value, int>) {
+        reflect_detail::FieldTraits<Value>::hash(get(static_cast<const T&>(c)), h);
+      } else {
+        h.json(Json(get(static_cast<const T&>(c))));
+      }
     };
     members_.fields.push_back(std::move(f));
     return *this;
@@ -331,15 +355,19 @@ class TypeBuilder {
   // Read-only state that is an object: `get` gives the object (or null), dumps show its path.
   template <class Get>
   TypeBuilder& objectState(std::string name, std::string typeName, Get get) {
-    return state(std::move(name), std::move(typeName),
-                 [get](const T& c) { return reflect_detail::objectPathOrNull(get(c)); });
+    return state(
+        std::move(name), std::move(typeName),
+        [get](const T& c) { return reflect_detail::objectPathOrNull(get(c)); },
+        [get](const T& c, ValueHash& h) { h.object(get(c)); });
   }
   // Read-only state of a plain kind (a float, a vec3, ...), shown as a field of that kind is.
   template <class Get>
   TypeBuilder& valueState(std::string name, Get get) {
     using Value = std::remove_cvref_t<decltype(get(std::declval<const T&>()))>;
-    return state(std::move(name), kindTypeName<Value>(),
-                 [get](const T& c) { return reflect_detail::FieldTraits<Value>::get(get(c)); });
+    using Traits = reflect_detail::FieldTraits<Value>;
+    return state(
+        std::move(name), kindTypeName<Value>(), [get](const T& c) { return Traits::get(get(c)); },
+        [get](const T& c, ValueHash& h) { Traits::hash(get(c), h); });
   }
 
   template <class C>

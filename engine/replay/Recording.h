@@ -30,10 +30,10 @@ namespace bs {
 //   {"f": F, "t": T, "hash": "..."}  the state hash at the first frame that reached T seconds
 //   {"end": {"frame", "outcome", "score", ...}}
 struct Recording {
-  // 3: the state hash takes the values a word at a time (2 took them a byte at a time, 1 hashed
-  // their JSON text): a run of an older format cannot be checked against a replay of this build
-  // and is refused.
-  static constexpr int kVersion = 3;
+  // 4: the state hash folds its words in four lanes, two floats to a word, a type's name as one
+  // word (3 took the values a word at a time, 2 a byte at a time, 1 hashed their JSON text): a
+  // run of an older format cannot be checked against a replay of this build and is refused.
+  static constexpr int kVersion = 4;
 
   // What a recording read from a file may hold; anything past these is refused as damaged. Frame
   // numbers stay far from where arithmetic on them could wrap (2^40 frames are 580 years at

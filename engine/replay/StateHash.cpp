@@ -1,5 +1,8 @@
 #include "engine/replay/StateHash.h"
 
+#include <iterator>
+#include <string>
+
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/ValueHash.h"
 #include "engine/core/World.h"
@@ -8,6 +11,51 @@
 #include "engine/ui/UiSystem.h"
 
 namespace bs {
+
+namespace {
+
+// A component's type and fields, the member fields read where they lie.
+void hashFields(const Component& c, const TypeInfo& type, ValueHash& h) {
+  h.word(type.nameWord());
+  const auto* base = reinterpret_cast<const char*>(&c);
+  for (const TypeInfo::HashStep& step : type.hashSteps()) {
+    if (step.offset < 0) {
+      step.field->hash(c, h);
+      continue;
+    }
+    const char* at = base + step.offset;
+    switch (step.kind) {
+      case FieldKind::Bool:
+        h.boolean(*reinterpret_cast<const bool*>(at));
+        break;
+      case FieldKind::Int:
+        h.integer(*reinterpret_cast<const int*>(at));
+        break;
+      case FieldKind::Float:
+        h.number(*reinterpret_cast<const float*>(at));
+        break;
+      case FieldKind::String:
+        h.text(*reinterpret_cast<const std::string*>(at));
+        break;
+      case FieldKind::Vec3:
+        reflect_detail::FieldTraits<glm::vec3>::hash(*reinterpret_cast<const glm::vec3*>(at), h);
+        break;
+      case FieldKind::Color:
+        reflect_detail::FieldTraits<Color>::hash(*reinterpret_cast<const Color*>(at), h);
+        break;
+      case FieldKind::Object:
+      case FieldKind::Component:
+        h.object(reinterpret_cast<const ObjectRef*>(at)->get());
+        break;
+      case FieldKind::Template:
+      case FieldKind::Bindings:
+        step.field->hash(c, h);
+        break;
+    }
+  }
+}
+
+}  // namespace
 
 std::uint64_t stateHash(const World& world, std::string_view extra, StateHashScope scope) {
   const bool whole = scope == StateHashScope::Whole;
@@ -33,34 +81,18 @@ std::uint64_t stateHash(const World& world, std::string_view extra, StateHashSco
   }
   world.visit([&](Object& o) {
     if (!whole && o.keptAcrossLoads()) return false;
-    h.text(o.name());
-    h.text(o.tag());
+    h.word(o.nameWord());
+    h.word(o.tagWord());
     h.boolean(o.activeSelf());
     // The object's own transform, which with its parents' makes where it is and how it faces
     // (worked out, they would cost a walk up the tree for every object).
     const glm::vec3& p = o.localPosition();
-    h.number(p.x);
-    h.number(p.y);
-    h.number(p.z);
     const glm::quat& q = o.localRotation();
-    h.number(q.w);
-    h.number(q.x);
-    h.number(q.y);
-    h.number(q.z);
     const glm::vec3& s = o.localScale();
-    h.number(s.x);
-    h.number(s.y);
-    h.number(s.z);
+    const float transform[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
+    h.numbers(transform, std::size(transform));
     for (const auto& c : o.components()) {
-      if (!c->type()) continue;
-      h.text(c->type()->name());
-      for (const FieldInfo& field : c->type()->fields()) {
-        if (field.hash) {
-          field.hash(*c, h);
-        } else {
-          h.json(field.get(*c));
-        }
-      }
+      if (const TypeInfo* type = c->type()) hashFields(*c, *type, h);
     }
     return false;
   });

@@ -58,6 +58,9 @@ void Options_Script::showLabels() {
   const QualitySettings& q = world().quality();
   const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
+  show(AutoFire_Text, std::string("AUTO-FIRE: ") + onOff(o.autoFire));
+  show(ColourSafe_Text, std::string("COLOUR-SAFE: ") + onOff(o.colourSafe));
+  show(Captions_Text, std::string("CAPTIONS: ") + onOff(o.captions));
   show(Quality_Text,
        "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
                                     : upper(q.presets()[static_cast<std::size_t>(level)].name)));
@@ -98,6 +101,16 @@ void Options_Script::Quality_Next() {
 
 void Options_Script::FrameRate_Toggle() {
   change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
+}
+
+void Options_Script::AutoFire_Toggle() {
+  change([](PlayerOptions& o) { o.autoFire = !o.autoFire; });
+}
+void Options_Script::ColourSafe_Toggle() {
+  change([](PlayerOptions& o) { o.colourSafe = !o.colourSafe; });
+}
+void Options_Script::Captions_Toggle() {
+  change([](PlayerOptions& o) { o.captions = !o.captions; });
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {
@@ -163,8 +176,16 @@ void Options_Hud_Script::onCreate() {
   }
   // Everything the HUD shows, active or not: a panel shown later is in contrast too.
   auto collect = [this](auto& self, Object& o) -> void {
-    if (auto* t = o.get<Text>()) coloured_.push_back({ComponentRef<Text>(t), {}, t->color()});
-    if (auto* i = o.get<Image>()) coloured_.push_back({{}, ComponentRef<Image>(i), i->color()});
+    std::optional<Color> safe;
+    if (const auto* look = o.get<ColourSafe_Look>()) safe = look->color;
+    if (auto* t = o.get<Text>())
+      coloured_.push_back({ComponentRef<Text>(t), {}, {}, t->color(), safe});
+    if (auto* i = o.get<Image>()) {
+      coloured_.push_back({{}, ComponentRef<Image>(i), {}, i->color(), safe});
+    }
+    if (auto* i = o.get<Icon>(); i && safe) {
+      coloured_.push_back({{}, {}, ComponentRef<Icon>(i), i->color(), safe});
+    }
     for (const auto& child : o.children()) self(self, *child);
   };
   collect(collect, object());
@@ -186,16 +207,24 @@ void Options_Hud_Script::apply() {
       }
     }
   }
-  // Colours change only when the option does, so that colours the game sets meanwhile stay.
-  if (o.highContrast != contrast_) {
+  // Colours change only when an option does, so that colours the game sets meanwhile stay.
+  if (o.highContrast != contrast_ || o.colourSafe != colourSafe_) {
     contrast_ = o.highContrast;
-    for (const Coloured& c : coloured_) {
-      if (c.text) c.text->setColor(contrast_ ? kContrastText : c.color);
-      if (c.image && c.color.a < 1.0f) {
-        const Color back{kContrastBack.r, kContrastBack.g, kContrastBack.b,
-                         std::max(kContrastBack.a, c.color.a)};
-        c.image->setColor(contrast_ ? back : c.color);
-      }
+    colourSafe_ = o.colourSafe;
+    recolour();
+  }
+}
+
+void Options_Hud_Script::recolour() {
+  for (const Coloured& c : coloured_) {
+    const Color own = colourSafe_ && c.safe ? *c.safe : c.color;
+    if (c.text) c.text->setColor(contrast_ ? kContrastText : own);
+    if (c.icon) c.icon->setColor(own);
+    if (c.image) {
+      const bool seeThrough = c.color.a < 1.0f;
+      const Color back{kContrastBack.r, kContrastBack.g, kContrastBack.b,
+                       std::max(kContrastBack.a, c.color.a)};
+      if (seeThrough || c.safe) c.image->setColor(contrast_ && seeThrough ? back : own);
     }
   }
 }

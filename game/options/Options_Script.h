@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -30,6 +32,9 @@ class Options_Script : public Behaviour {
         .field("HighContrast_Text", &Options_Script::HighContrast_Text)
         .field("Quality_Text", &Options_Script::Quality_Text)
         .field("FrameRate_Text", &Options_Script::FrameRate_Text)
+        .field("AutoFire_Text", &Options_Script::AutoFire_Text)
+        .field("ColourSafe_Text", &Options_Script::ColourSafe_Text)
+        .field("Captions_Text", &Options_Script::Captions_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
@@ -37,7 +42,10 @@ class Options_Script : public Behaviour {
         .op("ReducedMotion_Toggle", &Options_Script::ReducedMotion_Toggle)
         .op("HighContrast_Toggle", &Options_Script::HighContrast_Toggle)
         .op("Quality_Next", &Options_Script::Quality_Next)
-        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle);
+        .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle)
+        .op("AutoFire_Toggle", &Options_Script::AutoFire_Toggle)
+        .op("ColourSafe_Toggle", &Options_Script::ColourSafe_Toggle)
+        .op("Captions_Toggle", &Options_Script::Captions_Toggle);
   }
 
   ComponentRef<Text> LeftHanded_Text;
@@ -51,6 +59,9 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> HighContrast_Text;
   ComponentRef<Text> Quality_Text;
   ComponentRef<Text> FrameRate_Text;
+  ComponentRef<Text> AutoFire_Text;
+  ComponentRef<Text> ColourSafe_Text;
+  ComponentRef<Text> Captions_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -64,6 +75,9 @@ class Options_Script : public Behaviour {
   // Automatic, then each level from the lowest up, then automatic again.
   void Quality_Next();
   void FrameRate_Toggle();
+  void AutoFire_Toggle();
+  void ColourSafe_Toggle();
+  void Captions_Toggle();
 
  private:
   template <class Change>
@@ -83,6 +97,10 @@ class Options_Script : public Behaviour {
 // High contrast: every label of the HUD turns bright and opaque, and every see-through back
 // (the pad, the small buttons, the panels) turns dark and nearly opaque, so the labels read
 // over the sea and the sky.
+//
+// Colour-safe palette: every element of the HUD (the shop's too) that carries a ColourSafe_Look
+// takes the look's colour instead of its own, so that what its colour says reads for players
+// who tell red from green badly. High contrast, where it recolours, comes on top.
 class Options_Hud_Script : public Behaviour {
  public:
   struct HandedControl {
@@ -120,12 +138,29 @@ class Options_Hud_Script : public Behaviour {
   struct Coloured {
     ComponentRef<Text> text;
     ComponentRef<Image> image;
+    ComponentRef<Icon> icon;
     Color color;
+    std::optional<Color> safe;  // its colour in the colour-safe palette, if it has one
   };
+  void recolour();
+
   std::vector<Placed> handed_;
   std::vector<Coloured> coloured_;
   bool leftHanded_ = false;
   bool contrast_ = false;
+  bool colourSafe_ = false;
+};
+
+// An element's colour in the colour-safe palette (see Options_Hud_Script): on an object with an
+// Image, a Text or an Icon, whose colour it replaces while the option is on.
+class ColourSafe_Look : public Behaviour {
+ public:
+  Color color{1, 1, 1, 1};
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("color", &ColourSafe_Look::color);
+  }
 };
 
 // The main menu's sound switch: one button that turns all sound off and on again, shows which

@@ -37,6 +37,9 @@ PlayerOptions PlayerOptions::read(const SettingsStore& s) {
   o.quality = s.get(kQuality) > 0 ? s.get(kQuality) - 1 : -1;
   o.sound = !s.has(kSound) || s.get(kSound) != 0;
   o.showFrameRate = s.get(kShowFrameRate) != 0;
+  o.autoFire = s.get(kAutoFire) != 0;
+  o.colourSafe = s.get(kColourSafe) != 0;
+  o.captions = s.get(kCaptions) != 0;
   return o;
 }
 
@@ -50,6 +53,9 @@ void PlayerOptions::write(SettingsStore& s) const {
   s.set(std::string(kQuality), quality < 0 ? 0 : quality + 1);
   s.set(std::string(kSound), sound ? 1 : 0);
   s.set(std::string(kShowFrameRate), showFrameRate ? 1 : 0);
+  s.set(std::string(kAutoFire), autoFire ? 1 : 0);
+  s.set(std::string(kColourSafe), colourSafe ? 1 : 0);
+  s.set(std::string(kCaptions), captions ? 1 : 0);
 }
 
 void PlayerOptions::apply(World& world) const {

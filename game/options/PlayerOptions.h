@@ -12,7 +12,8 @@ namespace bs::game {
 // The options a player sets in the options panel, kept in the stored settings under names of
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
 // ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
-// full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate.
+// full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate,
+// firing by hand, the standard palette and no captions.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -26,9 +27,16 @@ struct PlayerOptions {
   static constexpr std::string_view kSound = "Options_Sound";
   // The frame-rate label of the main menu, for those who want to see it.
   static constexpr std::string_view kShowFrameRate = "Options_ShowFrameRate";
-  static constexpr std::string_view kAll[] = {kLeftHanded, kMusicVolume,   kEffectsVolume,
-                                              kVibration,  kReducedMotion, kHighContrast,
-                                              kQuality,    kSound,         kShowFrameRate};
+  // The cannon in use fires by itself as soon as it is loaded: the player only steers.
+  static constexpr std::string_view kAutoFire = "Options_AutoFire";
+  // The HUD's and the shop's colours from a palette that players who tell red from green badly
+  // (deuteranopia, protanopia) still tell apart.
+  static constexpr std::string_view kColourSafe = "Options_ColourSafe";
+  // A line of text near the top for each sound that warns, for those who play muted.
+  static constexpr std::string_view kCaptions = "Options_Captions";
+  static constexpr std::string_view kAll[] = {
+      kLeftHanded, kMusicVolume, kEffectsVolume, kVibration, kReducedMotion, kHighContrast,
+      kQuality,    kSound,       kShowFrameRate, kAutoFire,  kColourSafe,    kCaptions};
 
   static constexpr int kVolumeStep = 10;
   // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
@@ -45,6 +53,9 @@ struct PlayerOptions {
   int quality = -1;  // -1: automatic, else the level chosen
   bool sound = true;
   bool showFrameRate = false;
+  bool autoFire = false;
+  bool colourSafe = false;
+  bool captions = false;
 
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;

@@ -5,17 +5,18 @@
 #include "engine/core/World.h"
 #include "engine/services/Quality.h"
 #include "engine/ui/Text.h"
+#include "game/options/PlayerOptions.h"
 
 namespace bs::game {
 namespace {
 constexpr int kAsFastAsPossible = 1000;  // frames per second
-
-Color rangeColor(int frames) {
-  if (frames < 30) return {1, 0, 0, 1};
-  if (frames <= 50) return {1, 1, 0, 1};
-  return {0, 1, 0, 1};
-}
 }  // namespace
+
+Color FPS::rangeColour(int frames, const RangeColours& colours) {
+  if (frames < 30) return colours.low;
+  if (frames <= 50) return colours.middle;
+  return colours.high;
+}
 
 void FPS::onStart() {
   world().quality().setTargetFrameRate(kAsFastAsPossible);
@@ -27,7 +28,8 @@ void FPS::onUpdate() { ++frames; }
 
 void FPS::UpdateFPS() {
   if (Text* label = text.get()) {
-    label->setColor(rangeColor(frames));
+    const bool safe = PlayerOptions::read(world().settings()).colourSafe;
+    label->setColor(rangeColour(frames, safe ? kColourSafeColours : kStandardColours));
     label->setText("FPS: " + std::to_string(frames));
   }
   frames = 0;

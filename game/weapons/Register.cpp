@@ -1,6 +1,7 @@
 // Registers the behaviours of this folder.
 #include "engine/core/TypeRegistry.h"
 #include "game/Game.h"
+#include "game/weapons/AutoFire.h"
 #include "game/weapons/CameraControl01.h"
 #include "game/weapons/Cannonballs.h"
 #include "game/weapons/FireControls.h"
@@ -24,6 +25,7 @@ void registerWeaponTypes(TypeRegistry& registry) {
   BS_ADD_TYPE(registry, CameraControl01);
   BS_ADD_TYPE(registry, ReloadFace_Script);
   BS_ADD_TYPE(registry, TurnButtons_Script);
+  BS_ADD_TYPE(registry, AutoFire_Script);
 }
 
 }  // namespace bs::game

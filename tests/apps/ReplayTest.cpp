@@ -57,7 +57,7 @@ TEST_F(Replay, EveryStageOfAPlayThroughReplaysToItsOutcomeAndScore) {
     SCOPED_TRACE(stage["scene"].get<std::string>());
     const fs::path run = replays() / ("run-00000" + std::to_string(i + 1) + ".jsonl");
     ASSERT_TRUE(fs::exists(run));
-    EXPECT_EQ(lines(run).front(), R"({"replay":3})");  // the version first
+    EXPECT_EQ(lines(run).front(), R"({"replay":4})");  // the version first
     const Result r = replay(run);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     const json line = r.dumps().at(0);
@@ -209,6 +209,39 @@ TEST_F(Replay, ARunReplaysWithTheOptionsItWasPlayedWith) {
   EXPECT_EQ(other.status, 1) << other.err << other.out;
 }
 
+// Auto-fire is recorded like any option: a run that only steered replays its shots whatever the
+// watcher chose (their own settings say auto-fire off), and without it the run plays otherwise.
+TEST_F(Replay, ARunWithAutoFireReplaysItsShotsWhateverTheWatchersOption) {
+  const auto scenario = write("auto-fire.json", R"({"seed": 5,
+    "settings": {"Options_AutoFire": 1},
+    "steps": [
+    {"load": "2"}, {"until": {"object": "Return_Button"}, "within": 10}, {"click": "Return_Button"},
+    {"pad": [0.4, 0]}, {"seconds": 4}, {"pad": [-0.4, 0]}, {"seconds": 3}, {"load": 1},
+    {"frames": 2}]})");
+  const Result played = run(std::string(BROADSIDE_SIM) + " --quiet --settings-dir " +
+                            settings().string() + " --scenario " + scenario.string());
+  ASSERT_EQ(played.status, 0) << played.err;
+  const fs::path recorded = replays() / "run-000001.jsonl";
+  const std::vector<std::string> file = lines(recorded);
+  std::string byHand;
+  for (const std::string& line : file) {
+    json j = json::parse(line);
+    if (j.contains("start")) {
+      EXPECT_EQ(j["start"]["settings"]["Options_AutoFire"], 1);
+      j["start"]["settings"]["Options_AutoFire"] = 0;
+    }
+    byHand += j.dump() + "\n";
+  }
+  const fs::path watcher = dir_ / "watcher";
+  fs::create_directories(watcher);
+  std::ofstream(watcher / "settings.json") << R"({"Options_AutoFire": 0})";
+  const Result same = replay(recorded, "--settings-dir " + watcher.string());
+  ASSERT_EQ(same.status, 0) << same.err << same.out;
+  EXPECT_EQ(same.dumps().at(0)["matches"], true);
+  const Result other = replay(write("by-hand.jsonl", byHand));
+  EXPECT_EQ(other.status, 1) << other.err << other.out;
+}
+
 TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
   ASSERT_EQ(autoplay("--scene 4 --seed 2").status, 0);
   const std::vector<std::string> good = lines(replays() / "run-000001.jsonl");
@@ -230,10 +263,10 @@ TEST_F(Replay, AFileThatCannotBePlayedIsRefusedAndTheSettingsStayAsTheyWere) {
       {"empty", "", "empty, not a replay"},
       {"not JSON", "hello\n", "line 1: bad JSON"},
       {"no version", join({good.begin() + 1, good.end()}), "line 1: not a replay"},
-      {"newer format", withLine(0, R"({"replay": 4})"), "recorded by a newer version of the game"},
-      // Format 2 hashed the state another way: its hashes cannot be checked.
-      {"older format", withLine(0, R"({"replay": 2})"),
-       "recorded by an older version of the game (replay format 2; this build plays format 3)"},
+      {"newer format", withLine(0, R"({"replay": 5})"), "recorded by a newer version of the game"},
+      // Format 3 hashed the state another way: its hashes cannot be checked.
+      {"older format", withLine(0, R"({"replay": 3})"),
+       "recorded by an older version of the game (replay format 3; this build plays format 4)"},
       {"no start", join({good[0], good[2]}), "inputs before the \"start\" line"},
       {"start damaged", withLine(1, R"({"start": {"scene": "4"}})"),
        "line 2: no \"start.buildIndex\""},

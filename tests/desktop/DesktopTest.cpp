@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -37,10 +38,14 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/options/Options_Script.h"
+#include "game/options/PlayerOptions.h"
+#include "game/performance/FPS.h"
 #include "game/score/Score_Script.h"
 #include "game/shop/Shop_Control_Script.h"
 #include "game/stage/Stages.h"
 #include "game/weapons/RapidFireControl.h"
+#include "tests/desktop/ColourVision.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/support/ToolRun.h"
 
@@ -940,6 +945,113 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndTheEndPanelsShowTheStageBehind) {
   const auto [donePoints, doneOwn] = panelShowsItself(done, "GameCompletedPanel");
   EXPECT_GT(donePoints, 5000);
   EXPECT_LT(doneOwn, donePoints / 2) << "the stage shows through the stage-completed panel";
+}
+
+// The states the HUD and the shop show by colour, pictured in each palette and seen as the common
+// colour-blind eyes see them (tests/desktop/ColourVision.h): each pair of states stays plainly
+// apart for every eye. Pictures kept in the artefacts' colours/ folder.
+class ShippedColours : public ShippedGame {
+ protected:
+  using Area = std::pair<glm::ivec2, glm::ivec2>;
+  // The colour most of an area shows (its pixels in bins of 8 levels a channel, the fullest
+  // bin's mean), leaving out pixels within `apartFrom` of `from`: with them in, a button's fill;
+  // with its background left out, a label's letters.
+  static glm::vec3 mainColour(const Picture& p, Area area, glm::vec3 from = glm::vec3(-1),
+                              float apartFrom = 0) {
+    std::map<int, std::pair<int, glm::vec3>> bins;
+    for (int y = std::max(area.first.y, 0); y < std::min(area.second.y, p.height); ++y)
+      for (int x = std::max(area.first.x, 0); x < std::min(area.second.x, p.width); ++x) {
+        const std::uint8_t* px = p.at(x, y);
+        const glm::vec3 c = glm::vec3(px[0], px[1], px[2]) / 255.0f;
+        if (glm::length(c - from) * 255.0f < apartFrom) continue;
+        auto& bin = bins[(px[0] >> 3) << 10 | (px[1] >> 3) << 5 | (px[2] >> 3)];
+        bin.first += 1;
+        bin.second += c;
+      }
+    if (bins.empty()) return glm::vec3(0);
+    const auto fullest = std::max_element(
+        bins.begin(), bins.end(), [](auto& a, auto& b) { return a.second.first < b.second.first; });
+    return fullest->second.second / static_cast<float>(fullest->second.first);
+  }
+  static glm::vec3 letters(const Picture& p, Area area) {
+    return mainColour(p, area, mainColour(p, area), 60);
+  }
+  // Game time without drawing each frame: only the pictures are drawn.
+  void play(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world_->frame(1.0 / 60);
+  }
+
+  // Every pair of `states` (what a colour says, and the colour pictured) apart for every eye.
+  static void expectApart(const std::string& what,
+                          const std::vector<std::pair<std::string, glm::vec3>>& states) {
+    constexpr float kApart = 25;  // CIE76: plainly another colour
+    for (std::size_t i = 0; i < states.size(); ++i)
+      for (std::size_t j = i + 1; j < states.size(); ++j)
+        for (test::Vision v : test::kVisions) {
+          EXPECT_GE(test::difference(v, states[i].second, states[j].second), kApart)
+              << what << ": " << states[i].first << " and " << states[j].first << " for "
+              << test::nameOf(v);
+        }
+  }
+};
+
+TEST_F(ShippedColours, EveryStateStaysApartForEveryEyeInEveryPalette) {
+  std::filesystem::create_directories(kArtefacts / "colours");
+  for (bool safe : {false, true}) {
+    SCOPED_TRACE(safe ? "colour-safe palette" : "standard palette");
+    const std::string palette = safe ? "colour-safe" : "standard";
+    world_->settings().set(std::string(game::PlayerOptions::kColourSafe), safe ? 1 : 0);
+    world_->settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
+
+    // The frame-rate label at a count in each range (counted with the clock stopped, so that the
+    // label shows only when asked).
+    load("TQD_MainMenu");
+    play(3.5);                                    // the cover lifts
+    if (world_->findByName("Skip")) tap("Skip");  // the story, the first time
+    world_->time().setTimeScale(0);
+    Object* label = world_->findByName("FPS_Text");
+    ASSERT_TRUE(label && label->get<game::FPS>());
+    std::vector<std::pair<std::string, glm::vec3>> rates;
+    for (int count : {20, 40, 60}) {
+      label->get<game::FPS>()->UpdateFPS();
+      for (int i = 0; i < count; ++i) world_->frame(1.0 / 60);
+      label->get<game::FPS>()->UpdateFPS();
+      const std::string name = "FPS: " + std::to_string(count);
+      ASSERT_EQ(label->get<Text>()->text(), name);
+      rates.emplace_back(name, letters(shot("colours/" + palette + "-fps-" + std::to_string(count)),
+                                       pictureRect("FPS_Text")));
+    }
+    expectApart("the frame-rate label", rates);
+
+    // The shop with one cannon affordable and one not, then with one chosen.
+    game::Score_Script::Score = 2500;
+    load("2");
+    play(0.5);
+    const Picture offer = shot("colours/" + palette + "-shop");
+    const glm::vec3 affordable = mainColour(offer, pictureRect("Cannon_01_Button"));
+    const glm::vec3 locked = mainColour(offer, pictureRect("Cannon_03Look_Button"));
+    tap("Cannon_01_Button");
+    frames(2);
+    const Picture chosen = shot("colours/" + palette + "-shop-chosen");
+    expectApart("the shop", {{"affordable", affordable},
+                             {"locked", locked},
+                             {"chosen", mainColour(chosen, pictureRect("Cannon_01Tick_Button"))}});
+
+    // In play: the health bar at a quarter against the emptied part of its frame.
+    tap("Return_Button");
+    play(8);  // past the stage's card
+    Rect* bar = world_->findByName("Heart_Bar")->get<Rect>();
+    bar->setWidth(bar->width() / 4);
+    frames(1);
+    const Picture hud = shot("colours/" + palette + "-hud");
+    const auto [frameMin, frameMax] = pictureRect("Heart_Frame");
+    const auto [barMin, barMax] = pictureRect("Heart_Bar");
+    expectApart(
+        "the health bar",
+        {{"health", mainColour(hud, {barMin, barMax})},
+         {"health lost", mainColour(hud, {{barMax.x + 4, barMin.y}, {frameMax.x - 6, barMax.y}})}});
+    game::Score_Script::Score = 0;
+  }
 }
 
 // Sound through SDL's disk driver: the samples the device played, read back from its file.

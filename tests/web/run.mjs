@@ -151,13 +151,23 @@ test('an option changed survives a reload at once; the copy ahead goes once Inde
   await until(page, () => Module.screenRect('LeftHanded')?.reachable, 'the options panel');
   await tap(page, 'LeftHanded');
   await until(page, () => Module.dumpState().settings.Options_LeftHanded === 1, 'left-handed');
+  // The panel's later rows are on its next page on a phone.
+  const autoFireShown = () => page.evaluate(() => Module.screenRect('AutoFire')?.reachable);
+  for (let i = 0; i < 3 && !(await autoFireShown()); ++i) await tap(page, 'Options_More');
+  await tap(page, 'AutoFire');
+  await until(page, () => Module.dumpState().settings.Options_AutoFire === 1, 'auto-fire');
+  const kept = async (from) => {
+    const settings = (await state(page)).settings;
+    assert.equal(settings.Options_LeftHanded, 1, `left-handed ${from}`);
+    assert.equal(settings.Options_AutoFire, 1, `auto-fire ${from}`);
+  };
   await page.reload();
   await waitForFirstFrame(page);
-  assert.equal((await state(page)).settings.Options_LeftHanded, 1, 'kept over the reload');
+  await kept('kept over the reload');
   await until(page, () => Module.settingsKeptAhead() === 0, 'the copy ahead dropped, synced');
   await page.reload();
   await waitForFirstFrame(page);
-  assert.equal((await state(page)).settings.Options_LeftHanded, 1, 'now from IndexedDB');
+  await kept('now from IndexedDB');
   assert.deepEqual(console.errors, []);
   await page.context().close();
 });

@@ -23,21 +23,42 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// State that a dump shows but data cannot set, of each way a class declares it.
+class Lookout : public Behaviour {
+ public:
+  template <class R>
+  static void reflect(R& r) {
+    r.state("alert", "bool", [](const Lookout& l) { return l.alert; })
+        .valueState("heading", [](const Lookout& l) { return l.heading; })
+        .objectState("sighted", "object", [](const Lookout& l) { return l.sighted.get(); })
+        .property("range", &Lookout::range, &Lookout::setRange);
+  }
+  float range() const { return range_; }
+  void setRange(float range) { range_ = range; }
+
+  bool alert = false;
+  glm::vec3 heading{0.0f, 0.0f, 1.0f};
+  ObjectRef sighted;
+  float range_ = 100;
+};
+
 class StateHash : public ::testing::Test {
  protected:
   StateHash() {
     addArmament(types);
+    types.add<Lookout>("Lookout");
     installScenes(world);
     assets(world).compileTemplate(Json::object(), "Shell", "Shell.json");
     assets(world).compileTemplate(Json::object(), "Flare", "Flare.json");
     EXPECT_TRUE(scenes(world).loadInline(world, Json::parse(R"({"name": "Battle", "objects": [
-      {"name": "Ship", "tag": "Player", "children": [
+      {"name": "Ship", "tag": "Player", "components": {"Lookout": {}}, "children": [
         {"name": "Cannon", "components": {"Gun": {"loaded": true, "shells": 7, "reload": 0.25,
           "callsign": "Thunder", "muzzle": [0, 0.5, 2], "flash": [1, 0.5, 0]}}},
         {"name": "Mortar", "components": {"Gun": {}}}
       ]},
       {"name": "Director", "components": {
-        "Aim": {"target": "Ship/Mortar", "gun": "Ship/Cannon"}, "Spawner": {"shell": "Shell"}}}
+        "Aim": {"target": "Ship/Mortar", "gun": "Ship/Cannon"}, "Spawner": {"shell": "Shell"}}},
+      {"name": "Mortar"}
     ]})"),
                                          "Battle.json"));
     world.frame(kFrame);
@@ -46,6 +67,7 @@ class StateHash : public ::testing::Test {
   Object& find(const char* path) { return *world.findPath(path); }
   Gun& cannon() { return *find("Ship/Cannon").get<Gun>(); }
   Aim& aim() { return *find("Director").get<Aim>(); }
+  Lookout& lookout() { return *find("Ship").get<Lookout>(); }
 
   TypeRegistry types;
   World world{types};
@@ -100,6 +122,14 @@ TEST_F(StateHash, EveryValueADumpShowsCountsAndPuttingItBackHashesAsBefore) {
          find("Ship/Cannon").setLocalScale({1, 1, 1});
        }},
       {"time scale", [&] { world.time().setTimeScale(0); }, [&] { world.time().setTimeScale(1); }},
+      {"read-only flag", [&] { lookout().alert = true; }, [&] { lookout().alert = false; }},
+      {"read-only vector", [&] { lookout().heading.x = 1e-6f; }, [&] { lookout().heading.x = 0; }},
+      {"read-only object", [&] { lookout().sighted = ObjectRef(&find("Director")); },
+       [&] { lookout().sighted = ObjectRef(); }},
+      {"property", [&] { lookout().setRange(99); }, [&] { lookout().setRange(100); }},
+      // An object by its path: the same name elsewhere in the tree is another object.
+      {"same name, other place", [&] { aim().target = ObjectRef(&find("Mortar")); },
+       [&] { aim().target = ObjectRef(&find("Ship/Mortar")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

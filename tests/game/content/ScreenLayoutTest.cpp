@@ -22,6 +22,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -45,6 +46,9 @@ struct Laid {
   glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
   float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
   bool forFingers = false;    // a control a finger works (a slider that only shows is not)
+  // For a row of a grid in pages (which has more rows a page on more room): the panel the grid
+  // is on, whose own controls are the ones the row must keep clear of.
+  std::string pagedOn;
 };
 using Snapshot = std::map<std::string, Laid>;  // by object path
 using Tour = std::vector<std::pair<std::string, Snapshot>>;
@@ -66,6 +70,9 @@ Snapshot snapshot(World& world) {
     Laid& laid = out[o.path()];
     laid.control = laid.control || dynamic_cast<const Control*>(e) != nullptr;
     laid.coversScreen = coversScreen(o);
+    if (const Object* grid = o.parent(); grid && grid->get<GridLayout>() && grid->parent()) {
+      laid.pagedOn = grid->parent()->path() + "/";
+    }
     const Placement p = placementOf(o);
     laid.pixels = p.pixels();
     const glm::vec2 origin = safe.min / p.scale;
@@ -228,6 +235,11 @@ std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot
   std::set<std::pair<std::string, std::string>> out;
   for (auto a = s.begin(); a != s.end(); ++a) {
     for (auto b = std::next(a); b != s.end(); ++b) {
+      // A panel's paged rows over what the panel covers are not in each other's way.
+      const auto beside = [](const auto& row, const auto& other) {
+        return row.second.pagedOn.empty() || other.first.rfind(row.second.pagedOn, 0) == 0;
+      };
+      if (!beside(*a, *b) || !beside(*b, *a)) continue;
       if (a->second.control && b->second.control && overlap(a->second.pixels, b->second.pixels)) {
         out.emplace(a->first, b->first);
       }
@@ -268,8 +280,10 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
       if (!e.coversScreen) {
         EXPECT_TRUE(inside(e.units, {glm::vec2(0.0f), e.safeUnits})) << "outside the safe area";
       }
-      // A control over the whole screen (the cover a tap takes away) has no edge to keep.
-      if (!e.control || e.coversScreen) continue;
+      // A control over the whole screen (the cover a tap takes away) has no edge to keep, nor
+      // has a row of a grid in pages: the grid lays as many rows a page as the room takes, so a
+      // row's place (and its page) follow the screen; the grid itself keeps its edges.
+      if (!e.control || e.coversScreen || !e.pagedOn.empty()) continue;
       const auto at = ref.find(path);
       ASSERT_NE(at, ref.end()) << "a control the reference screen does not show";
       const Laid& r = at->second;

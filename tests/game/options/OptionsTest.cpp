@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Feedback.h"
 #include "engine/core/World.h"
@@ -30,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/options/Captions.h"
 #include "game/options/Options_Script.h"
 #include "game/options/PlayerOptions.h"
 #include "game/score/Score_Script.h"
@@ -301,6 +304,105 @@ TEST_F(Options, VibrationOnHitsAndDamageWhereThePlatformHasItAndThePlayerWantsIt
   EXPECT_TRUE(pulses.empty()) << "switched off";
 }
 
+// Auto-fire presses the shot button a finger would, as soon as the cannon in use is loaded: the
+// general cannon once a reload (a second), rapid fire at a thumb's pace; never while paused, and
+// never with the option off.
+TEST_F(Options, AutoFireFiresTheCannonInUseAsSoonAsItIsLoaded) {
+  const struct {
+    bool autoFire;
+    bool rapid;
+    int shots;  // in 3.5 s of play
+  } cases[] = {{false, false, 0}, {true, false, 4}, {true, true, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.autoFire ? "auto-fire" : "by hand") + (c.rapid ? ", rapid" : ""));
+    start();
+    set(PlayerOptions::kAutoFire, c.autoFire ? 1 : 0);
+    game::Score_Script::Score = c.rapid ? 5000 : 0;
+    enter("2");
+    tap("Kit/HUD/ShopControl/Shop/Cannon_General_Button");
+    if (c.rapid) tap("Kit/HUD/ShopControl/Shop/CannonG_Speed_Button");
+    const AudioSource& shot = *at("Kit/Vessel/Cannon_General/BombFX_CannonG").get<AudioSource>();
+    const int before = shot.plays();
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    frames(209);
+    EXPECT_EQ(shot.plays() - before, c.shots);
+    tap("Kit/HUD/Pause_Button");
+    const int paused = shot.plays();
+    frames(120);
+    EXPECT_EQ(shot.plays(), paused) << "nothing fires while paused";
+  }
+}
+
+// With captions on, each sound that warns puts its line near the top for a few seconds: the
+// boss's horn, the low-health alarm, the lookout's laugh at pirate fire. Off, nothing shows.
+TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
+  // Each warning sounded as the game sounds it.
+  const auto boss = [](World& world) { world.findPath("Kit/HUD/Boss_Health")->setActive(true); };
+  const auto lowHealth = [](World& world) {
+    world.findPath("Kit/HUD/Heart_Bar")->get<AudioSource>()->play();
+  };
+  const auto pirateFire = [](World& world) {
+    Object& fire = world.createObject("Fire");
+    fire.setTag("PirateSound_Fire");
+    world.findPath("Kit/Vessel/Lookout")->getByTypeName("PirateSound_Script")->onContactBegin(fire);
+  };
+  const struct {
+    const char* name;
+    std::function<void(World&)> sound;
+    const char* caption;
+  } warnings[] = {{"boss", boss, "[HORN] A BOSS ARRIVES"},
+                  {"low health", lowHealth, "[ALARM] HEALTH LOW"},
+                  {"pirate fire", pirateFire, "[LAUGH] PIRATE FIRE COMING"}};
+  for (bool captions : {false, true}) {
+    for (const auto& w : warnings) {
+      SCOPED_TRACE(std::string(w.name) + (captions ? ", captions on" : ", off"));
+      start();
+      set(PlayerOptions::kCaptions, captions ? 1 : 0);
+      sail("2");
+      const auto line = [&] { return at("Kit/HUD/Sound_Caption").get<Text>()->text(); };
+      EXPECT_EQ(line(), "");
+      w.sound(*world_);
+      frames(70);  // the boss's bar sounds its horn a second after it shows
+      EXPECT_EQ(line(), captions ? w.caption : "");
+      frames(3 * 60);
+      EXPECT_EQ(line(), "") << "gone after a few seconds";
+    }
+  }
+}
+
+// The colour-safe palette recolours what carries a look for it (the health bar, the reload
+// ring, the shop's buy buttons) and puts the standard colours back when it is turned off; the
+// frame-rate label follows it at its next count.
+TEST_F(Options, TheColourSafePaletteRecoloursTheHudAndTheShopAndTurnsBack) {
+  enter("2");
+  const char* looks[] = {"Kit/HUD/Heart_Bar", "Kit/HUD/Green_Image",
+                         "Kit/HUD/ShopControl/Shop/Cannon_General_Button"};
+  std::vector<Color> standard;
+  for (const char* path : looks) standard.push_back(at(path).get<Image>()->color());
+  const std::string row = "Kit/HUD/Options_Panel/Rows/ColourSafe";
+  const auto toggle = [&] {
+    tap("Kit/HUD/ShopControl/Shop/Return_Button");
+    tap("Kit/HUD/Pause_Button");
+    tap("Kit/HUD/Play_Button/Options");
+    // The panel's later rows may be on its next page.
+    for (int page = 0; page < 3 && !world_->findPath(row)->activeInScene(); ++page) {
+      tap("Kit/HUD/Options_Panel/Options_More");
+    }
+    tap(row);
+  };
+  toggle();
+  EXPECT_EQ(label(row), "COLOUR-SAFE: ON");
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    SCOPED_TRACE(looks[i]);
+    const Object& o = *world_->findPath(looks[i]);
+    EXPECT_EQ(o.get<Image>()->color(), o.get<game::ColourSafe_Look>()->color);
+  }
+  tap(row);
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    EXPECT_EQ(world_->findPath(looks[i])->get<Image>()->color(), standard[i]) << looks[i];
+  }
+}
+
 // A stage played through the runner with a set of options: the state it ends in, and the
 // particles drawn along the way at the level the options leave.
 struct Played {
@@ -337,9 +439,14 @@ Played playWith(const std::map<std::string, int>& options) {
   played.state = runner.dump("end");
   played.state.erase("settings");
   played.state.erase("quality");
+  // And the captions' line.
   for (Json& object : played.state["objects"]) {
-    for (const char* element : {"Text", "Image"}) {
+    for (const char* element : {"Text", "Image", "Icon"}) {
       if (object["components"].contains(element)) object["components"][element].erase("color");
+    }
+    if (object["name"] == game::CaptionLine_Script::kLineName) {
+      object["components"]["Text"].erase("text");
+      object["components"].erase("CaptionLine_Script");
     }
   }
   fs::remove_all(runnerOptions.settingsDir);
@@ -355,7 +462,9 @@ TEST(OptionsOnlyChangeWhatIsSeenAndHeard, TheGameEndsAlike) {
                                 {std::string(PlayerOptions::kHighContrast), 1},
                                 {std::string(PlayerOptions::kMusicVolume), 20},
                                 {std::string(PlayerOptions::kEffectsVolume), 0},
-                                {std::string(PlayerOptions::kVibration), 0}});
+                                {std::string(PlayerOptions::kVibration), 0},
+                                {std::string(PlayerOptions::kColourSafe), 1},
+                                {std::string(PlayerOptions::kCaptions), 1}});
   EXPECT_EQ(Json::diff(plain.state, full.state), Json::array());
   EXPECT_EQ(Json::diff(plain.state, calm.state), Json::array());
   EXPECT_GT(full.particles, 0u) << "drawn along the way";

@@ -1,5 +1,7 @@
 #include "engine/services/Quality.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
+#include "game/options/PlayerOptions.h"
 #include "game/performance/FPS.h"
 #include "tests/game/support/GameWorld.h"
 
@@ -18,21 +20,28 @@ class FrameRateDisplayTest : public test::GameWorld {
   game::FPS& fps() { return *named("Label").get<game::FPS>(); }
 };
 
-TEST_F(FrameRateDisplayTest, TheCountIsColouredByRange) {
-  const Color red{1, 0, 0, 1}, yellow{1, 1, 0, 1}, green{0, 1, 0, 1};
+TEST_F(FrameRateDisplayTest, TheCountIsColouredByRangeInThePaletteTheOptionsChose) {
+  using Range = Color game::FPS::RangeColours::*;
   const struct {
     int frames;
-    Color color;
-  } cases[] = {{29, red}, {30, yellow}, {50, yellow}, {51, green}};
+    Range range;
+  } cases[] = {{29, &game::FPS::RangeColours::low},
+               {30, &game::FPS::RangeColours::middle},
+               {50, &game::FPS::RangeColours::middle},
+               {51, &game::FPS::RangeColours::high}};
   start(1000);
   frame();
   EXPECT_EQ(world->quality().targetFrameRate(), 1000);
-  for (const auto& c : cases) {
-    fps().UpdateFPS();  // start counting from here
-    frames(c.frames);
-    fps().UpdateFPS();
-    EXPECT_EQ(label().text(), "FPS: " + std::to_string(c.frames));
-    EXPECT_EQ(label().color(), c.color) << c.frames;
+  for (bool safe : {false, true}) {
+    world->settings().set(std::string(game::PlayerOptions::kColourSafe), safe ? 1 : 0);
+    const auto& palette = safe ? game::FPS::kColourSafeColours : game::FPS::kStandardColours;
+    for (const auto& c : cases) {
+      fps().UpdateFPS();  // start counting from here
+      frames(c.frames);
+      fps().UpdateFPS();
+      EXPECT_EQ(label().text(), "FPS: " + std::to_string(c.frames));
+      EXPECT_EQ(label().color(), palette.*c.range) << c.frames << (safe ? " colour-safe" : "");
+    }
   }
 }
 
