@@ -144,7 +144,11 @@ void FrontEnd::render() {
   if (!world_) return;
   const glm::ivec2 size = window_->drawableSize();
   const QualityPreset quality = quality_.current(world_->quality());
-  renderer_->draw(builder_.build(*world_, glm::vec2(size), quality), size, quality);
+  // Laid out for the interface's screen: the window's, or a watched replay's recorded one, which
+  // the renderer fits into the window.
+  const UiSystem* ui = world_->system<UiSystem>();
+  const glm::vec2 screen = ui ? ui->screenSize() : glm::vec2(size);
+  renderer_->draw(builder_.build(*world_, screen, quality), size, quality);
   rendered_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include "apps/check/Checker.h"
 #include "apps/common/ShippedTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/stage/Stages.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path assets = BROADSIDE_ASSETS_DIR;
@@ -28,7 +29,11 @@ int main(int argc, char** argv) {
     std::cout << types.describe().dump(2) << '\n';
     return 0;
   }
-  const bs::CheckReport report = bs::checkAssets(types, assets);
+  bs::CheckReport report = bs::checkAssets(types, assets);
+  // The game's own: which scenes are stages, and that their numbers agree.
+  for (std::string& error : bs::game::Stages::check(types, assets)) {
+    report.errors.push_back(std::move(error));
+  }
   for (const auto& error : report.errors) std::cerr << error << '\n';
   // Every behaviour the game registers has a use in the shipped data; a folder of test data that
   // uses a few of them says --allow-unused, which turns the finding into a warning.

@@ -87,6 +87,21 @@ ControllerState readGamepads() {
 }
 
 // clang-format off
+// Whether the page's size, orientation or safe area may have changed since the last call: the
+// page's events say so (page.js also when it reads the safe area anew), so that a frame need not
+// ask the page for its layout (a style and layout pass) when nothing happened.
+EM_JS(void, bs_page_watch, (), {
+  Module.pageChanged = true;
+  const changed = function() { Module.pageChanged = true; };
+  window.addEventListener('resize', changed);
+  window.addEventListener('orientationchange', changed);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', changed);
+});
+EM_JS(int, bs_page_changed, (), {
+  const changed = Module.pageChanged;
+  Module.pageChanged = false;
+  return changed ? 1 : 0;
+});
 EM_JS(int, bs_page_portrait, (), {
   return window.matchMedia('(orientation: portrait)').matches ? 1 : 0;
 });
@@ -115,6 +130,7 @@ WebFrontEnd::WebFrontEnd()
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+  bs_page_watch();
 }
 
 WebFrontEnd::~WebFrontEnd() {
@@ -170,12 +186,17 @@ void WebFrontEnd::frame(double dt) {
   work_ = {};
   if (!world_) return;
   const double start = emscripten_get_now();
-  const bool portrait = bs_page_portrait() != 0;
-  if (portrait != held_) {
-    held_ = portrait;
-    if (held_) releaseAll();
+  // The page is asked about its layout when its events say it changed, and once a second or so
+  // whatever they say (a browser may miss one).
+  if (bs_page_changed() != 0 || ++framesSinceLayout_ >= kLayoutCheckFrames) {
+    framesSinceLayout_ = 0;
+    const bool portrait = bs_page_portrait() != 0;
+    if (portrait != held_) {
+      held_ = portrait;
+      if (held_) releaseAll();
+    }
+    if (canvas_.fitToPage()) fitInterface();
   }
-  if (canvas_.fitToPage()) fitInterface();
   if (held_) {
     replayPace_.reset();
     return;
@@ -232,7 +253,11 @@ void WebFrontEnd::render() {
   const glm::ivec2 size = canvas_.drawableSize();
   const QualityPreset quality = quality_.current(world_->quality());
   const double start = emscripten_get_now();
-  const DrawList& list = builder_.build(*world_, glm::vec2(size), quality);
+  // Laid out for the interface's screen: the canvas's, or a watched replay's recorded one, which
+  // the renderer fits into the canvas.
+  const UiSystem* ui = world_->system<UiSystem>();
+  const glm::vec2 screen = ui ? ui->screenSize() : glm::vec2(size);
+  const DrawList& list = builder_.build(*world_, screen, quality);
   const double built = emscripten_get_now();
   renderer_->draw(list, size, quality);
   work_.drawList += built - start;

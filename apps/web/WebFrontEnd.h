@@ -98,6 +98,8 @@ class WebFrontEnd {
   ViewQuality quality_;
   ReplayPace replayPace_;
   std::uint64_t settingsWrites_ = 0;
+  static constexpr int kLayoutCheckFrames = 60;
+  int framesSinceLayout_ = 0;  // frames since the page's layout was last read
   FrameWork work_;
 };
 

@@ -191,6 +191,7 @@ const DrawList& DrawListBuilder::build(World& world, glm::vec2 pixels,
   list_.batches.clear();
   list_.shapeCount = 0;
   list_.skippedEffects = 0;
+  list_.screen = pixels;
   findScene(world);
   placeView(world, pixels);
   placeSea(quality);
@@ -477,6 +478,18 @@ void DrawListBuilder::addWaterDisc(glm::vec3 at, float radius, glm::vec4 color) 
                                {at.x, list_.sea.level + list_.sea.waveHeight * 0.5f + 0.04f, at.z});
   batch.instances.push_back({glm::scale(m, {2 * radius, 0.02f, 2 * radius}), color, 0, 1});
   ++list_.shapeCount;
+}
+
+glm::ivec4 fitScreen(glm::vec2 screen, glm::ivec2 output) {
+  output = glm::max(output, glm::ivec2(1));
+  const glm::ivec4 whole(0, 0, output.x, output.y);
+  if (!(screen.x >= 1.0f && screen.y >= 1.0f)) return whole;
+  const float scale = std::min(output.x / screen.x, output.y / screen.y);
+  const glm::ivec2 size = glm::clamp(glm::ivec2(glm::round(screen * scale)), glm::ivec2(1), output);
+  // Within a pixel of the output's shape: no bars of a pixel's width.
+  if (glm::all(glm::lessThanEqual(glm::abs(size - output), glm::ivec2(1)))) return whole;
+  const glm::ivec2 at = (output - size) / 2;
+  return {at.x, at.y, size.x, size.y};
 }
 
 }  // namespace bs

@@ -83,6 +83,9 @@ struct DrawList {
   Color background;                            // the horizon's colour and the fog's
   Color zenith{0.16f, 0.38f, 0.72f, 1};        // the sky overhead
   double time = 0;                             // game time, for the waves
+  // The screen it is laid out for, in pixels (the interface's vertices are on it). Drawn into an
+  // output of another shape, it is fitted inside it whole, with bars outside (see fitScreen).
+  glm::vec2 screen{0.0f};
   struct Water {
     bool shown = false;
     float level = 0;
@@ -320,5 +323,11 @@ class DrawListBuilder {
   std::vector<UiVertex> fresh_, next_;
   DrawList list_;
 };
+
+// Where a picture laid out for `screen` is drawn in an output of `output` pixels: the largest
+// box of the screen's shape that fits, centred, in whole pixels ({x, y, width, height} from the
+// bottom-left), with bars outside it on the two sides left over (a replay recorded on a wider or
+// narrower screen than the window). A screen of no size, or the output's own shape, fills it.
+glm::ivec4 fitScreen(glm::vec2 screen, glm::ivec2 output);
 
 }  // namespace bs

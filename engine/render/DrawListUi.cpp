@@ -166,7 +166,7 @@ void DrawListBuilder::buildUi(World& world, glm::vec2 pixels) {
   spots_.clear();
   if (const UiSystem* ui = world.system<UiSystem>()) {
     for (const UiSystem::Drawn& d : ui->placedDrawList()) {
-      spots_.push_back({d.element, d.pixels, d.scale, d.button});
+      if (d.shown) spots_.push_back({d.element, d.pixels, d.scale, d.button});
     }
   }
   // Looks resolved against other libraries name other icons and meshes.

@@ -32,14 +32,26 @@ void arc(glm::vec2 centre, float outer, float inner, float from, float to, float
   const float step = sweep / static_cast<float>(n);
   const glm::vec2 turn(std::cos(step), std::sin(step));
   glm::vec2 d(std::cos(from), std::sin(from));
-  for (int i = 0; i < n; ++i) {
+  // Made room for at once and written in place: a reload ring is drawn anew every frame it fills.
+  const std::size_t corners = inner <= 0 ? 3 : 6;
+  const std::size_t at = out.size();
+  out.resize(at + corners * static_cast<std::size_t>(n));
+  glm::vec2* piece = out.data() + at;
+  for (int i = 0; i < n; ++i, piece += corners) {
     const glm::vec2 e(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
     if (inner <= 0) {
-      out.insert(out.end(), {centre, centre + outer * d, centre + outer * e});
+      piece[0] = centre;
+      piece[1] = centre + outer * d;
+      piece[2] = centre + outer * e;
     } else {
       const glm::vec2 a = centre + inner * d, b = centre + outer * d, c = centre + outer * e,
                       f = centre + inner * e;
-      out.insert(out.end(), {a, b, c, a, c, f});
+      piece[0] = a;
+      piece[1] = b;
+      piece[2] = c;
+      piece[3] = a;
+      piece[4] = c;
+      piece[5] = f;
     }
     d = e;
   }

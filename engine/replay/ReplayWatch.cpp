@@ -86,6 +86,7 @@ void ReplayWatch::endOfFrame(World&) {
   if (phase_ != Phase::Leaving) return;
   if (auto* recorder = world_.system<ReplayRecorder>()) recorder->setWatching(false);
   world_.setFrameSource({});
+  shown_.reset();
   replayer_.reset();
   recording_.reset();
   phase_ = Phase::Idle;
@@ -126,9 +127,26 @@ void ReplayWatch::begin() {
 }
 
 double ReplayWatch::frameTime(double realSeconds) {
-  if (phase_ == Phase::Playing) return replayer_->prepareFrame();
+  followWindow();
+  if (phase_ == Phase::Playing) {
+    const double dt = replayer_->prepareFrame();
+    if (const auto* ui = world_.system<UiSystem>()) shown_ = {ui->screenSize(), ui->insets()};
+    return dt;
+  }
   lingered_ += realSeconds;
   return realSeconds;
+}
+
+void ReplayWatch::followWindow() {
+  auto* ui = world_.system<UiSystem>();
+  if (!ui || !shown_) return;
+  if (ui->screenSize() == shown_->screen && ui->insets() == shown_->insets) return;
+  // The front end fitted the interface to a window that changed: that is the screen to put
+  // back, and the replay's own stays meanwhile.
+  kept_.screen = ui->screenSize();
+  kept_.insets = ui->insets();
+  ui->setScreenSize(shown_->screen.x, shown_->screen.y);
+  ui->setInsets(shown_->insets);
 }
 
 void ReplayWatch::leave(const char* why) {
@@ -150,6 +168,7 @@ void ReplayWatch::putBack() {
   world_.quality().setLevel(kept_.quality);
   if (auto* ui = world_.system<UiSystem>()) {
     ui->setFeedOnly(false);
+    ui->setReplayView(false);
     ui->dropPointers();
     ui->setScreenSize(kept_.screen.x, kept_.screen.y);
     ui->setInsets(kept_.insets);

@@ -19,11 +19,12 @@ class Replayer;
 // that stops matching its recording plays on to its end; a warning then says where it parted.
 //
 // The replay runs at its recorded frame times on its recorded pointers; the player's own are
-// dropped. What the player had is kept aside and put back as the back scene loads: the stored
-// settings (held, so that nothing of the replay's is written), the clock, the random source,
-// the quality level, the screen size, the game's own values (the running score) and the
-// advertising service's settings; an advert the replay left open is closed. The recorder saves
-// no run meanwhile.
+// dropped. It is laid out for its recorded screen, which the front end fits into its window,
+// and drawn as a replay (UiSystem::setReplayView: the badge, no controls). What the player had is
+// kept aside and put back as the back scene loads: the stored settings (held, so that nothing of
+// the replay's is written), the clock, the random source, the quality level, the screen size, the
+// game's own values (the running score) and the advertising service's settings; an advert the
+// replay left open is closed. The recorder saves no run meanwhile.
 //
 // Add it after the replay recorder.
 class ReplayWatch : public System {
@@ -70,6 +71,9 @@ class ReplayWatch : public System {
   // Puts back what the player had (Kept, the settings, the pointers).
   void putBack();
   double frameTime(double realSeconds);
+  // Keeps the recorded screen while the window changes under the replay, and the window's for
+  // afterwards.
+  void followWindow();
   std::uint64_t droppedPresses() const;
 
   World& world_;
@@ -78,6 +82,12 @@ class ReplayWatch : public System {
   std::unique_ptr<Replayer> replayer_;
   std::string backScene_;
   Kept kept_;
+  // The screen and insets the replay last laid the interface out for.
+  struct Shown {
+    glm::vec2 screen;
+    Insets insets;
+  };
+  std::optional<Shown> shown_;
   std::uint64_t pressesAtStart_ = 0;
   bool stopAsked_ = false;
   double lingered_ = 0;

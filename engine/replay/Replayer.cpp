@@ -62,6 +62,7 @@ bool Replayer::restoreStart() {
     ui->setScreenSize(s.screen.x, s.screen.y);
     ui->setInsets(s.insets);
     ui->setFeedOnly(true);
+    ui->setReplayView(true);
   }
   if (auto* adverts = world_.system<LocalAdvertService>()) adverts->setTuning(s.adverts);
   if (recorder_->hooks().restoreGame) recorder_->hooks().restoreGame(world_, s.game);

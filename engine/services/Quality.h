@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bs {
@@ -19,14 +20,27 @@ struct QualityPreset {
 // with the value they last saw to notice a change.
 class QualitySettings {
  public:
-  static constexpr int kDefaultLevel = 3;
+  // The standard levels, lowest first, by name: code that means a level names it.
+  static constexpr std::string_view kVeryLow = "Very Low";
+  static constexpr std::string_view kLow = "Low";
+  static constexpr std::string_view kMedium = "Medium";
+  static constexpr std::string_view kHigh = "High";
+  static constexpr std::string_view kVeryHigh = "Very High";
+  static constexpr std::string_view kUltra = "Ultra";
+  // Where a device starts: the level of this name, or the top one of a list without it.
+  static constexpr std::string_view kDefaultLevel = kHigh;
 
   // The six standard levels, "Very Low" to "Ultra", at "High".
   QualitySettings();
-  // Throws std::invalid_argument when `presets` is empty. `level` is clamped.
-  explicit QualitySettings(std::vector<QualityPreset> presets, int level = kDefaultLevel);
+  // Throws std::invalid_argument when `presets` is empty. Starts at the default level.
+  explicit QualitySettings(std::vector<QualityPreset> presets);
+  // The same at `level`, clamped.
+  QualitySettings(std::vector<QualityPreset> presets, int level);
 
   static std::vector<QualityPreset> defaultPresets();
+
+  // The index of the level of that name, or -1 when there is none.
+  int find(std::string_view name) const;
 
   int level() const { return level_; }
   int count() const { return static_cast<int>(presets_.size()); }

@@ -14,6 +14,7 @@ void Rect::reflect(TypeBuilder<Rect>& r) {
       .field("width", &Rect::width_)
       .field("height", &Rect::height_)
       .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
+      .field("hiddenInReplay", &Rect::hiddenInReplay_)
       .state(
           "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
           // Worked out from the fields above, its parents' and the screen, which a state hash

@@ -51,6 +51,11 @@ class Rect : public Component {
 
   bool ignoresSafeArea() const { return ignoreSafeArea_; }
   void setIgnoreSafeArea(bool ignore) { ignoreSafeArea_ = ignore; }
+  // Part of the player's controls (a pad, a button, a gauge), which a replay being watched does
+  // not draw, with all that lies on it: nobody plays them then. They are still there for the
+  // replay's own recorded taps.
+  bool hiddenInReplay() const { return hiddenInReplay_; }
+  void setHiddenInReplay(bool hidden) { hiddenInReplay_ = hidden; }
 
   // This rectangle as drawn inside `parent`, both in canvas units.
   ScreenRect layoutIn(const ScreenRect& parent) const;
@@ -70,6 +75,7 @@ class Rect : public Component {
   float width_ = 100.0f;
   float height_ = 100.0f;
   bool ignoreSafeArea_ = false;
+  bool hiddenInReplay_ = false;
 };
 
 }  // namespace bs

@@ -114,14 +114,19 @@ bool UiSystem::holdPad(const Object& pad, glm::vec2 vector, std::optional<int> p
 
 std::vector<UiElement*> UiSystem::drawList() const {
   std::vector<UiElement*> out;
-  for (const Drawn& d : placedDrawList()) out.push_back(d.element);
+  for (const Drawn& d : placedDrawList()) {
+    if (d.shown) out.push_back(d.element);
+  }
   return out;
 }
 
-void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button* button) const {
+void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button* button,
+                           bool hiddenInReplay) const {
   const int index = static_cast<int>(nodes_.size());
   const bool isRoot = parent < 0;
-  Node node{isRoot ? nullptr : o.get<Rect>(), parent, 0, 0, control, button};
+  const Rect* rect = isRoot ? nullptr : o.get<Rect>();
+  Node node{
+      rect, parent, 0, 0, control, button, hiddenInReplay || (rect && rect->hiddenInReplay())};
   node.firstElement = static_cast<std::uint32_t>(elements_.size());
   for (const auto& c : o.components()) {
     if (auto* e = c->as<UiElement>()) elements_.push_back(e);
@@ -135,15 +140,15 @@ void UiSystem::flattenTree(Object& o, int parent, Control* control, const Button
   nodes_.push_back(node);
   for (const auto& child : o.children()) {
     if (child->activeInScene() && !child->get<Canvas>()) {
-      flattenTree(*child, index, nodes_[static_cast<std::size_t>(index)].control,
-                  nodes_[static_cast<std::size_t>(index)].button);
+      const Node& n = nodes_[static_cast<std::size_t>(index)];
+      flattenTree(*child, index, n.control, n.button, n.hiddenInReplay);
     }
   }
 }
 
 void UiSystem::flatten(Object& root) const {
   Root r{root.get<Canvas>(), &root, static_cast<std::uint32_t>(nodes_.size()), 0};
-  flattenTree(root, -1, nullptr, nullptr);
+  flattenTree(root, -1, nullptr, nullptr, false);
   r.endNode = static_cast<std::uint32_t>(nodes_.size());
   roots_.push_back(r);
 }
@@ -190,8 +195,9 @@ const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
       }
       const ScreenRect pixels{units.min * base.scale, units.max * base.scale};
       if (pixels.width() <= 0 || pixels.height() <= 0) continue;
+      const bool shown = !(replayView_ && n.hiddenInReplay);
       for (std::uint32_t e = n.firstElement; e < n.endElement; ++e) {
-        drawn_.push_back({elements_[e], pixels, base.scale, n.control, n.button});
+        drawn_.push_back({elements_[e], pixels, base.scale, n.control, n.button, shown});
       }
     }
   }
@@ -229,6 +235,7 @@ Control* UiSystem::live(const Capture& c) const {
 
 void UiSystem::input(World&) {
   card_.show(portrait());
+  badge_.show(replayView_);
   // Routing may queue more (an operation that taps a button): those wait for the next frame.
   std::vector<Event> events;
   events.swap(queue_);

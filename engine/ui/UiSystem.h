@@ -12,6 +12,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ReplayBadge.h"
 
 namespace bs {
 
@@ -35,6 +36,11 @@ class World;
 // A screen taller than it is wide shows the landscape card alone (see LandscapeCard), from the
 // input step of the first frame it is that shape.
 //
+// While a replay is watched (setReplayView) the interface is drawn as a replay: the player's
+// controls (rectangles hiddenInReplay, with what lies on them) are not drawn and the replay
+// badge is (see ReplayBadge), from the next input step. Pointers are routed as ever, so the
+// replay's recorded taps reach the hidden controls as they did in play.
+//
 // Draw order, bottom first: canvases by sortOrder, then scene order; within a canvas, objects in
 // scene order with parents below their children, and an object's elements in component order.
 // Topmost is drawn last. A canvas under another canvas is a root of its own.
@@ -43,7 +49,7 @@ class UiSystem : public System {
   // Ids at and above this are the ones the helpers below pick, clear of the platforms' ids.
   static constexpr int kFirstScriptedPointer = 1000;
 
-  explicit UiSystem(World& world) : world_(world), card_(world) {}
+  explicit UiSystem(World& world) : world_(world), card_(world), badge_(world) {}
 
   glm::vec2 screenSize() const { return screen_; }
   // Sides below one pixel count as one.
@@ -86,6 +92,10 @@ class UiSystem : public System {
   // slides on. Without an id, the one the helpers left on the pad, or a new one.
   bool holdPad(const Object& pad, glm::vec2 vector, std::optional<int> pointer = std::nullopt);
 
+  // Whether the interface is drawn as a replay being watched (see above).
+  bool replayView() const { return replayView_; }
+  void setReplayView(bool on) { replayView_ = on; }
+
   // The elements drawn now, bottom first.
   std::vector<UiElement*> drawList() const;
   // The same with where each is drawn, in screen pixels, laid out in one pass from each canvas
@@ -96,6 +106,7 @@ class UiSystem : public System {
     float scale;           // of its canvas: screen pixels per canvas unit
     Control* control;      // the nearest control at or above its object: where a pointer goes
     const Button* button;  // the nearest button at or above its object, below the canvas
+    bool shown;            // false: it is there for pointers but not drawn (a replay's controls)
   };
   const std::vector<Drawn>& placedDrawList() const;
   // The topmost element drawn at a position that takes pointers, or null.
@@ -157,6 +168,7 @@ class UiSystem : public System {
     std::uint32_t firstElement, endElement;  // its elements in elements_
     Control* control;
     const Button* button;
+    bool hiddenInReplay;  // it or a rectangle it lies on is
   };
   struct Root {
     Canvas* canvas;  // null for a root outside any canvas (drawn nowhere)
@@ -164,7 +176,8 @@ class UiSystem : public System {
     std::uint32_t firstNode, endNode;
   };
   void flatten(Object& root) const;
-  void flattenTree(Object& o, int parent, Control* control, const Button* button) const;
+  void flattenTree(Object& o, int parent, Control* control, const Button* button,
+                   bool hiddenInReplay) const;
   void refreshTree(Object* card) const;
   const Drawn* drawnAt(glm::vec2 position) const;
 
@@ -172,6 +185,8 @@ class UiSystem : public System {
   glm::vec2 screen_ = kHeadlessScreenSize;
   Insets insets_;
   LandscapeCard card_;
+  ReplayBadge badge_;
+  bool replayView_ = false;
   // The roots in scene order (the card alone while it shows), as of a structure revision.
   mutable std::vector<Root> roots_;
   mutable std::vector<Node> nodes_;

@@ -14,11 +14,13 @@ void CaptionLine_Script::say(World& world, const std::string& caption) {
 
 void CaptionLine_Script::show(const std::string& caption) {
   if (Text* text = object().get<Text>()) text->setText(caption);
+  if (Object* back = Back.get()) back->setActive(true);
   left_ = kSeconds;
 }
 
 void CaptionLine_Script::clear() {
   if (Text* text = object().get<Text>(); text && !text->text().empty()) text->setText("");
+  if (Object* back = Back.get(); back && back->activeSelf()) back->setActive(false);
   left_ = 0;
 }
 

@@ -9,12 +9,14 @@
 //   sounds the warning is captioned.
 // - CaptionLine_Script, on the caption line (a Text, kept active with no text), found by its
 //   name kLineName: shows a caption for kSeconds of real time, then clears it. A newer caption
-//   replaces the one on show. With the option off it shows nothing.
+//   replaces the one on show. With the option off it shows nothing. `Back`, a dark band drawn
+//   under the line, shows only with a caption, so that the words read over a bright sky.
 
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Text.h"
 
@@ -29,9 +31,12 @@ class CaptionLine_Script : public Behaviour {
   static constexpr const char* kLineName = "Sound_Caption";
   static constexpr float kSeconds = 3.0f;
 
+  ObjectRef Back;
+
   template <class R>
   static void reflect(R& r) {
-    r.valueState("showing", [](const CaptionLine_Script& c) { return c.left_; });
+    r.field("Back", &CaptionLine_Script::Back)
+        .valueState("showing", [](const CaptionLine_Script& c) { return c.left_; });
   }
 
   // Puts `caption` on the scene's caption line, if the scene has one and the option is on.

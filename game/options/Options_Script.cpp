@@ -55,15 +55,12 @@ void Options_Script::showLabels() {
                            : std::string("VIBRATION: NOT ON THIS DEVICE"));
   show(ReducedMotion_Text, std::string("REDUCED MOTION: ") + onOff(o.reducedMotion));
   show(HighContrast_Text, std::string("HIGH-CONTRAST HUD: ") + onOff(o.highContrast));
-  const QualitySettings& q = world().quality();
-  const int level = std::min(o.quality, q.count() - 1);
   show(FrameRate_Text, std::string("FRAME RATE: ") + (o.showFrameRate ? "SHOWN" : "HIDDEN"));
   show(AutoFire_Text, std::string("AUTO-FIRE: ") + onOff(o.autoFire));
   show(ColourSafe_Text, std::string("COLOUR-SAFE: ") + onOff(o.colourSafe));
   show(Captions_Text, std::string("CAPTIONS: ") + onOff(o.captions));
   show(Quality_Text,
-       "QUALITY: " + (o.quality < 0 ? std::string("AUTOMATIC")
-                                    : upper(q.presets()[static_cast<std::size_t>(level)].name)));
+       "QUALITY: " + (o.quality.empty() ? std::string("AUTOMATIC") : upper(o.quality)));
 }
 
 void Options_Script::onUpdate() {
@@ -95,8 +92,12 @@ void Options_Script::HighContrast_Toggle() {
   change([](PlayerOptions& o) { o.highContrast = !o.highContrast; });
 }
 void Options_Script::Quality_Next() {
-  const int levels = world().quality().count();
-  change([levels](PlayerOptions& o) { o.quality = o.quality + 1 >= levels ? -1 : o.quality + 1; });
+  // Automatic, then each level from the lowest up, then automatic again.
+  const QualitySettings& q = world().quality();
+  change([&q](PlayerOptions& o) {
+    const std::size_t next = static_cast<std::size_t>(q.find(o.quality) + 1);
+    o.quality = next < q.presets().size() ? q.presets()[next].name : std::string();
+  });
 }
 
 void Options_Script::FrameRate_Toggle() {

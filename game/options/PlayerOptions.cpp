@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Feedback.h"
@@ -13,6 +14,29 @@
 
 namespace bs::game {
 namespace {
+
+// The number the stored setting holds for each level chosen by hand, fixed per name: files
+// written before the levels went by name hold the same numbers (each level's place among the
+// standard ones, from 1). A new level takes a number of its own; none is ever reused.
+constexpr std::pair<std::string_view, int> kStoredQuality[] = {
+    {QualitySettings::kVeryLow, 1}, {QualitySettings::kLow, 2},      {QualitySettings::kMedium, 3},
+    {QualitySettings::kHigh, 4},    {QualitySettings::kVeryHigh, 5}, {QualitySettings::kUltra, 6},
+};
+
+// The level a stored number names, or none (automatic, or a number no level has).
+std::string qualityStoredAs(int stored) {
+  for (const auto& [name, number] : kStoredQuality) {
+    if (number == stored) return std::string(name);
+  }
+  return {};
+}
+
+int storedQuality(std::string_view name) {
+  for (const auto& [level, number] : kStoredQuality) {
+    if (level == name) return number;
+  }
+  return 0;
+}
 
 int percent(const SettingsStore& s, std::string_view name) {
   return s.has(name) ? std::clamp(s.get(name), 0, 100) : 100;
@@ -34,7 +58,7 @@ PlayerOptions PlayerOptions::read(const SettingsStore& s) {
   o.vibration = !s.has(kVibration) || s.get(kVibration) != 0;
   o.reducedMotion = s.get(kReducedMotion) != 0;
   o.highContrast = s.get(kHighContrast) != 0;
-  o.quality = s.get(kQuality) > 0 ? s.get(kQuality) - 1 : -1;
+  o.quality = qualityStoredAs(s.get(kQuality));
   o.sound = !s.has(kSound) || s.get(kSound) != 0;
   o.showFrameRate = s.get(kShowFrameRate) != 0;
   o.autoFire = s.get(kAutoFire) != 0;
@@ -50,7 +74,7 @@ void PlayerOptions::write(SettingsStore& s) const {
   s.set(std::string(kVibration), vibration ? 1 : 0);
   s.set(std::string(kReducedMotion), reducedMotion ? 1 : 0);
   s.set(std::string(kHighContrast), highContrast ? 1 : 0);
-  s.set(std::string(kQuality), quality < 0 ? 0 : quality + 1);
+  s.set(std::string(kQuality), storedQuality(quality));
   s.set(std::string(kSound), sound ? 1 : 0);
   s.set(std::string(kShowFrameRate), showFrameRate ? 1 : 0);
   s.set(std::string(kAutoFire), autoFire ? 1 : 0);
@@ -66,12 +90,14 @@ void PlayerOptions::apply(World& world) const {
   }
   world.feedback().setReducedMotion(reducedMotion);
   QualitySettings& q = world.quality();
-  if (quality >= 0) q.setLevel(std::min(quality, q.count() - 1), true);
+  if (const int level = q.find(quality); level >= 0) q.setLevel(level, true);
 }
 
 void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }
 
-bool qualityChosenByHand(World& world) { return world.settings().get(PlayerOptions::kQuality) > 0; }
+bool qualityChosenByHand(World& world) {
+  return !PlayerOptions::read(world.settings()).quality.empty();
+}
 
 void vibrate(World& world, int milliseconds) {
   if (PlayerOptions::read(world.settings()).vibration) world.vibration().pulse(milliseconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace bs {
@@ -21,7 +22,8 @@ struct PlayerOptions {
   static constexpr std::string_view kVibration = "Options_Vibration";
   static constexpr std::string_view kReducedMotion = "Options_ReducedMotion";
   static constexpr std::string_view kHighContrast = "Options_HighContrast";
-  // 0: automatic (the game's own quality behaviours); n: level n - 1, chosen by hand.
+  // 0: automatic (the game's own quality behaviours); else the number of the level chosen by
+  // hand (see kStoredQuality in the source).
   static constexpr std::string_view kQuality = "Options_Quality";
   // Sound off silences both buses and keeps their volumes for when it is on again.
   static constexpr std::string_view kSound = "Options_Sound";
@@ -50,7 +52,7 @@ struct PlayerOptions {
   bool vibration = true;
   bool reducedMotion = false;
   bool highContrast = false;
-  int quality = -1;  // -1: automatic, else the level chosen
+  std::string quality;  // empty: automatic, else the name of the level chosen
   bool sound = true;
   bool showFrameRate = false;
   bool autoFire = false;

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace bs {
+class TypeRegistry;
 class World;
-}
+}  // namespace bs
 
 namespace bs::game {
 
@@ -32,6 +33,14 @@ class Stages {
   // The scene of a stage number, or none.
   std::optional<std::string> scene(int number) const;
   const std::vector<std::string>& scenes() const { return scenes_; }
+
+  // What is wrong with the stages of the data in `assetsDir`, each naming its file and place:
+  // a stage that is not in the build list's "scenes", a scene named twice, and a `Stage_No`
+  // that disagrees (a stage scene's number, which its completion and its boss record as the
+  // progress, must be its place in the list; a stage button's scene name must be a stage's).
+  // Empty when all is well, or when the build list names no stages.
+  static std::vector<std::string> check(const TypeRegistry& types,
+                                        const std::filesystem::path& assetsDir);
 
  private:
   std::vector<std::string> scenes_;

@@ -156,6 +156,13 @@ class Desktop : public ::testing::Test {
       frontEnd_->present();
     }
   }
+  // The same without drawing them: game time on the way to a picture.
+  void undrawnFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frontEnd_->pollEvents();
+      world_->frame(1.0 / 60);
+    }
+  }
   void load(const std::string& scene) {
     ASSERT_TRUE(scenes(*world_).load(*world_, scene));
     frames(2);
@@ -776,6 +783,105 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
 }
 
+// Paused within the first seconds of a stage, while its title and story card still show, the
+// PAUSED layer's card hides them both: only the pause layer's words are read.
+TEST_F(ShippedGame, PausedInAStagesFirstSecondsItsTitleAndStoryHideUnderThePausedCard) {
+  load("2");
+  undrawnFrames(30);
+  tap("Return_Button");  // set sail: the title and the story show for 3 s
+  undrawnFrames(30);
+  ASSERT_TRUE(world_->findByName("Line_3") && world_->findByName("StageTitle"));
+  const Rgb title = colourOf(world_->findByName("StageTitle")->get<Text>()->color());
+  // The title's upper half (the PAUSED title is drawn across its lower half), and a line of the
+  // story (its words light on the card's dark backing, dimmed by the cover).
+  const auto titleShown = [&](const Picture& p) {
+    const auto [min, max] = pictureRect("StageTitle");
+    return count(p, min, {max.x, (min.y + max.y) / 2},
+                 [&](auto* px) { return isColour(px, title, 40); });
+  };
+  const auto storyShown = [&](const Picture& p) {
+    const auto [min, max] = pictureRect("Line_3");
+    return count(p, min, max, [](auto* px) { return px[0] + px[1] + px[2] > 330; });
+  };
+  const Picture intro = shot("stage-intro");
+  ASSERT_GT(titleShown(intro), 200) << "the stage's title";
+  ASSERT_GT(storyShown(intro), 200) << "the story card";
+  tap("Pause_Button");
+  frames(2);
+  const Picture paused = shot("stage-intro-paused");
+  EXPECT_EQ(titleShown(paused), 0);
+  EXPECT_EQ(storyShown(paused), 0);
+}
+
+// A run played on a wide phone (2400x1080) and watched in this 1280x720 window: the phone's
+// screen is fitted whole into the window with black bars above and below, the replay's badge
+// shows at its top right, and the shot button and the pad, drawn where they were in play, are not.
+TEST_F(ShippedGame, AReplayFromAnotherScreenIsFittedIntoTheWindowWithItsBadgeAndNoControls) {
+  installGameSystems(*world_);
+  const glm::vec2 phone(2400, 1080);
+  ui().setScreenSize(phone.x, phone.y);  // as the phone's front end had it
+  load("2");
+  for (int i = 0; i < 300 && !ui().reachable(*world_->findByName("Return_Button")); ++i) {
+    undrawnFrames(1);
+  }
+  ASSERT_TRUE(ui().click(*world_->findByName("Return_Button")));  // set sail
+  undrawnFrames(60);
+  ASSERT_EQ(world_->time().timeScale(), 1.0);
+  // Where an element is in the picture: the phone's screen is drawn at 1280/2400 of its size,
+  // 72 pixels down (top-left origin).
+  const float scale = kScreen.x / phone.x;
+  const int top = static_cast<int>((kScreen.y - phone.y * scale) / 2);
+  ASSERT_EQ(top, 72);
+  const auto inPicture = [&](const char* name) {
+    const ScreenRect r = placementOf(*world_->findByName(name)).pixels();
+    return std::pair<glm::ivec2, glm::ivec2>{{r.min.x * scale, top + (phone.y - r.max.y) * scale},
+                                             {r.max.x * scale, top + (phone.y - r.min.y) * scale}};
+  };
+  const Rgb fire = imageColour("Shot_Button");
+  const auto fireRect = inPicture("Shot_Button");
+  const auto fireShown = [&](const Picture& p) {
+    return count(p, fireRect.first, fireRect.second,
+                 [&](auto* px) { return isShadeOf(px, fire, 24); });
+  };
+  const Picture played = shot("replay-as-played");
+  ASSERT_GT(fireShown(played), 500) << "the shot button, in play";
+  load("TQD_PanelStages");  // leaving the stage ends its run
+  const Recording run = *world_->system<ReplayRecorder>()->last();
+  ASSERT_EQ(run.start.screen, phone);
+
+  ui().setScreenSize(kScreen.x, kScreen.y);  // the window's own
+  ReplayWatch& watch = *world_->system<ReplayWatch>();
+  ASSERT_TRUE(watch.watch(run, "TQD_PanelStages"));
+  for (int i = 0; i < 600 && world_->time().timeScale() != 1.0; ++i) undrawnFrames(1);
+  undrawnFrames(30);
+  ASSERT_TRUE(watch.watching());
+  const Picture p = shot("replay-fitted");
+  const auto lit = [](const std::uint8_t* px) { return px[0] + px[1] + px[2] > 0; };
+  EXPECT_EQ(count(p, {0, 0}, {kScreen.x, top}, lit), 0) << "a black bar above";
+  EXPECT_EQ(count(p, {0, kScreen.y - top}, {kScreen.x, kScreen.y}, lit), 0) << "and below";
+  EXPECT_GT(colours(p), 50u) << "the stage between them";
+  const Rgb badge{1.0f, 0.32f, 0.28f};  // the badge's title
+  EXPECT_GT(count(p, {kScreen.x - 200, top}, {kScreen.x, top + 60},
+                  [&](auto* px) { return isColour(px, badge, 40); }),
+            100)
+      << "the REPLAY badge at the top right";
+  EXPECT_LT(fireShown(p), 20) << "no shot button";
+  const auto [padMin, padMax] = inPicture("Pad");
+  const Rgb pad = imageColour("Pad");
+  EXPECT_LT(count(p, padMin, padMax, [&](auto* px) { return isColour(px, pad, 6); }),
+            count(played, padMin, padMax, [&](auto* px) { return isColour(px, pad, 6); }) / 4 + 1)
+      << "no pad";
+
+  finger(SDL_FINGERDOWN, 3, {640, 360});
+  finger(SDL_FINGERUP, 3, {640, 360});
+  undrawnFrames(3);
+  EXPECT_FALSE(watch.watching());
+  EXPECT_EQ(ui().screenSize(), glm::vec2(kScreen));
+  const Picture back = shot("replay-left");
+  EXPECT_GT(count(back, {0, 0}, {kScreen.x, top}, lit), kScreen.x * top / 2)
+      << "the stage panel fills the window again";
+}
+
 // A picture of every shipped stage in play, kept as artefacts (stages/stage-N.png in the
 // artefacts folder; the menus are pictured below); each must at least show a scene, not a blank.
 TEST_F(ShippedGame, EveryStageInPlayIsPictured) {
@@ -1050,6 +1156,13 @@ TEST_F(ShippedColours, EveryStateStaysApartForEveryEyeInEveryPalette) {
         "the health bar",
         {{"health", mainColour(hud, {barMin, barMax})},
          {"health lost", mainColour(hud, {{barMax.x + 4, barMin.y}, {frameMax.x - 6, barMax.y}})}});
+    // The cannon bought, loaded (its shot button), against the reload ring round it, which sweeps
+    // while it reloads.
+    const auto [ringMin, ringMax] = pictureRect("Green_Image");
+    const int middle = (ringMin.x + ringMax.x) / 2;
+    expectApart("the cannon", {{"loaded", mainColour(hud, pictureRect("Shot_Button_Cannon_01"))},
+                               {"reloading", mainColour(hud, {{middle - 8, ringMin.y + 2},
+                                                              {middle + 8, ringMin.y + 9}})}});
     game::Score_Script::Score = 0;
   }
 }

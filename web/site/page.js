@@ -51,12 +51,13 @@
   // The screen's safe area, [left, right, bottom, top] in CSS pixels: how far a phone's notch,
   // rounded corners and bars reach in, as the browser gives it to CSS (the probe's padding). It
   // changes with the page's size and with the phone turned (the notch goes to the other side
-  // without any resize); the game takes Module.safeArea at each frame.
+  // without any resize); the game takes Module.safeArea on the next frame.
   const probe = document.getElementById('safe-area');
   const readSafeArea = function() {
     const style = getComputedStyle(probe);
     window.Module.safeArea = [style.paddingLeft, style.paddingRight, style.paddingBottom,
                               style.paddingTop].map(function(v) { return parseFloat(v) || 0; });
+    window.Module.pageChanged = true;  // the game reads its layout again (WebFrontEnd)
   };
   // Some browsers give the new insets only once the turn is laid out: read again a frame later.
   const safeAreaMayChange = function() {

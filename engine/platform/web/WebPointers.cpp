@@ -49,29 +49,38 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   return EM_TRUE;
 }
 
+// Every pointer event of the canvas the game listens to: registered together, cleared together.
+// (The html5 API's plain setters are macros over these, on the calling thread.)
+using TouchSetter = EMSCRIPTEN_RESULT (*)(const char*, void*, EM_BOOL, em_touch_callback_func,
+                                          pthread_t);
+using MouseSetter = EMSCRIPTEN_RESULT (*)(const char*, void*, EM_BOOL, em_mouse_callback_func,
+                                          pthread_t);
+constexpr TouchSetter kTouchEvents[] = {
+    emscripten_set_touchstart_callback_on_thread, emscripten_set_touchmove_callback_on_thread,
+    emscripten_set_touchend_callback_on_thread, emscripten_set_touchcancel_callback_on_thread};
+constexpr MouseSetter kMouseEvents[] = {emscripten_set_mousedown_callback_on_thread,
+                                        emscripten_set_mousemove_callback_on_thread,
+                                        emscripten_set_mouseup_callback_on_thread};
+
+// Listens for them with `pointers`, or, given null, stops.
+void listen(const char* target, WebPointers* pointers) {
+  for (TouchSetter set : kTouchEvents) {
+    set(target, pointers, EM_TRUE, pointers ? onTouch : nullptr,
+        EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+  }
+  for (MouseSetter set : kMouseEvents) {
+    set(target, pointers, EM_TRUE, pointers ? onMouse : nullptr,
+        EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+  }
+}
+
 }  // namespace
 
 WebPointers::WebPointers(const WebCanvas& canvas) : canvas_(canvas) {
-  const char* target = canvas_.selector().c_str();
-  emscripten_set_touchstart_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchmove_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchend_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_touchcancel_callback(target, this, EM_TRUE, onTouch);
-  emscripten_set_mousedown_callback(target, this, EM_TRUE, onMouse);
-  emscripten_set_mousemove_callback(target, this, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(target, this, EM_TRUE, onMouse);
+  listen(canvas_.selector().c_str(), this);
 }
 
-WebPointers::~WebPointers() {
-  const char* target = canvas_.selector().c_str();
-  emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, nullptr);
-}
+WebPointers::~WebPointers() { listen(canvas_.selector().c_str(), nullptr); }
 
 void WebPointers::setTarget(UiSystem* ui) {
   if (ui != ui_) releaseAll();

@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -250,7 +251,14 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
   uKey_ = gl_.GetUniformLocation(shapeProgram_, "uKey");
   uStorm_ = gl_.GetUniformLocation(shapeProgram_, "uStorm");
   skyProgram_ = program(kSkyVertex, kSkyFragment);
+  const auto sky = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
+  sky_ = {sky("uInverseViewProj"), sky("uEye"),  sky("uHorizon"), sky("uZenith"), sky("uSun"),
+          sky("uSunColor"),        sky("uStorm")};
   seaProgram_ = program(kSeaVertex, kSeaFragment);
+  const auto sea = [&](const char* name) { return gl_.GetUniformLocation(seaProgram_, name); };
+  sea_ = {sea("uViewProj"), sea("uEye"),   sea("uLevel"),  sea("uTime"),     sea("uHeight"),
+          sea("uWaves"),    sea("uGlint"), sea("uLight"),  sea("uSun"),      sea("uNear"),
+          sea("uDeep"),     sea("uFog"),   sea("uFogFar"), sea("uSunColor"), sea("uStorm")};
   gl_.GenVertexArrays(1, &skyVao_);
   buildSea();
   uiProgram_ = program(kUiVertex, kUiFragment);
@@ -479,9 +487,13 @@ void GlRenderer::ensureTarget(glm::ivec2 size, int samples) {
 
 void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPreset& quality) {
   output = glm::max(output, glm::ivec2(1));
+  // The screen the list is laid out for, fitted into the output (the whole of it, but for a
+  // replay recorded on a screen of another shape).
+  const glm::ivec4 box = fitScreen(list.screen, output);
+  const glm::ivec2 at(box.x, box.y), fitted(box.z, box.w);
   const float scale = std::clamp(quality.resolutionScale, 0.1f, 2.0f);
   const glm::ivec2 view =
-      glm::max(glm::ivec2(glm::round(glm::vec2(output) * scale)), glm::ivec2(1));
+      glm::max(glm::ivec2(glm::round(glm::vec2(fitted) * scale)), glm::ivec2(1));
   ensureTarget(view, quality.multisampling);
   drawCalls_ = 0;
   triangles_ = 0;
@@ -506,11 +518,17 @@ void GlRenderer::draw(const DrawList& list, glm::ivec2 output, const QualityPres
   }
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_.BlitFramebuffer(0, 0, view.x, view.y, 0, 0, output.x, output.y, GL_COLOR_BUFFER_BIT,
-                      view == output ? GL_NEAREST : GL_LINEAR);
+  if (fitted != output) {
+    gl_.Viewport(0, 0, output.x, output.y);
+    gl_.ClearColor(0, 0, 0, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  gl_.BlitFramebuffer(0, 0, view.x, view.y, at.x, at.y, at.x + fitted.x, at.y + fitted.y,
+                      GL_COLOR_BUFFER_BIT, view == fitted ? GL_NEAREST : GL_LINEAR);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.Viewport(0, 0, output.x, output.y);
-  drawUi(list, output);
+  gl_.Viewport(at.x, at.y, fitted.x, fitted.y);
+  // The interface's vertices are in the pixels of the screen it was laid out for.
+  drawUi(list, list.screen.x >= 1.0f && list.screen.y >= 1.0f ? list.screen : glm::vec2(output));
 }
 
 void GlRenderer::drawSky(const DrawList& list) {
@@ -520,14 +538,13 @@ void GlRenderer::drawSky(const DrawList& list) {
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_BLEND);
   gl_.UseProgram(skyProgram_);
-  auto u = [&](const char* name) { return gl_.GetUniformLocation(skyProgram_, name); };
-  gl_.UniformMatrix4fv(u("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-  gl_.Uniform3fv(u("uEye"), 1, glm::value_ptr(list.cameraPosition));
-  gl_.Uniform3f(u("uHorizon"), list.background.r, list.background.g, list.background.b);
-  gl_.Uniform3f(u("uZenith"), list.zenith.r, list.zenith.g, list.zenith.b);
-  gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
-  gl_.Uniform3f(u("uSunColor"), list.sunColor.r, list.sunColor.g, list.sunColor.b);
-  gl_.Uniform1f(u("uStorm"), list.lightning);
+  gl_.UniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3fv(sky_.eye, 1, glm::value_ptr(list.cameraPosition));
+  gl_.Uniform3f(sky_.horizon, list.background.r, list.background.g, list.background.b);
+  gl_.Uniform3f(sky_.zenith, list.zenith.r, list.zenith.g, list.zenith.b);
+  gl_.Uniform3fv(sky_.sun, 1, glm::value_ptr(list.sunDirection));
+  gl_.Uniform3f(sky_.sunColor, list.sunColor.r, list.sunColor.g, list.sunColor.b);
+  gl_.Uniform1f(sky_.storm, list.lightning);
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   gl_.BindVertexArray(0);
@@ -545,24 +562,23 @@ void GlRenderer::drawSea(const DrawList& list) {
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);
   gl_.UseProgram(seaProgram_);
-  auto u = [&](const char* name) { return gl_.GetUniformLocation(seaProgram_, name); };
   const glm::mat4 viewProj = list.projection * list.view;
-  gl_.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.Uniform3fv(u("uEye"), 1, glm::value_ptr(list.cameraPosition));
-  gl_.Uniform1f(u("uLevel"), list.sea.level);
+  gl_.UniformMatrix4fv(sea_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(sea_.eye, 1, glm::value_ptr(list.cameraPosition));
+  gl_.Uniform1f(sea_.level, list.sea.level);
   // Game time wrapped so that the waves stay smooth in single precision over long runs.
-  gl_.Uniform1f(u("uTime"), static_cast<float>(std::fmod(list.time, 3600.0)));
-  gl_.Uniform1f(u("uHeight"), list.sea.waveHeight);
-  gl_.Uniform1i(u("uWaves"), kSeaWaves[lod]);
-  gl_.Uniform1i(u("uGlint"), lod < kLodLevels - 1 ? 1 : 0);
-  gl_.Uniform3fv(u("uLight"), 1, glm::value_ptr(list.lightDirection));
-  gl_.Uniform3fv(u("uSun"), 1, glm::value_ptr(list.sunDirection));
-  gl_.Uniform3f(u("uNear"), list.sea.color.r, list.sea.color.g, list.sea.color.b);
-  gl_.Uniform3f(u("uDeep"), list.sea.deep.r, list.sea.deep.g, list.sea.deep.b);
-  gl_.Uniform3f(u("uFog"), list.background.r, list.background.g, list.background.b);
-  gl_.Uniform1f(u("uFogFar"), list.fogDistance);
-  gl_.Uniform3f(u("uSunColor"), list.sunColor.r, list.sunColor.g, list.sunColor.b);
-  gl_.Uniform1f(u("uStorm"), 0.5f * list.lightning);
+  gl_.Uniform1f(sea_.time, static_cast<float>(std::fmod(list.time, 3600.0)));
+  gl_.Uniform1f(sea_.height, list.sea.waveHeight);
+  gl_.Uniform1i(sea_.waves, kSeaWaves[lod]);
+  gl_.Uniform1i(sea_.glint, lod < kLodLevels - 1 ? 1 : 0);
+  gl_.Uniform3fv(sea_.light, 1, glm::value_ptr(list.lightDirection));
+  gl_.Uniform3fv(sea_.sun, 1, glm::value_ptr(list.sunDirection));
+  gl_.Uniform3f(sea_.near, list.sea.color.r, list.sea.color.g, list.sea.color.b);
+  gl_.Uniform3f(sea_.deep, list.sea.deep.r, list.sea.deep.g, list.sea.deep.b);
+  gl_.Uniform3f(sea_.fog, list.background.r, list.background.g, list.background.b);
+  gl_.Uniform1f(sea_.fogFar, list.fogDistance);
+  gl_.Uniform3f(sea_.sunColor, list.sunColor.r, list.sunColor.g, list.sunColor.b);
+  gl_.Uniform1f(sea_.storm, 0.5f * list.lightning);
   gl_.BindVertexArray(m.vao);
   gl_.DrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
   gl_.BindVertexArray(0);
@@ -598,26 +614,31 @@ void GlRenderer::drawShapes(const DrawList& list) {
 
   // Batches of one mesh next to each other (lit and emissive copies) go out in one call: their
   // instances lie one after the other in the buffer, in the order the batches give.
+  // Blending and depth writes change only between opaque and see-through batches; the instance
+  // buffer stays bound throughout (a vertex array does not hold that binding).
   std::size_t first = 0;
+  std::optional<bool> blending;
   for (std::size_t i = 0; i < list.batches.size();) {
     const ShapeBatch* b = list.batches[i];
     std::size_t count = 0, end = i;
     for (; end < list.batches.size() && (end == i || DrawList::sharesDraw(*b, *list.batches[end]));
          ++end)
       count += list.batches[end]->instances.size();
-    if (b->transparent) {
-      gl_.Enable(GL_BLEND);
-      gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl_.DepthMask(GL_FALSE);
-    } else {
-      gl_.Disable(GL_BLEND);
-      gl_.DepthMask(GL_TRUE);
+    if (blending != b->transparent) {
+      blending = b->transparent;
+      if (b->transparent) {
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.DepthMask(GL_FALSE);
+      } else {
+        gl_.Disable(GL_BLEND);
+        gl_.DepthMask(GL_TRUE);
+      }
     }
     const bool model = b->model >= 0 && static_cast<std::size_t>(b->model) < modelMeshes_.size();
     const Mesh& m = model ? modelMeshes_[static_cast<std::size_t>(b->model)]
                           : meshes_[meshIndex(b->kind, b->lod)];
     gl_.BindVertexArray(m.vao);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = first * sizeof(ShapeInstance);
     for (GLuint c = 0; c < 4; ++c) {
       gl_.VertexAttribPointer(
@@ -643,13 +664,13 @@ void GlRenderer::drawShapes(const DrawList& list) {
   gl_.Disable(GL_BLEND);
 }
 
-void GlRenderer::drawUi(const DrawList& list, glm::ivec2 output) {
+void GlRenderer::drawUi(const DrawList& list, glm::vec2 screen) {
   if (list.ui.size() == list.uiPadding) return;
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.UseProgram(uiProgram_);
-  gl_.Uniform2f(uScreen_, static_cast<float>(output.x), static_cast<float>(output.y));
+  gl_.Uniform2f(uScreen_, screen.x, screen.y);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.Uniform1i(uAtlas_, 0);

@@ -23,8 +23,9 @@ class ModelLibrary;
 // The 3D view is drawn into an off-screen target of the output size times the quality's
 // resolution scale, multisampled as the quality asks (up to what the driver allows), then
 // resolved and stretched onto the output; the user interface is drawn on top at full
-// resolution. Each batch is one instanced draw of a mesh kept per primitive and level of
-// detail; the whole user interface is one draw.
+// resolution. A list laid out for a screen of another shape than the output is fitted inside it
+// (fitScreen), with black bars outside. Each batch is one instanced draw of a mesh kept per
+// primitive and level of detail; the whole user interface is one draw.
 class GlRenderer {
  public:
   // Throws std::runtime_error when a function is missing or a shader does not build.
@@ -71,7 +72,7 @@ class GlRenderer {
   void ensureTarget(glm::ivec2 size, int samples);
   void releaseTarget();
   void drawShapes(const DrawList& list);
-  void drawUi(const DrawList& list, glm::ivec2 output);
+  void drawUi(const DrawList& list, glm::vec2 screen);
 
   GlApi gl_;
   bool es_;
@@ -82,6 +83,17 @@ class GlRenderer {
   GLint uKey_ = -1;
   GLint uStorm_ = -1;
   GLint uScreen_ = -1, uAtlas_ = -1;
+  // The sky's and the sea's uniforms, looked up once when their programs are made (in a browser
+  // each lookup is a call into the page's script).
+  struct SkyUniforms {
+    GLint inverseViewProj = -1, eye = -1, horizon = -1, zenith = -1, sun = -1, sunColor = -1,
+          storm = -1;
+  } sky_;
+  struct SeaUniforms {
+    GLint viewProj = -1, eye = -1, level = -1, time = -1, height = -1, waves = -1, glint = -1,
+          light = -1, sun = -1, near = -1, deep = -1, fog = -1, fogFar = -1, sunColor = -1,
+          storm = -1;
+  } sea_;
   std::vector<Mesh> meshes_;       // the primitives, by kind and level of detail
   std::vector<Mesh> modelMeshes_;  // the uploaded library's models, by index
   std::vector<Mesh> seaMeshes_;    // the sea's grid at each level of detail

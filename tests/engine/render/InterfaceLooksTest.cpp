@@ -354,5 +354,28 @@ TEST_F(InterfaceLooks, TitlesDrawInTheDisplayFaceOrElseInTheBodyFace) {
   }
 }
 
+// A picture laid out for one screen, drawn into an output of another shape: fitted whole and
+// centred, with bars on the sides left over.
+TEST(FitScreen, TheScreenFitsWholeAndCentredWithBarsOutside) {
+  const struct {
+    glm::vec2 screen;
+    glm::ivec2 output;
+    glm::ivec4 box;
+  } cases[] = {
+      {{1280, 720}, {1280, 720}, {0, 0, 1280, 720}},    // the output's own
+      {{2560, 1440}, {1280, 720}, {0, 0, 1280, 720}},   // its shape, larger
+      {{2400, 1080}, {1280, 720}, {0, 72, 1280, 576}},  // a wide phone: bars above and below
+      {{1024, 768}, {1280, 720}, {160, 0, 960, 720}},   // a tablet: bars left and right
+      {{1281, 720}, {1280, 720}, {0, 0, 1280, 720}},    // within a pixel: no bar of a pixel
+      {{0, 0}, {1280, 720}, {0, 0, 1280, 720}},         // no screen: the whole output
+      {{2400, 1080}, {0, 0}, {0, 0, 1, 1}},             // no output
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.screen.x << "x" << c.screen.y << " in " << c.output.x << "x" << c.output.y);
+    EXPECT_EQ(fitScreen(c.screen, c.output), c.box);
+  }
+}
+
 }  // namespace
 }  // namespace bs

@@ -134,6 +134,21 @@ TEST(QualityTest, CustomPresets) {
 
   const QualitySettings low({{"Only", 1.0f, 0, 1.0f, 0}}, 0);
   EXPECT_EQ(low.level(), 0);
+  // A list without the default level's name starts at its top.
+  const QualitySettings unnamed(
+      {{"A", 0.5f, 0, 0.5f, 1}, {"B", 0.7f, 0, 0.7f, 0}, {"C", 1.0f, 0, 1.0f, 0}});
+  EXPECT_EQ(unnamed.level(), 2);
+}
+
+TEST(QualityTest, LevelsAreFoundByName) {
+  const QualitySettings quality;
+  const std::string_view names[] = {QualitySettings::kVeryLow,  QualitySettings::kLow,
+                                    QualitySettings::kMedium,   QualitySettings::kHigh,
+                                    QualitySettings::kVeryHigh, QualitySettings::kUltra};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(quality.find(names[i]), i) << names[i];
+  EXPECT_EQ(quality.find(QualitySettings::kDefaultLevel), quality.level());
+  EXPECT_EQ(quality.find("Medium "), -1);
+  EXPECT_EQ(quality.find(""), -1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/engine/ui/UiFixture.h"
 
 namespace bs::test {
@@ -102,6 +104,40 @@ TEST_F(UiTest, DrawListIsBottomFirst) {
 
   const std::vector<UiElement*> expected = {&under, &back, &label, &badge, &top};
   EXPECT_EQ(ui().drawList(), expected);
+}
+
+// Watching a replay, the player's controls (and what lies on them) are not drawn, but the
+// replay's recorded pointers still reach them; the badge shows, taking no pointer, until the
+// view ends.
+TEST_F(UiTest, AReplayViewDrawsNoControlsButStillRoutesToThemAndShowsItsBadge) {
+  Object& hud = canvas();
+  Object& fire = box(hud, "Fire", kMiddle, {200, 100});
+  fire.get<Rect>()->setHiddenInReplay(true);
+  fire.add<Image>();
+  fire.add<Button>();
+  Image& icon = box(fire, "Icon", {100, 50}, {40, 40}).add<Image>();
+  Image& score = box(hud, "Score", {100, 600}, {100, 40}).add<Image>();
+  const auto drawn = [&](const UiElement& e) {
+    const std::vector<UiElement*> list = ui().drawList();
+    return std::find(list.begin(), list.end(), &e) != list.end();
+  };
+  frame();
+  EXPECT_TRUE(drawn(icon));
+
+  ui().setReplayView(true);
+  frame();
+  EXPECT_FALSE(drawn(*fire.get<Image>()));
+  EXPECT_FALSE(drawn(icon)) << "what lies on a hidden control";
+  EXPECT_TRUE(drawn(score));
+  EXPECT_EQ(ui().controlAt(kMiddle), fire.get<Button>()) << "still there for the replay's taps";
+  Object* badge = world.findByName(ReplayBadge::kRootName);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(ui().elementAt({1150, 660}), nullptr) << "the badge takes no pointer";
+
+  ui().setReplayView(false);
+  frame();
+  EXPECT_TRUE(drawn(icon));
+  EXPECT_EQ(world.findByName(ReplayBadge::kRootName), nullptr) << "hidden";
 }
 
 TEST_F(UiTest, APointerReachesTheNearestControlAtOrAboveTheElementHit) {

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/data/Assets.h"
+#include "game/enemies/Spawners.h"
 #include "game/stage/Stages.h"
 
 namespace {
@@ -51,6 +52,24 @@ std::string clipOf(const Json& object) {
   return "";
 }
 
+// A scene's root object of that name, or null.
+const Json* objectNamed(const Json& scene, const std::string& name) {
+  for (const Json& o : scene["objects"]) {
+    if (o.value("name", "") == name) return &o;
+  }
+  return nullptr;
+}
+
+// Where each boss stage sounds its boss's horn: on the spawner of the boss's first attack (the
+// monster king's first urchin, the dragon's first fireball, the first cube the witch's gate
+// sends), as it attacks.
+struct BossHorn {
+  const char* scene;
+  const char* spawner;
+};
+constexpr BossHorn kBossHorns[] = {
+    {"4", "EnemyBallSource_05"}, {"5", "DragonFireBall_Source"}, {"6", "GameNext_Cube_Source"}};
+
 // Every thing a player does or meets is heard: each effect a cannonball's hit copies (the hit
 // of every kind, a bird, a boss, a miss into the sea), the vessel's damage and its gold, a heart
 // taken, the low-health and boss warnings, and a sting for winning and for losing.
@@ -71,16 +90,45 @@ TEST(ShippedSounds, EveryHitKillPickupDamageAndWarningHasASound) {
   }
   const Json hud = shipped("templates/Stage_HUD.json");
   for (const Json& child : hud["children"]) {
-    if (child["name"] == "Heart_Bar" || child["name"] == "Boss_Health") {
-      heard.emplace_back(child["name"], clipOf(child));
-    }
+    if (child["name"] == "Heart_Bar") heard.emplace_back(child["name"], clipOf(child));
   }
-  EXPECT_EQ(heard.size(), 15u + 9u + 2u);
+  for (const BossHorn& horn : kBossHorns) {
+    const Json stage = shipped(std::string("scenes/") + horn.scene + ".json");
+    const Json* source = objectNamed(stage, horn.spawner);
+    heard.emplace_back(std::string("the boss horn of scene ") + horn.scene,
+                       source ? clipOf(*source) : "");
+  }
+  EXPECT_EQ(heard.size(), 15u + 9u + 1u + 3u);
   for (const auto& [what, clip] : heard) {
     SCOPED_TRACE(what);
     EXPECT_FALSE(clip.empty()) << "silent";
     EXPECT_TRUE(clip.empty() || clips.has(clip)) << clip;
   }
+}
+
+// A boss's horn sounds as the boss first attacks, not as the stage sets sail with the boss in
+// place already: it waits its spawner's first wait, and no other object of the stage sounds it.
+TEST(ShippedSounds, ABossesHornSoundsWithItsFirstAttack) {
+  for (const BossHorn& horn : kBossHorns) {
+    SCOPED_TRACE(horn.scene);
+    const Json stage = shipped(std::string("scenes/") + horn.scene + ".json");
+    int horns = 0;
+    for (const Json& o : stage["objects"]) horns += clipOf(o) == "BossWarning" ? 1 : 0;
+    EXPECT_EQ(horns, 1);
+    const Json* source = objectNamed(stage, horn.spawner);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(clipOf(*source), "BossWarning");
+    const auto& variants = game::spawnerVariants();
+    const auto variant = std::find_if(variants.begin(), variants.end(), [&](const auto& v) {
+      return (*source)["components"].contains(std::string(v.name));
+    });
+    ASSERT_NE(variant, variants.end()) << "a spawner";
+    EXPECT_DOUBLE_EQ((*source)["components"]["AudioSource"].value("delay", 0.0),
+                     variant->firstWait);
+    EXPECT_TRUE((*source)["components"]["AudioSource"].value("playOnActivation", false));
+  }
+  const Json hud = shipped("templates/Stage_HUD.json");
+  for (const Json& child : hud["children"]) EXPECT_NE(clipOf(child), "BossWarning");
 }
 
 // Each stage has its own music.

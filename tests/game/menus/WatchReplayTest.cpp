@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -104,9 +105,11 @@ class WatchReplay : public ::testing::Test {
     ASSERT_EQ(runAutoplay(*runner_, scene, out_, err_), 0) << err_.str();
     closeAdvert();
   }
-  // Sets sail on stage 1 with the free cannon and gives up at once: a lost run.
-  void giveUp() {
+  // Sets sail on stage 1 with the free cannon and gives up at once: a lost run (played on
+  // `screen` when one is given).
+  void giveUp(std::optional<glm::vec2> screen = std::nullopt) {
     runner_->openWorld();
+    if (screen) ui().setScreenSize(screen->x, screen->y);
     ASSERT_TRUE(runner_->requestScene("2"));
     ASSERT_TRUE(tap("Return_Button"));
     ui().holdPad(*find("Pad"), {1, 0});
@@ -198,6 +201,50 @@ TEST_F(WatchReplay, ATapLeavesTheReplayAtOnce) {
   world().settings().flush();
   EXPECT_EQ(storedFiles(dir_), files);
   expectStagePanelPlays();
+}
+
+// A run played on a wide phone, watched in a window of another shape: laid out for the phone's
+// screen (which the front end fits into its window), with the replay's badge and without the
+// player's controls, which the recorded taps still reach. The window changing meanwhile is what
+// comes back.
+TEST_F(WatchReplay, AReplayIsLaidOutForItsScreenWithItsBadgeAndNoControls) {
+  const glm::vec2 phone(2400, 1080), window(1280, 720), resized(1600, 720);
+  giveUp(phone);
+  ui().setScreenSize(window.x, window.y);
+  ASSERT_TRUE(tap(kGameOverWatch));
+  // Into the stage, as the run set sail.
+  ASSERT_TRUE(runUntil([&] { return world().time().timeScale() == 1.0; }, 10));
+  runner_->runFrames(10);
+  ASSERT_TRUE(watch().watching());
+  EXPECT_EQ(ui().screenSize(), phone);
+  EXPECT_TRUE(ui().replayView());
+  EXPECT_NE(world().findByName(ReplayBadge::kRootName), nullptr);
+  const auto drawn = [&](const char* name) {
+    for (const UiSystem::Drawn& d : ui().placedDrawList()) {
+      if (d.element->object().name() == name) return d.shown;
+    }
+    return false;
+  };
+  for (const char* control : {"Pad", "Shot_Button", "Pause_Button", "Back_Button"}) {
+    SCOPED_TRACE(control);
+    EXPECT_FALSE(drawn(control));
+    EXPECT_TRUE(ui().reachable(*find(control))) << "the recorded taps reach it";
+  }
+  EXPECT_TRUE(drawn("Heart_Bar"));
+  EXPECT_TRUE(drawn("MenuScoreText"));
+
+  ui().setScreenSize(resized.x, resized.y);  // the window changes under the replay
+  runner_->runFrames(2);
+  EXPECT_EQ(ui().screenSize(), phone);
+  ui().pointerDown(1, {10, 10});
+  ui().pointerUp(1, {10, 10});
+  runner_->runFrames(2);
+  ASSERT_FALSE(watch().watching());
+  EXPECT_EQ(ui().screenSize(), resized);
+  EXPECT_FALSE(ui().replayView());
+  runner_->runFrame();
+  EXPECT_EQ(world().findByName(ReplayBadge::kRootName), nullptr);
+  EXPECT_TRUE(drawn("1")) << "the stage panel is drawn as ever";
 }
 
 TEST_F(WatchReplay, TheStagePanelShowsEachStagesBestRunAndPlaysIt) {

@@ -102,6 +102,14 @@ class Options : public ::testing::Test {
     EXPECT_TRUE(ui().screenCenterOf(at(path), centre)) << path;
     return centre.x;
   }
+  // Taps a row of an options panel ("Menu/Options_Panel"), paging to it first if need be.
+  void tapRow(const std::string& panel, const std::string& row) {
+    const std::string path = panel + "/Rows/" + row;
+    for (int page = 0; page < 3 && !world_->findPath(path)->activeInScene(); ++page) {
+      tap(panel + "/Options_More");
+    }
+    tap(path);
+  }
   float busVolume(AudioSystem::Bus bus) { return world_->system<AudioSystem>()->busVolume(bus); }
   // Into a stage and out of its shop, with the general cannon.
   void sail(const std::string& stage) {
@@ -145,6 +153,10 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
   EXPECT_EQ(world_->quality().level(), 1) << "at once";
   EXPECT_TRUE(world_->feedback().reducedMotion()) << "no shake, fewer particles, at once";
+  for (const char* row : {"AutoFire", "ColourSafe", "Captions"}) tapRow("Menu/Options_Panel", row);
+  EXPECT_EQ(label(panel + "AutoFire"), "AUTO-FIRE: ON");
+  EXPECT_EQ(label(panel + "ColourSafe"), "COLOUR-SAFE: ON");
+  EXPECT_EQ(label(panel + "Captions"), "CAPTIONS: ON");
   tap("Menu/Options_Panel/Options_Back");
   EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
 
@@ -159,6 +171,10 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_EQ(at("Kit/HUD/MenuScoreText").get<Text>()->color(),
             game::Options_Hud_Script::kContrastText);
   EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
+  const PlayerOptions kept = PlayerOptions::read(world_->settings());
+  EXPECT_TRUE(kept.autoFire && kept.colourSafe && kept.captions);
+  const Object& bar = at("Kit/HUD/Heart_Bar");
+  EXPECT_EQ(bar.get<Image>()->color(), bar.get<game::ColourSafe_Look>()->color);
 }
 
 // The main menu's sound switch is one button that says what it is, is kept, and stays off in a
@@ -225,16 +241,37 @@ TEST_F(Options, TheNamesAreTheGamesOwnAndClearOfTheProgressAndTheBestScore) {
   o.vibration = false;
   o.musicVolume = 0;
   o.effectsVolume = 40;
-  o.quality = 5;
+  o.quality = QualitySettings::kUltra;
   o.write(world_->settings());
   const PlayerOptions back = PlayerOptions::read(world_->settings());
   EXPECT_TRUE(back.leftHanded && back.reducedMotion && back.highContrast && !back.vibration);
   EXPECT_EQ(back.musicVolume, 0);
   EXPECT_EQ(back.effectsVolume, 40);
-  EXPECT_EQ(back.quality, 5);
+  EXPECT_EQ(back.quality, QualitySettings::kUltra);
   EXPECT_EQ(world_->settings().get(game::Score_Script::kStageSetting), 4);
   EXPECT_EQ(world_->settings().get(game::Score_Script::kBestScoreSetting), 1500);
   EXPECT_EQ(world_->settings().all().size(), 2 + std::size(PlayerOptions::kAll));
+}
+
+// The quality chosen by hand is stored as a number per level name; a file written when the
+// levels went by their place (index + 1) reads as the same levels, and a number no level has as
+// automatic.
+TEST_F(Options, AStoredQualityReadsAsTheLevelOfItsNameAsEarlierFilesHoldIt) {
+  const std::vector<QualityPreset> standard = QualitySettings::defaultPresets();
+  for (std::size_t i = 0; i < standard.size(); ++i) {
+    SCOPED_TRACE(standard[i].name);
+    set(PlayerOptions::kQuality, static_cast<int>(i) + 1);
+    const PlayerOptions o = PlayerOptions::read(world_->settings());
+    EXPECT_EQ(o.quality, standard[i].name);
+    o.write(world_->settings());
+    EXPECT_EQ(world_->settings().get(PlayerOptions::kQuality), static_cast<int>(i) + 1);
+  }
+  for (const int stored : {0, -2, static_cast<int>(standard.size()) + 1}) {
+    SCOPED_TRACE(stored);
+    set(PlayerOptions::kQuality, stored);
+    EXPECT_EQ(PlayerOptions::read(world_->settings()).quality, "") << "automatic";
+    EXPECT_FALSE(game::qualityChosenByHand(*world_));
+  }
 }
 
 TEST_F(Options, FromThePauseLayerAChangeTakesEffectInTheStageAtOnce) {
@@ -337,7 +374,10 @@ TEST_F(Options, AutoFireFiresTheCannonInUseAsSoonAsItIsLoaded) {
 // boss's horn, the low-health alarm, the lookout's laugh at pirate fire. Off, nothing shows.
 TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
   // Each warning sounded as the game sounds it.
-  const auto boss = [](World& world) { world.findPath("Kit/HUD/Boss_Health")->setActive(true); };
+  // The monster king's horn, from the spawner of its first urchin.
+  const auto boss = [](World& world) {
+    world.findPath("EnemyBallSource_05")->get<AudioSource>()->play();
+  };
   const auto lowHealth = [](World& world) {
     world.findPath("Kit/HUD/Heart_Bar")->get<AudioSource>()->play();
   };
@@ -348,24 +388,30 @@ TEST_F(Options, EachWarningShowsItsCaptionWhileCaptionsAreOn) {
   };
   const struct {
     const char* name;
+    const char* scene;
     std::function<void(World&)> sound;
     const char* caption;
-  } warnings[] = {{"boss", boss, "[HORN] A BOSS ARRIVES"},
-                  {"low health", lowHealth, "[ALARM] HEALTH LOW"},
-                  {"pirate fire", pirateFire, "[LAUGH] PIRATE FIRE COMING"}};
+  } warnings[] = {{"boss", "4", boss, "[HORN] THE BOSS ATTACKS"},
+                  {"low health", "2", lowHealth, "[ALARM] HEALTH LOW"},
+                  {"pirate fire", "2", pirateFire, "[LAUGH] PIRATE FIRE COMING"}};
   for (bool captions : {false, true}) {
     for (const auto& w : warnings) {
       SCOPED_TRACE(std::string(w.name) + (captions ? ", captions on" : ", off"));
       start();
       set(PlayerOptions::kCaptions, captions ? 1 : 0);
-      sail("2");
+      sail(w.scene);
       const auto line = [&] { return at("Kit/HUD/Sound_Caption").get<Text>()->text(); };
       EXPECT_EQ(line(), "");
       w.sound(*world_);
-      frames(70);  // the boss's bar sounds its horn a second after it shows
+      frames(70);
+      const auto backed = [&] {
+        return world_->findPath("Kit/HUD/Sound_Caption_Back")->activeSelf();
+      };
       EXPECT_EQ(line(), captions ? w.caption : "");
+      EXPECT_EQ(backed(), captions) << "its dark band under it";
       frames(3 * 60);
       EXPECT_EQ(line(), "") << "gone after a few seconds";
+      EXPECT_FALSE(backed());
     }
   }
 }
@@ -384,11 +430,7 @@ TEST_F(Options, TheColourSafePaletteRecoloursTheHudAndTheShopAndTurnsBack) {
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     tap("Kit/HUD/Pause_Button");
     tap("Kit/HUD/Play_Button/Options");
-    // The panel's later rows may be on its next page.
-    for (int page = 0; page < 3 && !world_->findPath(row)->activeInScene(); ++page) {
-      tap("Kit/HUD/Options_Panel/Options_More");
-    }
-    tap(row);
+    tapRow("Kit/HUD/Options_Panel", "ColourSafe");
   };
   toggle();
   EXPECT_EQ(label(row), "COLOUR-SAFE: ON");
