@@ -76,7 +76,7 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["drawCalls"] = static_cast<double>(list->drawCalls());
   state.counters["batches"] = static_cast<double>(list->batches.size());
   state.counters["shapes"] = static_cast<double>(list->shapeCount);
-  state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
+  state.counters["uiTriangles"] = static_cast<double>((list->ui.size() - list->uiPadding) / 3);
 }
 
 // The same at the top level with as much feedback as a frame shows at once: the latest things
@@ -105,7 +105,7 @@ void BM_BuildDrawListWithFeedback(benchmark::State& state) {
   state.counters["drawCalls"] = static_cast<double>(list->drawCalls());
   state.counters["flashedShapes"] = static_cast<double>(list->flashedShapes);
   state.counters["scoreGains"] = static_cast<double>(list->scoreGains);
-  state.counters["uiTriangles"] = static_cast<double>(list->ui.size() / 3);
+  state.counters["uiTriangles"] = static_cast<double>((list->ui.size() - list->uiPadding) / 3);
   feedback.clear();
 }
 

@@ -101,7 +101,10 @@ void AdvertOverlay::style(Object& o, const std::string& name) {
 void AdvertOverlay::build() {
   Object& root = world_.createObject(kRootName);
   world_.keepAcrossLoads(root);
-  root.add<Canvas>().setSortOrder(kSortOrder);
+  Canvas& canvas = root.add<Canvas>();
+  canvas.setSortOrder(kSortOrder);
+  // Laid out edge to edge for its reference screen: a larger interface cannot grow it.
+  canvas.setKeepReference(true);
 
   Object& backdrop = world_.createObject("AdvertBackdrop", &root);
   fill(backdrop);

@@ -30,6 +30,13 @@ float Canvas::workOutScale(glm::vec2 screenSize) const {
   return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
 }
 
-float Canvas::scale() const { return scaleFor(safeAreaOf(world()).size()); }
+float Canvas::scaleFor(glm::vec2 screenSize, float interfaceScale) const {
+  const float own = scaleFor(screenSize);
+  return keepReference_ ? own : own * interfaceScale;
+}
+
+float Canvas::scale() const {
+  return scaleFor(safeAreaOf(world()).size(), interfaceScaleOf(world()));
+}
 
 }  // namespace bs

@@ -21,6 +21,13 @@ namespace bs {
 // 1 the height, 0.5 gives the same scale for a screen twice as wide as for one twice as tall.
 // An unknown mode counts as "expand".
 //
+// A larger interface (the UI system's interfaceScale) draws every canvas that much larger, so it
+// shows fewer units than its reference resolution; corner-anchored controls grow with it and a
+// panel that needs the whole reference shrinks back to fit (Rect's contentMinWidth and
+// contentMinHeight). A canvas laid out edge to edge for its reference resolution (a menu
+// screen, whose whole reference already fills the screen's shorter side) sets keepReference
+// and keeps its own scale.
+//
 // "Screen" above is the safe area (the screen less the UI system's insets): the canvas's
 // children lay out inside it, and a Rect that ignores the safe area inside the whole screen. A
 // Rect on the canvas's own object is ignored. Canvases
@@ -34,6 +41,7 @@ class Canvas : public Component {
         .field("scaleMode", &Canvas::scaleMode_)
         .field("match", &Canvas::match_)
         .field("sortOrder", &Canvas::sortOrder_)
+        .field("keepReference", &Canvas::keepReference_)
         .valueState("scale", [](const Canvas& c) { return c.scale(); });
   }
 
@@ -52,10 +60,16 @@ class Canvas : public Component {
   int sortOrder() const { return sortOrder_; }
   void setSortOrder(int order) { sortOrder_ = order; }
 
+  bool keepsReference() const { return keepReference_; }
+  void setKeepReference(bool keep) { keepReference_ = keep; }
+
   // Screen pixels per canvas unit on a safe area of that size. A reference side that is not
   // positive counts as matching the screen; match is taken within 0..1.
   float scaleFor(glm::vec2 screenSize) const;
-  // The same on the safe area of the world's UI system.
+  // The same for an interface drawn `interfaceScale` times larger (see keepReference).
+  float scaleFor(glm::vec2 screenSize, float interfaceScale) const;
+  // The same on the safe area of the world's UI system, times its interface scale: what the
+  // canvas is drawn at.
   float scale() const;
 
  private:
@@ -64,6 +78,7 @@ class Canvas : public Component {
   std::string scaleMode_ = kExpand;
   float match_ = 0.5f;
   int sortOrder_ = 0;
+  bool keepReference_ = false;
   float workOutScale(glm::vec2 screenSize) const;
   // The last scale worked out and what it was worked out from, so that laying out a frame does
   // not raise to powers again for every element.

@@ -47,10 +47,11 @@ struct Placement {
   ScreenRect pixels() const { return {units.min * scale, units.max * scale}; }
 };
 
-// Lays out an object: the nearest canvas at or above it covers the safe area, each Rect on the
-// way down lays out inside its parent's rectangle (or the whole screen, if it ignores the safe
-// area), and an object without a Rect takes its parent's rectangle whole. Outside any canvas the
-// safe area is the root, at scale 1.
+// Lays out an object: the nearest canvas at or above it covers the safe area (at its scale times
+// the interface scale), each Rect on the way down lays out inside its parent's rectangle, or its
+// parent's content room where that limits it (perhaps at a smaller scale), or the whole screen
+// if it ignores the safe area; an object without a Rect takes its parent's rectangle whole.
+// Outside any canvas the safe area is the root, at scale 1.
 Placement placementOf(const Object& object);
 
 // The screen of a world without a display (headless runs and tests), in pixels.
@@ -60,5 +61,8 @@ inline constexpr glm::vec2 kHeadlessScreenSize{1280.0f, 720.0f};
 glm::vec2 screenSizeOf(const World& world);
 // The part of that screen inside the UI system's insets, in pixels.
 ScreenRect safeAreaOf(const World& world);
+// How much larger than its canvas's own scale the interface is drawn (the UI system's
+// interfaceScale, 1 without one).
+float interfaceScaleOf(const World& world);
 
 }  // namespace bs

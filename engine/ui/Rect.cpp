@@ -1,5 +1,6 @@
 #include "engine/ui/Rect.h"
 
+#include <algorithm>
 #include <glm/common.hpp>
 
 #include "engine/core/TypeRegistry.h"
@@ -14,6 +15,10 @@ void Rect::reflect(TypeBuilder<Rect>& r) {
       .field("width", &Rect::width_)
       .field("height", &Rect::height_)
       .field("ignoreSafeArea", &Rect::ignoreSafeArea_)
+      .field("contentMinWidth", &Rect::contentMinWidth_)
+      .field("contentMinHeight", &Rect::contentMinHeight_)
+      .field("contentMaxWidth", &Rect::contentMaxWidth_)
+      .field("contentMaxHeight", &Rect::contentMaxHeight_)
       .field("hiddenInReplay", &Rect::hiddenInReplay_)
       .state(
           "screenRect", "rect", [](const Rect& rect) { return dumpRect(rect.screenRect()); },
@@ -30,6 +35,24 @@ ScreenRect Rect::layoutIn(const ScreenRect& parent) const {
   const glm::vec2 pivotAt = boxMin + (boxMax - boxMin) * pivot() + position();
   const glm::vec2 min = pivotAt - size * pivot();
   return {min, min + size};
+}
+
+ScreenRect Rect::contentIn(const ScreenRect& own, float& shrink) const {
+  shrink = 1.0f;
+  if (!limitsContent()) return own;
+  glm::vec2 size = own.size();
+  const glm::vec2 most = contentMaxSize(), least = contentMinSize();
+  for (int axis = 0; axis < 2; ++axis) {
+    if (most[axis] > 0) size[axis] = std::min(size[axis], most[axis]);
+  }
+  // Short of its minimum on either side: laid out larger by the greater shortfall, drawn smaller.
+  float grow = 1.0f;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (least[axis] > 0 && size[axis] > 0) grow = std::max(grow, least[axis] / size[axis]);
+  }
+  shrink = 1.0f / grow;
+  const glm::vec2 min = own.center() - size * 0.5f;
+  return {min * grow, (min + size) * grow};
 }
 
 ScreenRect Rect::screenRect() const { return placementOf(object()).pixels(); }

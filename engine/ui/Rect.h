@@ -22,6 +22,14 @@ namespace bs {
 // rectangle: for backdrops that cover the notch and rounded corners too. What lies on it lays
 // out inside it, so keep its controls away from its edges.
 //
+// Limits on the room its children lay out in, each 0 for none, for panels that keep their
+// proportions on any screen while their backdrop covers all of the rectangle. The children's
+// room is the rectangle itself cut to contentMaxWidth and contentMaxHeight about its centre (a
+// panel stretched over a tall screen keeps its content grouped in the middle); where that room
+// is short of contentMinWidth or contentMinHeight, it is laid out at that size and drawn
+// smaller, uniformly, until it fits (a panel that needs so much room, on a larger interface).
+// contentIn() says by how much in `shrink`.
+//
 // A size that comes out negative draws as zero, but width() and height() read back what was
 // set. Data writes anchors, pivot and position as [x, y, 0]; z is unused. The object's transform
 // plays no part in the layout.
@@ -49,6 +57,21 @@ class Rect : public Component {
     height_ = height;
   }
 
+  glm::vec2 contentMinSize() const { return {contentMinWidth_, contentMinHeight_}; }
+  glm::vec2 contentMaxSize() const { return {contentMaxWidth_, contentMaxHeight_}; }
+  void setContentMinSize(glm::vec2 size) {
+    contentMinWidth_ = size.x;
+    contentMinHeight_ = size.y;
+  }
+  void setContentMaxSize(glm::vec2 size) {
+    contentMaxWidth_ = size.x;
+    contentMaxHeight_ = size.y;
+  }
+  bool limitsContent() const {
+    return contentMinWidth_ > 0 || contentMinHeight_ > 0 || contentMaxWidth_ > 0 ||
+           contentMaxHeight_ > 0;
+  }
+
   bool ignoresSafeArea() const { return ignoreSafeArea_; }
   void setIgnoreSafeArea(bool ignore) { ignoreSafeArea_ = ignore; }
   // Part of the player's controls (a pad, a button, a gauge), which a replay being watched does
@@ -59,6 +82,10 @@ class Rect : public Component {
 
   // This rectangle as drawn inside `parent`, both in canvas units.
   ScreenRect layoutIn(const ScreenRect& parent) const;
+  // The room its children lay out in when it is laid out at `own`: `shrink` is the factor, at
+  // most 1, by which they are drawn smaller, and the room returned is in those smaller units
+  // (everything divided by it).
+  ScreenRect contentIn(const ScreenRect& own, float& shrink) const;
   // Where it is drawn on screen, in pixels.
   ScreenRect screenRect() const;
 
@@ -74,6 +101,8 @@ class Rect : public Component {
   glm::vec3 position_{0.0f};
   float width_ = 100.0f;
   float height_ = 100.0f;
+  float contentMinWidth_ = 0.0f, contentMinHeight_ = 0.0f;
+  float contentMaxWidth_ = 0.0f, contentMaxHeight_ = 0.0f;
   bool ignoreSafeArea_ = false;
   bool hiddenInReplay_ = false;
 };

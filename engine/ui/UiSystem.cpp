@@ -15,6 +15,11 @@ void UiSystem::setScreenSize(float width, float height) {
   screen_ = {std::max(width, 1.0f), std::max(height, 1.0f)};
 }
 
+void UiSystem::setInterfaceScale(float scale) {
+  interfaceScale_ =
+      std::isfinite(scale) ? std::clamp(scale, kSmallestInterface, kLargestInterface) : 1.0f;
+}
+
 ScreenRect UiSystem::safeArea() const {
   const auto side = [](float from, float to, float size) {
     if (!std::isfinite(from)) from = 0.0f;
@@ -181,23 +186,41 @@ const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
   std::ranges::stable_sort(sorted_, {},
                            [](const Root* r) { return r->canvas ? r->canvas->sortOrder() : 0; });
   units_.resize(nodes_.size());
+  content_.resize(nodes_.size());
+  shrink_.resize(nodes_.size());
   for (const Root* root : sorted_) {
     const Placement base = placementOf(*root->object);
     if (!base.canvas) continue;
     for (std::uint32_t i = root->firstNode; i < root->endNode; ++i) {
       const Node& n = nodes_[i];
       ScreenRect& units = units_[i];
+      float& shrink = shrink_[i];
       if (n.parent < 0) {
         units = base.units;
+        shrink = 1.0f;
       } else {
-        units = units_[static_cast<std::size_t>(n.parent)];
-        if (n.rect) units = n.rect->layoutIn(n.rect->ignoresSafeArea() ? base.screen : units);
+        units = content_[static_cast<std::size_t>(n.parent)];
+        shrink = shrink_[static_cast<std::size_t>(n.parent)];
+        if (n.rect) {
+          const ScreenRect screen =
+              shrink == 1.0f ? base.screen
+                             : ScreenRect{base.screen.min / shrink, base.screen.max / shrink};
+          units = n.rect->layoutIn(n.rect->ignoresSafeArea() ? screen : units);
+        }
       }
-      const ScreenRect pixels{units.min * base.scale, units.max * base.scale};
+      const float scale = base.scale * shrink;
+      content_[i] = units;
+      if (n.parent >= 0 && n.rect && n.rect->limitsContent()) {
+        // What lies on it lays out in its content room, perhaps smaller.
+        float own = 1.0f;
+        content_[i] = n.rect->contentIn(units, own);
+        shrink *= own;
+      }
+      const ScreenRect pixels{units.min * scale, units.max * scale};
       if (pixels.width() <= 0 || pixels.height() <= 0) continue;
       const bool shown = !(replayView_ && n.hiddenInReplay);
       for (std::uint32_t e = n.firstElement; e < n.endElement; ++e) {
-        drawn_.push_back({elements_[e], pixels, base.scale, n.control, n.button, shown});
+        drawn_.push_back({elements_[e], pixels, scale, n.control, n.button, shown});
       }
     }
   }

@@ -60,6 +60,13 @@ class UiSystem : public System {
   void setInsets(const Insets& insets) { insets_ = insets; }
   // The screen less the insets, in pixels: what canvases lay out in.
   ScreenRect safeArea() const;
+  // How much larger than their own scale every canvas draws: a player's choice of a larger
+  // interface (1.25, 1.5). Each canvas then shows that much less of its reference resolution,
+  // so a panel that needs it all shrinks to fit (Rect's minWidth and minHeight). Taken within
+  // that range; not a number counts as 1.
+  static constexpr float kSmallestInterface = 0.5f, kLargestInterface = 2.0f;
+  float interfaceScale() const { return interfaceScale_; }
+  void setInterfaceScale(float scale);
   bool portrait() const { return screen_.y > screen_.x; }
   glm::vec2 fromTopLeft(glm::vec2 position) const { return {position.x, screen_.y - position.y}; }
 
@@ -184,6 +191,7 @@ class UiSystem : public System {
   World& world_;
   glm::vec2 screen_ = kHeadlessScreenSize;
   Insets insets_;
+  float interfaceScale_ = 1.0f;
   LandscapeCard card_;
   ReplayBadge badge_;
   bool replayView_ = false;
@@ -194,7 +202,9 @@ class UiSystem : public System {
   mutable std::uint64_t treeRevision_ = ~std::uint64_t{0};
   mutable const Object* treeCard_ = nullptr;
   mutable std::vector<const Root*> sorted_;
-  mutable std::vector<ScreenRect> units_;  // each node's rectangle, canvas units
+  mutable std::vector<ScreenRect> units_;    // each node's rectangle, canvas units
+  mutable std::vector<ScreenRect> content_;  // the room each node's children lay out in
+  mutable std::vector<float> shrink_;        // each node's children's units to canvas units
   mutable std::vector<Drawn> drawn_;
   std::vector<Event> queue_;
   std::map<int, Capture> captures_;

@@ -59,6 +59,7 @@ void Options_Script::showLabels() {
   show(AutoFire_Text, std::string("AUTO-FIRE: ") + onOff(o.autoFire));
   show(ColourSafe_Text, std::string("COLOUR-SAFE: ") + onOff(o.colourSafe));
   show(Captions_Text, std::string("CAPTIONS: ") + onOff(o.captions));
+  show(InterfaceSize_Text, "INTERFACE SIZE: " + std::to_string(o.interfaceSize) + "%");
   show(Quality_Text,
        "QUALITY: " + (o.quality.empty() ? std::string("AUTOMATIC") : upper(o.quality)));
 }
@@ -112,6 +113,14 @@ void Options_Script::ColourSafe_Toggle() {
 }
 void Options_Script::Captions_Toggle() {
   change([](PlayerOptions& o) { o.captions = !o.captions; });
+}
+
+void Options_Script::InterfaceSize_Next() {
+  change([](PlayerOptions& o) {
+    const auto& sizes = PlayerOptions::kInterfaceSizes;
+    const auto at = std::find(std::begin(sizes), std::end(sizes), o.interfaceSize);
+    o.interfaceSize = at == std::end(sizes) || at + 1 == std::end(sizes) ? sizes[0] : at[1];
+  });
 }
 
 void Sound_Toggle_Script::Sound_Toggle() {

@@ -35,6 +35,7 @@ class Options_Script : public Behaviour {
         .field("AutoFire_Text", &Options_Script::AutoFire_Text)
         .field("ColourSafe_Text", &Options_Script::ColourSafe_Text)
         .field("Captions_Text", &Options_Script::Captions_Text)
+        .field("InterfaceSize_Text", &Options_Script::InterfaceSize_Text)
         .op("Options_Open", &Options_Script::Options_Open)
         .op("Options_Close", &Options_Script::Options_Close)
         .op("LeftHanded_Toggle", &Options_Script::LeftHanded_Toggle)
@@ -45,7 +46,8 @@ class Options_Script : public Behaviour {
         .op("FrameRate_Toggle", &Options_Script::FrameRate_Toggle)
         .op("AutoFire_Toggle", &Options_Script::AutoFire_Toggle)
         .op("ColourSafe_Toggle", &Options_Script::ColourSafe_Toggle)
-        .op("Captions_Toggle", &Options_Script::Captions_Toggle);
+        .op("Captions_Toggle", &Options_Script::Captions_Toggle)
+        .op("InterfaceSize_Next", &Options_Script::InterfaceSize_Next);
   }
 
   ComponentRef<Text> LeftHanded_Text;
@@ -62,6 +64,7 @@ class Options_Script : public Behaviour {
   ComponentRef<Text> AutoFire_Text;
   ComponentRef<Text> ColourSafe_Text;
   ComponentRef<Text> Captions_Text;
+  ComponentRef<Text> InterfaceSize_Text;
 
   void onActivate() override { showLabels(); }
   void onUpdate() override;
@@ -78,6 +81,8 @@ class Options_Script : public Behaviour {
   void AutoFire_Toggle();
   void ColourSafe_Toggle();
   void Captions_Toggle();
+  // 100%, 125%, 150%, then 100% again.
+  void InterfaceSize_Next();
 
  private:
   template <class Change>

@@ -11,6 +11,7 @@
 #include "engine/services/Quality.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Vibration.h"
+#include "engine/ui/UiSystem.h"
 
 namespace bs::game {
 namespace {
@@ -48,6 +49,15 @@ class PlayerOptionsSystem : public System {
   void sceneReplaced(World& world) override { PlayerOptions::read(world.settings()).apply(world); }
 };
 
+// A stored interface size that is not one of the sizes offered reads as 100%.
+int interfaceSizeOf(const SettingsStore& s) {
+  const int stored = s.get(PlayerOptions::kInterfaceSize);
+  for (const int size : PlayerOptions::kInterfaceSizes) {
+    if (size == stored) return size;
+  }
+  return 100;
+}
+
 }  // namespace
 
 PlayerOptions PlayerOptions::read(const SettingsStore& s) {
@@ -64,6 +74,7 @@ PlayerOptions PlayerOptions::read(const SettingsStore& s) {
   o.autoFire = s.get(kAutoFire) != 0;
   o.colourSafe = s.get(kColourSafe) != 0;
   o.captions = s.get(kCaptions) != 0;
+  o.interfaceSize = interfaceSizeOf(s);
   return o;
 }
 
@@ -80,6 +91,7 @@ void PlayerOptions::write(SettingsStore& s) const {
   s.set(std::string(kAutoFire), autoFire ? 1 : 0);
   s.set(std::string(kColourSafe), colourSafe ? 1 : 0);
   s.set(std::string(kCaptions), captions ? 1 : 0);
+  s.set(std::string(kInterfaceSize), interfaceSize);
 }
 
 void PlayerOptions::apply(World& world) const {
@@ -91,6 +103,9 @@ void PlayerOptions::apply(World& world) const {
   world.feedback().setReducedMotion(reducedMotion);
   QualitySettings& q = world.quality();
   if (const int level = q.find(quality); level >= 0) q.setLevel(level, true);
+  if (auto* ui = world.system<UiSystem>()) {
+    ui->setInterfaceScale(static_cast<float>(interfaceSize) / 100.0f);
+  }
 }
 
 void installPlayerOptions(World& world) { world.addSystem<PlayerOptionsSystem>(world); }

@@ -14,7 +14,7 @@ namespace bs::game {
 // the game's own ("Options_..."), clear of the progress ("stage") and the best score
 // ("HighScoreBoard"). A setting never written reads as the default: right-handed, sound on at
 // full volumes, vibration on, full motion, the standard HUD, automatic quality, no frame rate,
-// firing by hand, the standard palette and no captions.
+// firing by hand, the standard palette, no captions and the interface at 100%.
 struct PlayerOptions {
   static constexpr std::string_view kLeftHanded = "Options_LeftHanded";
   static constexpr std::string_view kMusicVolume = "Options_MusicVolume";      // percent
@@ -36,9 +36,13 @@ struct PlayerOptions {
   static constexpr std::string_view kColourSafe = "Options_ColourSafe";
   // A line of text near the top for each sound that warns, for those who play muted.
   static constexpr std::string_view kCaptions = "Options_Captions";
+  // The interface's size in percent, one of kInterfaceSizes: every canvas drawn that much larger.
+  static constexpr std::string_view kInterfaceSize = "Options_InterfaceSize";
   static constexpr std::string_view kAll[] = {
-      kLeftHanded, kMusicVolume, kEffectsVolume, kVibration, kReducedMotion, kHighContrast,
-      kQuality,    kSound,       kShowFrameRate, kAutoFire,  kColourSafe,    kCaptions};
+      kLeftHanded,   kMusicVolume, kEffectsVolume, kVibration,     kReducedMotion,
+      kHighContrast, kQuality,     kSound,         kShowFrameRate, kAutoFire,
+      kColourSafe,   kCaptions,    kInterfaceSize};
+  static constexpr int kInterfaceSizes[] = {100, 125, 150};
 
   static constexpr int kVolumeStep = 10;
   // Vibration pulses, in milliseconds: a cannonball's hit, the vessel damaged, the vessel lost.
@@ -58,12 +62,13 @@ struct PlayerOptions {
   bool autoFire = false;
   bool colourSafe = false;
   bool captions = false;
+  int interfaceSize = 100;  // percent, one of kInterfaceSizes
 
   static PlayerOptions read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;
 
   // Puts into effect what belongs to the engine: the mixer's two buses, reduced motion, the
-  // quality chosen by hand. The HUD's part is Options_Hud_Script's.
+  // quality chosen by hand, the interface's size. The HUD's part is Options_Hud_Script's.
   void apply(World& world) const;
 };
 

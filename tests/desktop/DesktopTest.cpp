@@ -1322,6 +1322,41 @@ TEST_F(DesktopCommand, TheShippedHudKeepsToItsCornersOnAPhoneAndATablet) {
   }
 }
 
+// The main menu and a stage's shop with the interface at 150% on a wide phone, kept as artefacts
+// (interface-150-*.png) to be looked at: each drawn whole, its green button on screen.
+TEST_F(DesktopCommand, TheMainMenuAndTheShopAtTheLargestInterfaceSize) {
+  const struct {
+    const char* name;
+    const char* steps;
+  } screens[] = {{"main-menu", R"({"load": "TQD_MainMenu"}, {"frames": 3}, {"click": "Cover"})"},
+                 {"shop", R"({"load": "2"}, {"frames": 3})"}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    const auto scenario =
+        write(std::string(screen.name) + ".json",
+              std::string(R"({"seed": 3, "settings": {"Options_InterfaceSize": 150, )") +
+                  R"("Menu_StorySeen": 1}, "steps": [)" + screen.steps + "]}");
+    const std::filesystem::path png =
+        kArtefacts / ("interface-150-" + std::string(screen.name) + ".png");
+    std::filesystem::remove(png);
+    const test::ToolResult r =
+        // Half a 2400x1080 phone's pixels, the same layout; past the veil that lifts as a scene
+        // comes in.
+        run(std::string(BROADSIDE_DESKTOP) + " --frames 24 --size 1200x540 --settings-dir " +
+            (dir_ / "s").string() + " --mute --scenario " + scenario.string() + " --screenshot " +
+            png.string());
+    if (r.status == 3 && !std::getenv("BROADSIDE_REQUIRE_GL")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture p = readPng(png);
+    ASSERT_EQ(p.width, 1200);
+    const auto green = [](auto* px) {
+      return px[1] > 100 && px[1] > 1.5f * px[0] && px[1] > 1.3f * px[2];
+    };
+    // PLAY, and the shop's SET SAIL.
+    EXPECT_GT(count(p, {0, 0}, {p.width, p.height}, green), 5000);
+  }
+}
+
 // On a wide phone the sea reaches both sides of the screen: at the edges, between the horizon
 // and the controls, there is water like the water further in, not sky or a rim of the world.
 TEST_F(DesktopCommand, TheSeaReachesBothSidesOfAWidePhone) {

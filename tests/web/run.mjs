@@ -151,15 +151,30 @@ test('an option changed survives a reload at once; the copy ahead goes once Inde
   await until(page, () => Module.screenRect('LeftHanded')?.reachable, 'the options panel');
   await tap(page, 'LeftHanded');
   await until(page, () => Module.dumpState().settings.Options_LeftHanded === 1, 'left-handed');
-  // The panel's later rows are on its next page on a phone.
-  const autoFireShown = () => page.evaluate(() => Module.screenRect('AutoFire')?.reachable);
-  for (let i = 0; i < 3 && !(await autoFireShown()); ++i) await tap(page, 'Options_More');
-  await tap(page, 'AutoFire');
+  // The panel's later rows are on its next page on a phone, and a larger interface moves rows
+  // to later pages.
+  const tapRow = async (row) => {
+    const shown = () => page.evaluate((row) => Module.screenRect(row)?.reachable, row);
+    for (let i = 0; i < 4 && !(await shown()); ++i) await tap(page, 'Options_More');
+    await tap(page, row);
+  };
+  await tapRow('AutoFire');
   await until(page, () => Module.dumpState().settings.Options_AutoFire === 1, 'auto-fire');
+  // The BACK button's height in CSS pixels, as the panel draws it.
+  const backHeight = async () => {
+    const css = (await rect(page, 'Options_Back')).css;
+    return css[3] - css[1];
+  };
+  const normalBack = await backHeight();
+  await tapRow('InterfaceSize');
+  await tapRow('InterfaceSize');
+  await until(page, () => Module.dumpState().settings.Options_InterfaceSize === 150, '150%');
+  assert.ok((await backHeight()) > 1.4 * normalBack, 'the panel drawn larger at once');
   const kept = async (from) => {
     const settings = (await state(page)).settings;
     assert.equal(settings.Options_LeftHanded, 1, `left-handed ${from}`);
     assert.equal(settings.Options_AutoFire, 1, `auto-fire ${from}`);
+    assert.equal(settings.Options_InterfaceSize, 150, `the interface's size ${from}`);
   };
   await page.reload();
   await waitForFirstFrame(page);
@@ -168,6 +183,16 @@ test('an option changed survives a reload at once; the copy ahead goes once Inde
   await page.reload();
   await waitForFirstFrame(page);
   await kept('now from IndexedDB');
+  // At 150% the options panel is larger and every part of it on screen, within the page.
+  await pastTheCover(page);
+  await tap(page, 'Options');
+  await until(page, () => Module.screenRect('Options_Back')?.reachable, 'the options panel');
+  assert.ok((await backHeight()) > 1.4 * normalBack, 'its buttons drawn larger');
+  for (const name of ['Options_Back', 'Options_More', 'LeftHanded']) {
+    const css = (await rect(page, name))?.css;
+    assert.ok(css && css[0] >= 0 && css[1] >= 0 && css[2] <= 844 && css[3] <= 390,
+              `${name} within the page: ${css}`);
+  }
   assert.deepEqual(console.errors, []);
   await page.context().close();
 });

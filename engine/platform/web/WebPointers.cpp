@@ -49,28 +49,33 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   return EM_TRUE;
 }
 
-// Every pointer event of the canvas the game listens to: registered together, cleared together.
-// (The html5 API's plain setters are macros over these, on the calling thread.)
+// Every pointer event of the canvas the game listens to, each with its setter (a touch event's
+// or a mouse event's): registered together, cleared together. (The html5 API's plain setters are
+// macros over these, on the calling thread.)
 using TouchSetter = EMSCRIPTEN_RESULT (*)(const char*, void*, EM_BOOL, em_touch_callback_func,
                                           pthread_t);
 using MouseSetter = EMSCRIPTEN_RESULT (*)(const char*, void*, EM_BOOL, em_mouse_callback_func,
                                           pthread_t);
-constexpr TouchSetter kTouchEvents[] = {
-    emscripten_set_touchstart_callback_on_thread, emscripten_set_touchmove_callback_on_thread,
-    emscripten_set_touchend_callback_on_thread, emscripten_set_touchcancel_callback_on_thread};
-constexpr MouseSetter kMouseEvents[] = {emscripten_set_mousedown_callback_on_thread,
-                                        emscripten_set_mousemove_callback_on_thread,
-                                        emscripten_set_mouseup_callback_on_thread};
+struct PointerEventSetter {
+  TouchSetter touch = nullptr;
+  MouseSetter mouse = nullptr;
+};
+constexpr PointerEventSetter kPointerEvents[] = {
+    {.touch = emscripten_set_touchstart_callback_on_thread},
+    {.touch = emscripten_set_touchmove_callback_on_thread},
+    {.touch = emscripten_set_touchend_callback_on_thread},
+    {.touch = emscripten_set_touchcancel_callback_on_thread},
+    {.mouse = emscripten_set_mousedown_callback_on_thread},
+    {.mouse = emscripten_set_mousemove_callback_on_thread},
+    {.mouse = emscripten_set_mouseup_callback_on_thread},
+};
 
 // Listens for them with `pointers`, or, given null, stops.
 void listen(const char* target, WebPointers* pointers) {
-  for (TouchSetter set : kTouchEvents) {
-    set(target, pointers, EM_TRUE, pointers ? onTouch : nullptr,
-        EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
-  }
-  for (MouseSetter set : kMouseEvents) {
-    set(target, pointers, EM_TRUE, pointers ? onMouse : nullptr,
-        EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+  const pthread_t kHere = EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD;
+  for (const PointerEventSetter& e : kPointerEvents) {
+    if (e.touch) e.touch(target, pointers, EM_TRUE, pointers ? onTouch : nullptr, kHere);
+    if (e.mouse) e.mouse(target, pointers, EM_TRUE, pointers ? onMouse : nullptr, kHere);
   }
 }
 

@@ -153,6 +153,80 @@ TEST_F(UiTest, RectsLayOutInsideTheirParent) {
   }
 }
 
+// A panel stretched over its parent with limits on its content: the panel covers the room, and
+// what lies on it keeps to a box cut to the maximum in its middle or, short of the minimum,
+// laid out at it and drawn smaller.
+TEST_F(UiTest, APanelKeepsItsContentWithinItsLimitsAndShrinksItToFit) {
+  Object& hud = canvas();
+  Object& room = box(hud, "Room", {300, 200}, {400, 200});  // (100,100)-(500,300)
+  Object& panel = world.createObject("Panel", &room);
+  Rect& r = panel.add<Rect>();
+  r.setAnchors({0, 0}, {1, 1});
+  r.setSize(0, 0);
+  Object& button = box(panel, "Button", {20, 10}, {40, 20});  // 40x20 at its bottom-left
+  Text& label = world.createObject("Label", &button).add<Text>();
+  label.setText("GO");
+  label.setSize(20);
+
+  const struct {
+    const char* what;
+    glm::vec2 min, max;
+    glm::vec2 contentMin;  // the content's bottom-left corner, in pixels
+    float shrink;
+  } cases[] = {
+      {"no limits: the room", {0, 0}, {0, 0}, {100, 100}, 1.0f},
+      {"at most 300 wide: centred", {0, 0}, {300, 0}, {150, 100}, 1.0f},
+      {"at most 100 tall: centred", {0, 0}, {0, 100}, {100, 150}, 1.0f},
+      {"needs 800 across: half the size", {800, 0}, {0, 0}, {100, 100}, 0.5f},
+      {"needs 250 up, 200 across: the larger shortfall", {200, 250}, {0, 0}, {100, 100}, 0.8f},
+      {"cut to 100 tall and needs 200: half the size", {0, 200}, {0, 100}, {100, 150}, 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.setContentMinSize(c.min);
+    r.setContentMaxSize(c.max);
+    expectRect(r.screenRect(), {100, 100}, {400, 200});  // the backdrop covers the room
+    const Placement p = placementOf(button);
+    expectRect(p.pixels(), c.contentMin, glm::vec2(40, 20) * c.shrink);
+    EXPECT_NEAR(p.scale, c.shrink, 1e-5);
+    bool drawn = false;
+    for (const UiSystem::Drawn& d : ui().placedDrawList()) {
+      if (d.element != &label) continue;
+      drawn = true;
+      expectRect(d.pixels, c.contentMin, glm::vec2(40, 20) * c.shrink);
+      EXPECT_NEAR(d.scale, c.shrink, 1e-5) << "the draw list agrees";
+    }
+    EXPECT_TRUE(drawn);
+  }
+}
+
+// A larger interface draws every canvas larger, showing less of its reference resolution; a
+// panel that needs the whole of it shrinks its content back to fit, and a canvas that keeps its
+// reference does not grow.
+TEST_F(UiTest, ALargerInterfaceScalesEveryCanvasAndAPanelThatNeedsTheRoomFits) {
+  Object& hud = canvas();
+  Object& corner = box(hud, "Corner", {50, 50}, {100, 100});
+  Object& panel = world.createObject("Panel", &hud);
+  Rect& r = panel.add<Rect>();
+  r.setAnchors({0, 0}, {1, 1});
+  r.setSize(0, 0);
+  r.setContentMinSize({1280, 720});
+  Object& inside = box(panel, "Inside", {50, 50}, {100, 100});
+  ui().setInterfaceScale(1.5f);
+  EXPECT_FLOAT_EQ(hud.get<Canvas>()->scale(), 1.5f);
+  expectRect(corner.get<Rect>()->screenRect(), {0, 0}, {150, 150});
+  expectRect(inside.get<Rect>()->screenRect(), {0, 0}, {100, 100});
+
+  hud.get<Canvas>()->setKeepReference(true);
+  EXPECT_FLOAT_EQ(hud.get<Canvas>()->scale(), 1.0f) << "a menu screen keeps its own scale";
+
+  for (const float odd : {0.1f, 9.0f, std::nanf("")}) {
+    ui().setInterfaceScale(odd);
+    EXPECT_GE(ui().interfaceScale(), UiSystem::kSmallestInterface) << odd;
+    EXPECT_LE(ui().interfaceScale(), UiSystem::kLargestInterface) << odd;
+  }
+}
+
 TEST_F(UiTest, ObjectsWithoutRectTakeTheirParentsRectangle) {
   Object& hud = canvas();
   Object& panel = box(hud, "Panel", {300, 200}, {400, 200});

@@ -19,10 +19,11 @@
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Font.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Element.h"
-#include "engine/ui/LandscapeCard.h"
 #include "engine/ui/GridLayout.h"
+#include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -45,13 +46,21 @@ struct Laid {
   ScreenRect units;  // relative to the safe area's bottom-left corner, in its canvas's units
   glm::vec2 safeUnits{0.0f};  // the safe area's size in those units
   float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
-  bool forFingers = false;    // a control a finger works (a slider that only shows is not)
+  std::string text;           // the label's text, in its canvas units' size below
+  float textUnits = 0.0f;
+  bool forFingers = false;  // a control a finger works (a slider that only shows is not)
+  bool covered = false;     // a control under a panel's backdrop, out of a finger's reach
   // For a row of a grid in pages (which has more rows a page on more room): the panel the grid
   // is on, whose own controls are the ones the row must keep clear of.
   std::string pagedOn;
 };
 using Snapshot = std::map<std::string, Laid>;  // by object path
 using Tour = std::vector<std::pair<std::string, Snapshot>>;
+
+bool inside(const ScreenRect& r, const ScreenRect& area) {
+  return r.min.x >= area.min.x - kTolerance && r.min.y >= area.min.y - kTolerance &&
+         r.max.x <= area.max.x + kTolerance && r.max.y <= area.max.y + kTolerance;
+}
 
 bool coversScreen(const Object& o) {
   for (const Object* p = &o; p; p = p->parent()) {
@@ -65,7 +74,16 @@ Snapshot snapshot(World& world) {
   const UiSystem& ui = *world.system<UiSystem>();
   const ScreenRect safe = ui.safeArea();
   Snapshot out;
-  for (const UiElement* e : ui.drawList()) {
+  // What takes pointers and is no control, by where it is drawn: a panel's backdrop.
+  std::vector<std::pair<std::size_t, ScreenRect>> panels;
+  const std::vector<UiSystem::Drawn> drawn = ui.placedDrawList();
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i].element->raycastTarget() && !drawn[i].control) {
+      panels.emplace_back(i, drawn[i].pixels);
+    }
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const UiElement* e = drawn[i].element;
     const Object& o = e->object();
     Laid& laid = out[o.path()];
     laid.control = laid.control || dynamic_cast<const Control*>(e) != nullptr;
@@ -81,8 +99,13 @@ Snapshot snapshot(World& world) {
     const auto* slider = dynamic_cast<const Slider*>(e);
     laid.forFingers = laid.forFingers || (dynamic_cast<const Control*>(e) != nullptr &&
                                           (!slider || slider->interactable()));
+    laid.covered = std::any_of(panels.begin(), panels.end(), [&](const auto& panel) {
+      return panel.first > i && inside(laid.pixels, panel.second);
+    });
     if (const auto* text = dynamic_cast<const Text*>(e); text && !text->text().empty()) {
       laid.textPixels = text->size() * p.scale;
+      laid.text = text->text();
+      laid.textUnits = text->size();
     }
   }
   return out;
@@ -91,7 +114,8 @@ Snapshot snapshot(World& world) {
 // Plays through the screens a player meets, at one screen size, and lays out each.
 class Tourist {
  public:
-  Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets, bool leftHanded = false) {
+  Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets, bool leftHanded = false,
+          int interfaceSize = 100) {
     game::resetGameStatics();
     RunnerOptions options;
     options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -109,6 +133,7 @@ class Tourist {
     runner_->openWorld();
     ui().setInsets(insets);
     if (leftHanded) world().settings().set(std::string(game::PlayerOptions::kLeftHanded), 1);
+    world().settings().set(std::string(game::PlayerOptions::kInterfaceSize), interfaceSize);
     // The frame-rate label too, which the options show, so that it is laid out with the rest.
     world().settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
   }
@@ -129,6 +154,11 @@ class Tourist {
     see("main menu", "Menu/Play");
     tap("Menu/Options");
     see("options", "Menu/Options_Panel/Options_Back");
+    // The rest of the rows, where they take more than one page.
+    if (object("Menu/Options_Panel/Options_More").activeInScene()) {
+      tap("Menu/Options_Panel/Options_More");
+    }
+    see("options, last page", "Menu/Options_Panel/Options_Back");
     tap("Menu/Options_Panel/Options_Back");
 
     enter("TQD_PanelStages");
@@ -149,7 +179,7 @@ class Tourist {
     tap("Kit/HUD/Pause_Button");
     see("paused", "Kit/HUD/Play_Button/Options");
     tap("Kit/HUD/Play_Button/Options");
-    see("options in a stage", "Kit/HUD/Options_Panel/Rows/Quality");
+    see("options in a stage", "Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Play_Button");
     tap("Kit/HUD/Back_Button");
@@ -221,17 +251,14 @@ class Tourist {
   Tour tour_;
 };
 
-bool inside(const ScreenRect& r, const ScreenRect& area) {
-  return r.min.x >= area.min.x - kTolerance && r.min.y >= area.min.y - kTolerance &&
-         r.max.x <= area.max.x + kTolerance && r.max.y <= area.max.y + kTolerance;
-}
-
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.min.x < b.max.x - kTolerance && b.min.x < a.max.x - kTolerance &&
          a.min.y < b.max.y - kTolerance && b.min.y < a.max.y - kTolerance;
 }
 
+// Pairs of controls a finger could reach that overlap (one under a panel is out of reach).
 std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot& s) {
+  const auto reachable = [](const Laid& e) { return e.control && !e.covered; };
   std::set<std::pair<std::string, std::string>> out;
   for (auto a = s.begin(); a != s.end(); ++a) {
     for (auto b = std::next(a); b != s.end(); ++b) {
@@ -240,7 +267,8 @@ std::set<std::pair<std::string, std::string>> overlappingControls(const Snapshot
         return row.second.pagedOn.empty() || other.first.rfind(row.second.pagedOn, 0) == 0;
       };
       if (!beside(*a, *b) || !beside(*b, *a)) continue;
-      if (a->second.control && b->second.control && overlap(a->second.pixels, b->second.pixels)) {
+      if (reachable(a->second) && reachable(b->second) &&
+          overlap(a->second.pixels, b->second.pixels)) {
         out.emplace(a->first, b->first);
       }
     }
@@ -265,7 +293,10 @@ void expectKeepsItsEdge(float refMin, float refMax, float refSafe, float min, fl
   }
 }
 
-void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
+// Every element on screen and inside the safe area, and no two controls overlapping that do not
+// on the reference tour; with `edges`, each control also keeps its edge of the reference layout
+// (not at another interface size, where the same screen shows fewer canvas units).
+void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen, bool edges = true) {
   ASSERT_EQ(tour.size(), reference.size());
   for (std::size_t i = 0; i < tour.size(); ++i) {
     const auto& [state, laid] = tour[i];
@@ -283,7 +314,7 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
       // A control over the whole screen (the cover a tap takes away) has no edge to keep, nor
       // has a row of a grid in pages: the grid lays as many rows a page as the room takes, so a
       // row's place (and its page) follow the screen; the grid itself keeps its edges.
-      if (!e.control || e.coversScreen || !e.pagedOn.empty()) continue;
+      if (!edges || !e.control || e.coversScreen || !e.pagedOn.empty()) continue;
       const auto at = ref.find(path);
       ASSERT_NE(at, ref.end()) << "a control the reference screen does not show";
       const Laid& r = at->second;
@@ -299,11 +330,25 @@ void expectFits(const Tour& reference, const Tour& tour, glm::vec2 screen) {
   }
 }
 
+// Phones at their own pixel density (CSS pixels are the browser's; a phone's density is its
+// device pixels to one), and a tablet (1180x820 CSS pixels at two).
+struct Phone {
+  glm::vec2 pixels;
+  float density;
+};
+const Phone kPhones[] = {{{2400, 1080}, 2.625f},
+                         {{2340, 1080}, 3.0f},
+                         {{2560, 1080}, 3.0f},
+                         {{1920, 1080}, 3.0f},
+                         {{2960, 1440}, 4.0f}};
+constexpr glm::vec2 kTablet{2360, 1640};
+
 class ScreenLayout : public ::testing::Test {
  protected:
   ScreenLayout() { registerShippedTypes(types); }
-  Tour tourAt(glm::vec2 screen, Insets insets = {}, bool leftHanded = false) {
-    return Tourist(types, screen, insets, leftHanded).tour();
+  Tour tourAt(glm::vec2 screen, Insets insets = {}, bool leftHanded = false,
+              int interfaceSize = 100) {
+    return Tourist(types, screen, insets, leftHanded, interfaceSize).tour();
   }
   TypeRegistry types;
 };
@@ -314,7 +359,7 @@ TEST_F(ScreenLayout, EveryControlStaysOnScreenAtItsEdgeAndClearOfTheOthers) {
   expectFits(ref, ref, reference);  // the reference screen itself: all on screen
   for (const glm::vec2 screen :
        {glm::vec2{1920, 1080}, glm::vec2{2400, 1080}, glm::vec2{2560, 1080}, glm::vec2{2048, 1536},
-        glm::vec2{1280, 800}, glm::vec2{2960, 1440}}) {
+        glm::vec2{1280, 800}, glm::vec2{2960, 1440}, kTablet}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     expectFits(ref, tourAt(screen), screen);
   }
@@ -409,32 +454,117 @@ TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
 
 // Thumbs and eyes on a phone: every control a finger needs is at least 44 CSS pixels across
 // (about 7-9 mm, what touch guidelines ask) and no label is under 12 CSS pixels, on each phone
-// at its own pixel density (CSS pixels are the browser's; a phone's density is its device pixels
-// to one).
-TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
+// at its own pixel density.
+void expectThumbSizedAndReadable(const Tour& tour, float density) {
   constexpr float kThumb = 44.0f, kSmallestText = 12.0f;
-  struct Phone {
-    glm::vec2 pixels;
-    float density;
-  };
-  for (const Phone phone :
-       {Phone{{2400, 1080}, 2.625f}, Phone{{2340, 1080}, 3.0f}, Phone{{2560, 1080}, 3.0f},
-        Phone{{1920, 1080}, 3.0f}, Phone{{2960, 1440}, 4.0f}}) {
-    SCOPED_TRACE(testing::Message()
-                 << phone.pixels.x << "x" << phone.pixels.y << " at " << phone.density);
-    for (const auto& [state, laid] : tourAt(phone.pixels)) {
-      SCOPED_TRACE(state);
-      for (const auto& [path, e] : laid) {
-        if (e.forFingers && !e.coversScreen) {
-          const float across = std::min(e.pixels.width(), e.pixels.height()) / phone.density;
-          EXPECT_GE(across + kTolerance, kThumb) << path << " is too small for a thumb";
-        }
-        if (e.textPixels > 0) {
-          EXPECT_GE(e.textPixels / phone.density + kTolerance, kSmallestText)
-              << path << " is too small to read";
-        }
+  for (const auto& [state, laid] : tour) {
+    SCOPED_TRACE(state);
+    for (const auto& [path, e] : laid) {
+      if (e.forFingers && !e.coversScreen) {
+        const float across = std::min(e.pixels.width(), e.pixels.height()) / density;
+        EXPECT_GE(across + kTolerance, kThumb) << path << " is too small for a thumb";
+      }
+      if (e.textPixels > 0) {
+        EXPECT_GE(e.textPixels / density + kTolerance, kSmallestText)
+            << path << " is too small to read";
       }
     }
+  }
+}
+
+TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
+  for (const Phone phone : kPhones) {
+    SCOPED_TRACE(testing::Message()
+                 << phone.pixels.x << "x" << phone.pixels.y << " at " << phone.density);
+    expectThumbSizedAndReadable(tourAt(phone.pixels), phone.density);
+  }
+}
+
+// A larger interface, on every screen the layout tests use (each at its own density): every
+// control stays on screen, inside the safe area and clear of the others, fits a thumb, every
+// label reads, and the HUD in play is drawn larger by the size chosen.
+TEST_F(ScreenLayout, AtEveryInterfaceSizeTheControlsStayOnScreenApartAndGrow) {
+  struct Screen {
+    glm::vec2 pixels;
+    float density;
+    Insets insets;
+  };
+  std::vector<Screen> screens = {{{1280, 720}, 1.0f, {}},
+                                 {{1280, 800}, 1.0f, {}},
+                                 {{2048, 1536}, 2.0f, {}},
+                                 {kTablet, 2.0f, {}},
+                                 {{2400, 1080}, 2.625f, {132, 48, 63, 20}}};
+  for (const Phone phone : kPhones) screens.push_back({phone.pixels, phone.density, {}});
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(testing::Message()
+                 << screen.pixels.x << "x" << screen.pixels.y << " at " << screen.density
+                 << (screen.insets.left > 0 ? " notched" : ""));
+    const Tour normal = tourAt(screen.pixels, screen.insets);
+    const auto hudInPlay = [](const Tour& tour) {
+      const auto at = std::find_if(tour.begin(), tour.end(),
+                                   [](const auto& state) { return state.first == "in play"; });
+      return at->second;
+    };
+    for (const int size : game::PlayerOptions::kInterfaceSizes) {
+      if (size == 100) continue;
+      SCOPED_TRACE(testing::Message() << "interface at " << size << "%");
+      const Tour large = tourAt(screen.pixels, screen.insets, false, size);
+      expectFits(normal, large, screen.pixels, false);
+      expectThumbSizedAndReadable(large, screen.density);
+      for (const char* control : {"Kit/HUD/Shot_Button", "Kit/HUD/Pad", "Kit/HUD/Pause_Button"}) {
+        EXPECT_NEAR(hudInPlay(large).at(control).pixels.width(),
+                    hudInPlay(normal).at(control).pixels.width() * static_cast<float>(size) / 100,
+                    kTolerance)
+            << control;
+      }
+    }
+  }
+}
+
+// On tablets and wide phones each panel keeps its parts together as on the reference phone:
+// every part of the shop, the end panels and the options panel lies as far above or below the
+// panel's title as it does at 1280x720 (its content grouped in the middle, not spread to the
+// screen's edges), and the main menu's emblems keep clear of the title's letters.
+TEST_F(ScreenLayout, PanelsKeepTheirPartsTogetherOnTallScreensAndTheEmblemsClearOfTheTitle) {
+  const auto font = Font::load(Font::defaultPath());
+  ASSERT_TRUE(font);
+  const auto stateOf = [](const Tour& tour, const std::string& name) -> const Snapshot& {
+    const auto at = std::find_if(tour.begin(), tour.end(),
+                                 [&](const auto& state) { return state.first == name; });
+    if (at == tour.end()) throw std::runtime_error("no state " + name);
+    return at->second;
+  };
+  const std::pair<const char*, std::string> panels[] = {
+      {"shop", "Kit/HUD/ShopControl/Shop/"},
+      {"game over", "Kit/HUD/ReturnPlayPanel/"},
+      {"stage completed", "Kit/HUD/GameCompletedPanel/"},
+      {"options", "Menu/Options_Panel/"},
+      {"options in a stage", "Kit/HUD/Options_Panel/"}};
+  const Tour ref = tourAt({1280, 720});
+  for (const glm::vec2 screen : {glm::vec2{1280, 720}, glm::vec2{2048, 1536}, kTablet,
+                                 glm::vec2{2400, 1080}, glm::vec2{2560, 1080}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const Tour tour = tourAt(screen);
+    for (const auto& [state, prefix] : panels) {
+      SCOPED_TRACE(state);
+      const Snapshot& laid = stateOf(tour, state);
+      const Snapshot& was = stateOf(ref, state);
+      const std::string title = prefix + "Title";
+      ASSERT_TRUE(laid.count(title) && was.count(title));
+      for (const auto& [path, e] : laid) {
+        if (path.rfind(prefix, 0) != 0 || e.coversScreen || !was.count(path)) continue;
+        EXPECT_NEAR(e.units.max.y - laid.at(title).units.max.y,
+                    was.at(path).units.max.y - was.at(title).units.max.y, kTolerance)
+            << path << " is not where it was below the title";
+      }
+    }
+    const Snapshot& menu = stateOf(tour, "main menu");
+    const Laid& title = menu.at("Menu/Title");
+    const float half = font->measure(title.text) * title.textUnits / Font::kBakedSize / 2;
+    constexpr float kClear = 8.0f;  // canvas units between an emblem and the letters
+    EXPECT_LE(menu.at("Menu/Logo/Emblem_Left").units.max.x + kClear, title.units.center().x - half);
+    EXPECT_GE(menu.at("Menu/Logo/Emblem_Right").units.min.x - kClear,
+              title.units.center().x + half);
   }
 }
 

@@ -153,10 +153,16 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(at(panel + "Effects").get<Slider>()->value(), 90.0f);
   EXPECT_EQ(world_->quality().level(), 1) << "at once";
   EXPECT_TRUE(world_->feedback().reducedMotion()) << "no shake, fewer particles, at once";
-  for (const char* row : {"AutoFire", "ColourSafe", "Captions"}) tapRow("Menu/Options_Panel", row);
-  EXPECT_EQ(label(panel + "AutoFire"), "AUTO-FIRE: ON");
-  EXPECT_EQ(label(panel + "ColourSafe"), "COLOUR-SAFE: ON");
-  EXPECT_EQ(label(panel + "Captions"), "CAPTIONS: ON");
+  // The later rows, on whichever page each is; the interface twice, to 150%.
+  for (const auto& [row, shows] : {std::pair{"AutoFire", "AUTO-FIRE: ON"},
+                                   {"ColourSafe", "COLOUR-SAFE: ON"},
+                                   {"Captions", "CAPTIONS: ON"},
+                                   {"InterfaceSize", "INTERFACE SIZE: 125%"},
+                                   {"InterfaceSize", "INTERFACE SIZE: 150%"}}) {
+    tapRow("Menu/Options_Panel", row);
+    EXPECT_EQ(label(panel + row), shows);
+  }
+  EXPECT_FLOAT_EQ(ui().interfaceScale(), 1.5f) << "at once";
   tap("Menu/Options_Panel/Options_Back");
   EXPECT_FALSE(world_->findPath("Menu/Options_Panel")->activeInScene());
 
@@ -173,6 +179,8 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
   EXPECT_GT(centreX("Kit/HUD/Pad"), ui().screenSize().x / 2) << "left-handed";
   const PlayerOptions kept = PlayerOptions::read(world_->settings());
   EXPECT_TRUE(kept.autoFire && kept.colourSafe && kept.captions);
+  EXPECT_EQ(kept.interfaceSize, 150);
+  EXPECT_FLOAT_EQ(ui().interfaceScale(), 1.5f);
   const Object& bar = at("Kit/HUD/Heart_Bar");
   EXPECT_EQ(bar.get<Image>()->color(), bar.get<game::ColourSafe_Look>()->color);
 }
