@@ -23,6 +23,7 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "engine/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "game/Game.h"

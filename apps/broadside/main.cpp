@@ -19,6 +19,7 @@
 #include "apps/common/WorldSetup.h"
 #include "apps/sim/GameRunnerHooks.h"
 #include "apps/sim/Runner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/replay/Recording.h"

@@ -4,12 +4,15 @@
 #include <unordered_set>
 
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "engine/services/Log.h"
 
 namespace bs {
 
 SceneManager::SceneManager(const TypeRegistry& types, std::filesystem::path assetsDir)
-    : assets_(types, std::move(assetsDir)) {}
+    : assets_(std::make_unique<AssetLibrary>(types, std::move(assetsDir))) {}
+
+SceneManager::~SceneManager() = default;
 
 SceneManager& installScenes(World& world) {
   return world.addSystem<SceneManager>(world.types(), world.assetsDir());
@@ -25,10 +28,10 @@ AssetLibrary& assets(World& world) { return scenes(world).assets(); }
 
 void SceneManager::readBuildList() {
   buildList_.clear();
-  const auto path = assets_.dir() / "scenes" / "build.json";
+  const auto path = assets_->dir() / "scenes" / "build.json";
   std::error_code ec;
-  if (assets_.dir().empty() || !std::filesystem::exists(path, ec)) return;
-  const std::string shown = (assets_.dir().filename() / "scenes" / "build.json").generic_string();
+  if (assets_->dir().empty() || !std::filesystem::exists(path, ec)) return;
+  const std::string shown = (assets_->dir().filename() / "scenes" / "build.json").generic_string();
   buildList_ = parseBuildList(AssetLibrary::readJson(path, shown), shown);
 }
 
@@ -76,7 +79,7 @@ bool SceneManager::load(World& world, int buildIndex, Mode mode) {
   }
   const std::string& name = buildList_[static_cast<std::size_t>(buildIndex)];
   try {
-    return request(world, assets_.loadScene(name), buildIndex, mode);
+    return request(world, assets_->loadScene(name), buildIndex, mode);
   } catch (const LoadError& e) {
     world.log().error("Scene \"" + name + "\" cannot be loaded: " + e.what());
     return false;
@@ -89,7 +92,7 @@ bool SceneManager::loadInline(World& world, const Json& scene, const std::string
     if (scene.is_object() && scene.contains("name") && scene["name"].is_string()) {
       name = scene["name"].get<std::string>();
     }
-    auto desc = assets_.compileScene(scene, name, file);
+    auto desc = assets_->compileScene(scene, name, file);
     return request(world, std::move(desc), indexOf(name), Mode::Now);
   } catch (const LoadError& e) {
     world.log().error(std::string("Scene cannot be loaded: ") + e.what());

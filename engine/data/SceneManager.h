@@ -1,15 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/System.h"
-#include "engine/data/Assets.h"
 
 namespace bs {
 
+class AssetLibrary;
+struct SceneDesc;
+class TypeRegistry;
 class World;
 
 // The build list and scene loads, over the asset library it owns. Scenes load only by a name or
@@ -23,8 +28,9 @@ class SceneManager : public System {
   enum class Mode { Now, Background };
 
   SceneManager(const TypeRegistry& types, std::filesystem::path assetsDir);
+  ~SceneManager() override;
 
-  AssetLibrary& assets() { return assets_; }
+  AssetLibrary& assets() { return *assets_; }
 
   // Reads the build list; a missing file means an empty list. Throws LoadError on a bad one.
   void readBuildList();
@@ -49,7 +55,7 @@ class SceneManager : public System {
  private:
   bool request(World& world, std::shared_ptr<const SceneDesc> scene, int buildIndex, Mode mode);
 
-  AssetLibrary assets_;
+  std::unique_ptr<AssetLibrary> assets_;  // held apart: its header brings the whole type registry
   std::vector<std::string> buildList_;
   std::shared_ptr<const SceneDesc> pending_;
   int pendingIndex_ = -1;

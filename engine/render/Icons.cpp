@@ -87,8 +87,11 @@ constexpr float kChord = 0.08f;   // of a box 2 wide: a few pixels at the sizes 
 struct IconReader : DataReader {
   glm::vec2 inside(glm::vec2 p, const std::string& path,
                    const char* what = "the point lies outside") const {
-    if (std::abs(p.x) > kEdge || std::abs(p.y) > kEdge)
-      fail(path, std::string(what) + " the icon's box from -1 to 1");
+    if (std::abs(p.x) > kEdge || std::abs(p.y) > kEdge) {
+      std::string reason = what;  // appended, not added: gcc 12 misreads the sum's bounds here
+      reason += " the icon's box from -1 to 1";
+      fail(path, reason);
+    }
     return p;
   }
   glm::vec2 point(const Json& j, const std::string& path) const {

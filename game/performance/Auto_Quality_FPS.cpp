@@ -97,8 +97,10 @@ void Auto_Quality_FPS::stepLevel(bool down) {
   }
   if (quality.level() != Current_Quality) {
     ItsTimeToSkipFrames_ToLetTheNewQualityApply = true;
-    say(std::string(down ? "Decreasing" : "Increasing") + " Quality Level from " +
-        level(Current_Quality) + " to " + level(quality.level()));
+    // Appended, not added: gcc 12 misreads the bounds of a sum that starts from a short string.
+    std::string message = down ? "Decreasing" : "Increasing";
+    message.append(" Quality Level from ").append(level(Current_Quality)).append(" to ");
+    say(message.append(level(quality.level())));
   } else {
     say(std::string("Currently in the ") + (down ? "lowest" : "highest") + " quality level " +
         level(Current_Quality));

@@ -13,6 +13,7 @@
 #include "engine/adverts/LocalAdvertService.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/System.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
