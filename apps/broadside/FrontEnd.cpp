@@ -40,6 +40,9 @@ void FrontEnd::attach(World& world) {
     log.warning(std::string("desktop: no game controllers (") + SDL_GetError() + ")");
   if (!font_)
     log.warning("desktop: no font at " + Font::defaultPath().string() + ", text is not drawn");
+  else if (!font_->hasDisplayFace())
+    log.warning("desktop: no display face at " + Font::displayPath().string() +
+                ", titles are drawn in the body face");
   if (auto* languages = world.system<Languages>()) {
     languages->setDevicePreferences(
         localeLanguages([](const char* name) -> const char* { return std::getenv(name); }));

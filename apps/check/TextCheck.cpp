@@ -87,16 +87,18 @@ std::multiset<int> placesOf(const std::string& format) {
 // width, or the lines' height, beyond the box's.
 glm::vec2 overflow(const Font& font, const std::string& words, const KeyedText& use) {
   const float k = use.size / Font::kBakedSize;
+  const FontFace face = use.font == "display" ? FontFace::Display : FontFace::Body;
   float widest = 0;
   std::size_t lines = 0;
   for (std::size_t start = 0; start <= words.size(); ++lines) {
     const std::size_t end = std::min(words.find('\n', start), words.size());
-    widest = std::max(widest, font.measure(std::string_view(words).substr(start, end - start)) * k);
+    widest = std::max(widest,
+                      font.measure(std::string_view(words).substr(start, end - start), face) * k);
     start = end + 1;
   }
   // One line may stand taller than a snug box (its size is the font's line, accents and all).
   const float tall =
-      lines > 1 ? static_cast<float>(lines) * (font.ascent() + font.descent()) * k : 0;
+      lines > 1 ? static_cast<float>(lines) * (font.ascent(face) + font.descent(face)) * k : 0;
   const float slack = 0.5f;  // canvas units: rounding, not room
   return {widest > use.box.x + slack ? widest : 0, tall > use.box.y + slack ? tall : 0};
 }
@@ -198,7 +200,7 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
       return std::string(b);
     }(c) + ", which the language tables use");
   }
-  const std::unique_ptr<Font> font = Font::load(fontFile, past);
+  const std::unique_ptr<Font> font = Font::load(fontFile, Font::displayPath(), past);
   if (!font) {
     errors.push_back(fontFile.string() + ": no font to measure the texts with");
     return 1 + static_cast<int>(files.tables.size());

@@ -171,7 +171,10 @@ void WebFrontEnd::attach(World& world) {
   quitting_ = false;
   world.setCanQuit(bs_page_can_close() != 0);
   world.log().developer("web: " + renderer_->description());
-  if (!font_) world.log().warning("web: no font, text is not drawn");
+  if (!font_)
+    world.log().warning("web: no font, text is not drawn");
+  else if (!font_->hasDisplayFace())
+    world.log().warning("web: no display face, titles are drawn in the body face");
   if (auto* languages = world.system<Languages>())
     languages->setDevicePreferences(browserLanguages());
   pointers_.setTarget(world.system<UiSystem>());

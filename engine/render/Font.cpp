@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include "engine/render/Stb.h"
 #include "engine/services/FileText.h"
@@ -12,99 +11,112 @@ namespace bs {
 
 namespace {
 
-std::optional<std::vector<unsigned char>> fontData(const std::filesystem::path& file,
-                                                   stbtt_fontinfo& info) {
+// A font file's bytes and stb_truetype's view of them; empty when the file is unreadable or no
+// font.
+struct FontFile {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  bool ok = false;
+};
+
+FontFile readFont(const std::filesystem::path& file) {
+  FontFile f;
+  if (file.empty()) return f;
   const FileText read = readFileText(file);
-  if (!read.text) return std::nullopt;
-  std::vector<unsigned char> data(read.text->begin(), read.text->end());
-  if (data.empty() ||
-      !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
-    return std::nullopt;
-  return data;
+  if (!read.text) return f;
+  f.data.assign(read.text->begin(), read.text->end());
+  f.ok = !f.data.empty() &&
+         stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+  return f;
 }
 
 }  // namespace
 
-std::unique_ptr<Font> Font::load(const std::filesystem::path& file,
+std::unique_ptr<Font> Font::load(const std::filesystem::path& body,
+                                 const std::filesystem::path& display,
                                  const std::vector<char32_t>& extra) {
-  stbtt_fontinfo info;
-  std::optional<std::vector<unsigned char>> data = fontData(file, info);
-  if (!data) return nullptr;
   std::vector<int> more;
   for (char32_t c : extra)
     if (c > kLast) more.push_back(static_cast<int>(c));
   std::sort(more.begin(), more.end());
   more.erase(std::unique(more.begin(), more.end()), more.end());
+  const FontFile files[kFaces] = {readFont(body), readFont(display)};
+  if (!files[0].ok) return nullptr;
 
   std::unique_ptr<Font> font(new Font());
-  std::vector<stbtt_packedchar> latin(kLast - kFirst + 1), packedMore(more.size());
-  stbtt_pack_range ranges[2] = {};
-  ranges[0].font_size = kBakedSize;
-  ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirst);
-  ranges[0].num_chars = static_cast<int>(latin.size());
-  ranges[0].chardata_for_range = latin.data();
-  ranges[1].font_size = kBakedSize;
-  ranges[1].array_of_unicode_codepoints = more.data();
-  ranges[1].num_chars = static_cast<int>(more.size());
-  ranges[1].chardata_for_range = packedMore.data();
-  // As tall an atlas as the characters need: Latin-1 fills a square one.
-  bool ok = false;
-  for (int height = kAtlasWidth; !ok && height <= 4 * kAtlasWidth; height *= 2) {
-    font->atlasHeight_ = height;
-    font->atlas_.assign(static_cast<std::size_t>(kAtlasWidth) * height, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasWidth, height, 0, 2, nullptr))
-      return nullptr;
-    stbtt_PackSetOversampling(&pack, 1, 1);
-    ok = stbtt_PackFontRanges(&pack, data->data(), 0, ranges, more.empty() ? 1 : 2) != 0;
-    stbtt_PackEnd(&pack);
+  font->hasDisplay_ = files[1].ok;
+  font->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr))
+    return nullptr;
+  stbtt_PackSetOversampling(&pack, 1, 1);
+  const float inv = 1.0f / static_cast<float>(kAtlasSize);
+  bool ok = true;
+  for (int f = 0; f < kFaces && ok; ++f) {
+    Face& face = font->faces_[static_cast<std::size_t>(f)];
+    if (!files[f].ok) {
+      face = font->faces_[0];  // titles in the body face
+      continue;
+    }
+    const FontFile& file = files[f];
+    std::vector<stbtt_packedchar> packed(kLast - kFirst + 1), packedMore(more.size());
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = kBakedSize;
+    ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirst);
+    ranges[0].num_chars = static_cast<int>(packed.size());
+    ranges[0].chardata_for_range = packed.data();
+    ranges[1].font_size = kBakedSize;
+    ranges[1].array_of_unicode_codepoints = more.data();
+    ranges[1].num_chars = static_cast<int>(more.size());
+    ranges[1].chardata_for_range = packedMore.data();
+    ok = stbtt_PackFontRanges(&pack, file.data.data(), 0, ranges, more.empty() ? 1 : 2) != 0;
+    const auto glyphOf = [&](const stbtt_packedchar& p) {
+      Glyph g;
+      g.min = {p.xoff, -p.yoff2};
+      g.max = {p.xoff2, -p.yoff};
+      g.uvMin = {p.x0 * inv, p.y0 * inv};
+      g.uvMax = {p.x1 * inv, p.y1 * inv};
+      g.advance = p.xadvance;
+      return g;
+    };
+    for (std::size_t i = 0; i < packed.size(); ++i) face.glyphs[i] = glyphOf(packed[i]);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+      // A character the face lacks would draw as its empty box: it reads as '?' instead.
+      if (stbtt_FindGlyphIndex(&file.info, more[i]) == 0) continue;
+      face.more.emplace_back(static_cast<char32_t>(more[i]), glyphOf(packedMore[i]));
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&file.info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&file.info, kBakedSize);
+    face.ascent = static_cast<float>(ascent) * scale;
+    face.descent = static_cast<float>(-descent) * scale;
   }
+  stbtt_PackEnd(&pack);
   if (!ok) return nullptr;
 
   // The solid texel: a 2x2 block in the last corner, clear of the glyphs packed from the top.
-  const int sx = kAtlasWidth - 2, sy = font->atlasHeight_ - 2;
-  for (int y = sy; y < font->atlasHeight_; ++y)
-    for (int x = sx; x < kAtlasWidth; ++x)
-      font->atlas_[static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x)] = 255;
-  const glm::vec2 inv(1.0f / static_cast<float>(kAtlasWidth),
-                      1.0f / static_cast<float>(font->atlasHeight_));
-  font->solidUv_ = glm::vec2(static_cast<float>(sx) + 1.0f, static_cast<float>(sy) + 1.0f) * inv;
-
-  const auto glyphOf = [&](const stbtt_packedchar& p) {
-    Glyph g;
-    g.min = {p.xoff, -p.yoff2};
-    g.max = {p.xoff2, -p.yoff};
-    g.uvMin = glm::vec2(p.x0, p.y0) * inv;
-    g.uvMax = glm::vec2(p.x1, p.y1) * inv;
-    g.advance = p.xadvance;
-    return g;
-  };
-  for (std::size_t i = 0; i < latin.size(); ++i) font->glyphs_[i] = glyphOf(latin[i]);
-  for (std::size_t i = 0; i < more.size(); ++i) {
-    // A character the font lacks would draw as its empty box: it reads as '?' instead.
-    if (stbtt_FindGlyphIndex(&info, more[i]) == 0) continue;
-    font->more_.emplace_back(static_cast<char32_t>(more[i]), glyphOf(packedMore[i]));
-  }
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
-  font->ascent_ = static_cast<float>(ascent) * scale;
-  font->descent_ = static_cast<float>(-descent) * scale;
+  const int s = kAtlasSize - 2;
+  for (int y = s; y < kAtlasSize; ++y)
+    for (int x = s; x < kAtlasSize; ++x)
+      font->atlas_[static_cast<std::size_t>(y * kAtlasSize + x)] = 255;
+  font->solidUv_ = glm::vec2(static_cast<float>(s) + 1.0f) / static_cast<float>(kAtlasSize);
   return font;
+}
+
+std::unique_ptr<Font> Font::loadDefault() { return load(defaultPath(), displayPath()); }
+
+std::unique_ptr<Font> Font::loadForLanguages(const std::filesystem::path& assetsDir) {
+  return load(defaultPath(), displayPath(),
+              charactersPastLatin1(languageTexts(sharedLanguageFiles(assetsDir))));
 }
 
 std::vector<char32_t> Font::missing(const std::filesystem::path& file,
                                     const std::vector<char32_t>& wanted) {
-  stbtt_fontinfo info;
-  const std::optional<std::vector<unsigned char>> data = fontData(file, info);
+  const FontFile f = readFont(file);
   std::vector<char32_t> out;
   for (char32_t c : wanted)
-    if (!data || stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0) out.push_back(c);
+    if (!f.ok || stbtt_FindGlyphIndex(&f.info, static_cast<int>(c)) == 0) out.push_back(c);
   return out;
-}
-
-std::unique_ptr<Font> Font::loadForLanguages(const std::filesystem::path& assetsDir) {
-  return load(defaultPath(), charactersPastLatin1(languageTexts(sharedLanguageFiles(assetsDir))));
 }
 
 std::filesystem::path Font::defaultPath() {
@@ -115,27 +127,40 @@ std::filesystem::path Font::defaultPath() {
   return dir / "DejaVuSans.ttf";
 }
 
-bool Font::has(char32_t c) const {
-  if (c <= kLast) return c >= kFirst && (c < 127 || c >= 160);
-  const auto it = std::lower_bound(more_.begin(), more_.end(), c,
-                                   [](const auto& entry, char32_t k) { return entry.first < k; });
-  return it != more_.end() && it->first == c;
+std::filesystem::path Font::displayPath() {
+  if (const char* env = std::getenv("BROADSIDE_DISPLAY_FONT"); env && *env) return env;
+  return "/usr/share/fonts/opentype/yanone-kaffeesatz/YanoneKaffeesatz-Bold.otf";
 }
 
-const Font::Glyph& Font::glyph(char32_t c) const {
+namespace {
+template <class More>
+auto findMore(const More& more, char32_t c) {
+  const auto it = std::lower_bound(more.begin(), more.end(), c,
+                                   [](const auto& entry, char32_t k) { return entry.first < k; });
+  return it != more.end() && it->first == c ? it : more.end();
+}
+}  // namespace
+
+bool Font::has(char32_t c, FontFace face) const {
+  if (c <= kLast) return c >= kFirst && (c < 127 || c >= 160);
+  const auto& more = faces_[index(face)].more;
+  return findMore(more, c) != more.end();
+}
+
+const Font::Glyph& Font::glyph(char32_t c, FontFace face) const {
+  const Face& f = faces_[index(face)];
   if (c > kLast) {
-    const auto it = std::lower_bound(more_.begin(), more_.end(), c,
-                                     [](const auto& entry, char32_t k) { return entry.first < k; });
-    if (it != more_.end() && it->first == c) return it->second;
+    const auto it = findMore(f.more, c);
+    if (it != f.more.end()) return it->second;
     c = '?';
   }
   if (c < kFirst || (c >= 127 && c < 160)) c = '?';
-  return glyphs_[c - kFirst];
+  return f.glyphs[c - kFirst];
 }
 
-float Font::measure(std::string_view utf8) const {
+float Font::measure(std::string_view utf8, FontFace face) const {
   float width = 0;
-  for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i)).advance;
+  for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i), face).advance;
   return width;
 }
 

@@ -30,7 +30,8 @@ namespace bs {
 //
 // "Screen" above is the safe area (the screen less the UI system's insets): the canvas's
 // children lay out inside it, and a Rect that ignores the safe area inside the whole screen. A
-// Rect on the canvas's own object is ignored. Canvases
+// Rect on the canvas's own object is ignored but for its limits on the room its children lay
+// out in (contentMaxHeight and the rest). Canvases
 // draw in ascending sortOrder, and in scene order among equals; later ones are on top.
 class Canvas : public Component {
  public:

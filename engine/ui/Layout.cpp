@@ -15,7 +15,7 @@ Placement place(const Object& o, glm::vec2 screen, const ScreenRect& safe, float
 
 // Where the children of an object placed at `p` lay out: its Rect's content room.
 Placement contentOf(const Object& o, Placement p) {
-  const Rect* rect = o.get<Canvas>() ? nullptr : o.get<Rect>();
+  const Rect* rect = o.get<Rect>();
   if (!rect || !rect->limitsContent()) return p;
   float shrink = 1.0f;
   p.units = rect->contentIn(p.units, shrink);

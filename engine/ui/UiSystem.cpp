@@ -210,10 +210,12 @@ const std::vector<UiSystem::Drawn>& UiSystem::placedDrawList() const {
       }
       const float scale = base.scale * shrink;
       content_[i] = units;
-      if (n.parent >= 0 && n.rect && n.rect->limitsContent()) {
-        // What lies on it lays out in its content room, perhaps smaller.
+      // What lies on it lays out in its content room, perhaps smaller (a canvas's own Rect
+      // counts for that alone).
+      const Rect* limits = n.parent < 0 ? root->object->get<Rect>() : n.rect;
+      if (limits && limits->limitsContent()) {
         float own = 1.0f;
-        content_[i] = n.rect->contentIn(units, own);
+        content_[i] = limits->contentIn(units, own);
         shrink *= own;
       }
       const ScreenRect pixels{units.min * scale, units.max * scale};

@@ -9,6 +9,7 @@
 
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/SceneManager.h"
 #include "game/Game.h"
 #include "tests/support/ToolRun.h"

@@ -183,8 +183,11 @@ test('an option changed survives a reload at once; the copy ahead goes once Inde
   await page.reload();
   await waitForFirstFrame(page);
   await kept('now from IndexedDB');
-  // At 150% the options panel is larger and every part of it on screen, within the page.
-  await pastTheCover(page);
+  // At 150% the options panel is larger and every part of it on screen, within the page. (The
+  // story was seen: one tap on the cover and the menu is there.)
+  await until(page, () => Module.screenRect('Cover')?.reachable, 'the cover');
+  await tap(page, 'Cover');
+  await until(page, () => Module.screenRect('Options')?.reachable, 'the options button');
   await tap(page, 'Options');
   await until(page, () => Module.screenRect('Options_Back')?.reachable, 'the options panel');
   assert.ok((await backHeight()) > 1.4 * normalBack, 'its buttons drawn larger');

@@ -289,8 +289,8 @@ GlRenderer::GlRenderer(GlGetProc getProc, bool es, const Font* font) : es_(es) {
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::uint8_t solid = 255;
-  const int width = font ? Font::kAtlasWidth : 1, height = font ? font->atlasHeight() : 1;
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+  const int side = font ? Font::kAtlasSize : 1;
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE,
                  font ? font->atlas().data() : &solid);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

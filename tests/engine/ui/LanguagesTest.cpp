@@ -155,7 +155,7 @@ TEST(FontTest, TheGameFontCoversLatin1AndCyrillic) {
   if (!Font::load(Font::defaultPath())) GTEST_SKIP() << "no font at " << Font::defaultPath();
   EXPECT_EQ(Font::missing(Font::defaultPath(), letters), std::vector<char32_t>{});
 
-  const auto font = Font::load(Font::defaultPath(), charactersPastLatin1({"ЁЖЯ ё — œ"}));
+  const auto font = Font::load(Font::defaultPath(), {}, charactersPastLatin1({"ЁЖЯ ё — œ"}));
   ASSERT_TRUE(font);
   for (char32_t c : {U'Ж', U'ё', U'—', U'œ', U'é', U'A'}) {
     EXPECT_TRUE(font->has(c)) << static_cast<unsigned>(c);

@@ -483,7 +483,7 @@ TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
 
 // A larger interface, on every screen the layout tests use (each at its own density): every
 // control stays on screen, inside the safe area and clear of the others, fits a thumb, every
-// label reads, and the HUD in play is drawn larger by the size chosen.
+// label reads, and the HUD in play and the options panel are drawn larger by the size chosen.
 TEST_F(ScreenLayout, AtEveryInterfaceSizeTheControlsStayOnScreenApartAndGrow) {
   struct Screen {
     glm::vec2 pixels;
@@ -501,9 +501,9 @@ TEST_F(ScreenLayout, AtEveryInterfaceSizeTheControlsStayOnScreenApartAndGrow) {
                  << screen.pixels.x << "x" << screen.pixels.y << " at " << screen.density
                  << (screen.insets.left > 0 ? " notched" : ""));
     const Tour normal = tourAt(screen.pixels, screen.insets);
-    const auto hudInPlay = [](const Tour& tour) {
+    const auto stateOf = [](const Tour& tour, const std::string& name) {
       const auto at = std::find_if(tour.begin(), tour.end(),
-                                   [](const auto& state) { return state.first == "in play"; });
+                                   [&](const auto& state) { return state.first == name; });
       return at->second;
     };
     for (const int size : game::PlayerOptions::kInterfaceSizes) {
@@ -512,10 +512,16 @@ TEST_F(ScreenLayout, AtEveryInterfaceSizeTheControlsStayOnScreenApartAndGrow) {
       const Tour large = tourAt(screen.pixels, screen.insets, false, size);
       expectFits(normal, large, screen.pixels, false);
       expectThumbSizedAndReadable(large, screen.density);
-      for (const char* control : {"Kit/HUD/Shot_Button", "Kit/HUD/Pad", "Kit/HUD/Pause_Button"}) {
-        EXPECT_NEAR(hudInPlay(large).at(control).pixels.width(),
-                    hudInPlay(normal).at(control).pixels.width() * static_cast<float>(size) / 100,
-                    kTolerance)
+      for (const auto& [state, control] :
+           {std::pair{"in play", "Kit/HUD/Shot_Button"},
+            {"in play", "Kit/HUD/Pad"},
+            {"in play", "Kit/HUD/Pause_Button"},
+            {"options", "Menu/Options_Panel/Options_Back"},
+            {"options in a stage", "Kit/HUD/Options_Panel/Options_Back"}}) {
+        EXPECT_NEAR(
+            stateOf(large, state).at(control).pixels.width(),
+            stateOf(normal, state).at(control).pixels.width() * static_cast<float>(size) / 100,
+            kTolerance)
             << control;
       }
     }

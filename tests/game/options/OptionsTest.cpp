@@ -161,7 +161,8 @@ TEST_F(Options, EveryOptionIsStoredSurvivesARestartAndTakesEffect) {
                                    {"InterfaceSize", "INTERFACE SIZE: 125%"},
                                    {"InterfaceSize", "INTERFACE SIZE: 150%"}}) {
     tapRow("Menu/Options_Panel", row);
-    EXPECT_EQ(label(panel + row), shows);
+    // Read where it is: a larger interface may have moved it to another page.
+    EXPECT_EQ(world_->findPath(panel + row + "/Label")->get<Text>()->text(), shows);
   }
   EXPECT_FLOAT_EQ(ui().interfaceScale(), 1.5f) << "at once";
   tap("Menu/Options_Panel/Options_Back");
