@@ -65,7 +65,7 @@ void BM_BuildDrawList(benchmark::State& state) {
   World& world = *busiestStage().world;
   const QualityPreset& quality =
       world.quality().presets()[static_cast<std::size_t>(state.range(0))];
-  static const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
+  static const std::unique_ptr<Font> font = Font::loadDefault();
   DrawListBuilder builder(font.get());
   // The first build reads the models: the frames are timed, not the load.
   const DrawList* list = &builder.build(world, kScreen * quality.resolutionScale, quality);
@@ -95,7 +95,7 @@ void BM_BuildDrawListWithFeedback(benchmark::State& state) {
   });
   feedback.shake(1);
   const QualityPreset& quality = world.quality().presets().back();
-  static const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
+  static const std::unique_ptr<Font> font = Font::loadDefault();
   DrawListBuilder builder(font.get());
   const DrawList* list = nullptr;
   for (auto _ : state) {

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   }
   TypeRegistry types;
   registerToolTypes(types);
-  const std::unique_ptr<Font> font = Font::load(Font::defaultPath());
+  const std::unique_ptr<Font> font = Font::loadDefault();
   if (levels.empty()) {
     World probe(types, {BROADSIDE_ASSETS_DIR, {}, 1});
     for (int level = 0; level < probe.quality().count(); ++level) levels.push_back(level);

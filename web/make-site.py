@@ -15,7 +15,8 @@ import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-BUILD_FILES = ["app.js", "app.wasm", "app.data"]
+# The game, and the licences of the two faces that app.data carries.
+BUILD_FILES = ["app.js", "app.wasm", "app.data", "GameFont-LICENSE.txt", "DisplayFont-LICENSE.txt"]
 
 
 def read_data(path):

@@ -15,7 +15,7 @@ namespace bs {
 FrontEnd::FrontEnd(const FrontEndOptions& options)
     : options_(options),
       window_(std::make_unique<SdlWindow>(options.window)),
-      font_(Font::load(Font::defaultPath())),
+      font_(Font::loadDefault()),
       renderer_(std::make_unique<GlRenderer>(&SdlWindow::getProc, window_->es(), font_.get())),
       builder_(font_.get()) {
   // Controllers come as they are connected (those already there too, as connections).
@@ -38,6 +38,9 @@ void FrontEnd::attach(World& world) {
     log.warning(std::string("desktop: no game controllers (") + SDL_GetError() + ")");
   if (!font_)
     log.warning("desktop: no font at " + Font::defaultPath().string() + ", text is not drawn");
+  else if (!font_->hasDisplayFace())
+    log.warning("desktop: no display face at " + Font::displayPath().string() +
+                ", titles are drawn in the body face");
   resize();
   if (options_.sound) {
     if (auto* mixer = world.system<AudioSystem>()) {

@@ -19,7 +19,7 @@ namespace {
 struct Uses {
   std::set<std::string> types;
   std::set<std::string> clips;
-  std::set<std::pair<std::string, std::string>> models, kinds, icons;
+  std::set<std::pair<std::string, std::string>> models, kinds, icons, fonts;
   std::string file;
 };
 
@@ -35,6 +35,13 @@ void collect(const ObjectDesc& d, Uses& uses) {
           uses.models.insert({v.value.get<std::string>(), where});
         if (v.field->name == "kind") uses.kinds.insert({v.value.get<std::string>(), where});
         if (v.field->name == "icon") uses.icons.insert({v.value.get<std::string>(), where});
+      }
+    }
+    if (type == "Text") {
+      for (const auto& v : c.values) {
+        if (v.field->name == "font" && v.value.is_string() && !v.value.get<std::string>().empty())
+          uses.fonts.insert(
+              {v.value.get<std::string>(), uses.file + ": the Text on \"" + d.name + "\""});
       }
     }
     if (c.type->name() != "AudioSource") continue;
@@ -121,6 +128,15 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
                               ": /scenes/" + std::to_string(i) + ": no scene file \"" + name +
                               ".json\"");
     }
+  }
+  for (const auto& [font, where] : used.fonts) {
+    if (font != "display") {
+      report.errors.push_back(where + " names font \"" + font +
+                              "\" (\"display\" for titles, or none for the body face)");
+    }
+  }
+  if (std::error_code ec; std::filesystem::exists(assetsDir / "styles.json", ec)) {
+    attempt([&] { assets.style(""); });  // checks the whole file, used or not
   }
   report.files += checkSounds(assetsDir, report.errors);
   if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {

@@ -12,7 +12,7 @@ PageBench::PageBench(const std::filesystem::path& assets)
     : assets_(assets), busiest_(settle::busiestStage(assets, std::cout)) {
   if (!busiest_) return;
   World& world = *busiest_->world;
-  font_ = Font::load(Font::defaultPath());
+  font_ = Font::loadDefault();
   builder_ = std::make_unique<DrawListBuilder>(font_.get());
   // The first build reads the models; draw_bench leaves it out as well: frames, not the load.
   const QualityPreset& quality = world.quality().current();

@@ -123,7 +123,7 @@ EM_JS(int, bs_page_can_vibrate, (), {
 
 WebFrontEnd::WebFrontEnd()
     : canvas_(kCanvas),
-      font_(Font::load(Font::defaultPath())),
+      font_(Font::loadDefault()),
       renderer_(std::make_unique<GlRenderer>(&WebCanvas::getProc, true, font_.get())),
       builder_(font_.get()),
       pointers_(canvas_) {
@@ -148,7 +148,10 @@ void WebFrontEnd::attach(World& world) {
   quitting_ = false;
   world.setCanQuit(bs_page_can_close() != 0);
   world.log().developer("web: " + renderer_->description());
-  if (!font_) world.log().warning("web: no font, text is not drawn");
+  if (!font_)
+    world.log().warning("web: no font, text is not drawn");
+  else if (!font_->hasDisplayFace())
+    world.log().warning("web: no display face, titles are drawn in the body face");
   pointers_.setTarget(world.system<UiSystem>());
   fitInterface();
   if (auto* mixer = world.system<AudioSystem>()) {

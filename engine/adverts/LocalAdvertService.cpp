@@ -90,6 +90,10 @@ void LocalAdvertService::setLatency(double realSeconds) {
   latency_ = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0) : 0.0;
 }
 
+void LocalAdvertService::setCloseDelay(double realSeconds) {
+  closeDelay_ = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0) : 0.0;
+}
+
 void LocalAdvertService::setRewardedSeconds(double realSeconds) {
   rewardedSeconds_ = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0) : 0.0;
 }
@@ -117,10 +121,11 @@ void LocalAdvertService::requestShow(const std::shared_ptr<Advert>& advert, Stat
   // One advert at a time; one that has not loaded shows nothing.
   if (status.state != State::Loaded || open_.kind != OpenAdvert::None) return;
   status.state = State::Open;
-  open_ = {status.kind, advert, &status, now() + rewardedSeconds_};
-  if (status.kind == OpenAdvert::Interstitial) {
+  const bool interstitial = status.kind == OpenAdvert::Interstitial;
+  open_ = {status.kind, advert, &status, now() + (interstitial ? closeDelay_ : rewardedSeconds_)};
+  if (interstitial) {
     ++interstitialShows_;
-    overlay_.showInterstitial();
+    overlay_.showInterstitial(closeDelay_);
   } else {
     ++rewardedShows_;
     overlay_.showRewarded(static_cast<int>(std::ceil(rewardedSeconds_ - kSlack)));
@@ -198,8 +203,13 @@ void LocalAdvertService::serviceEvents(World&) {
     if (left <= kSlack) {
       finish(true);
     } else {
+      overlay_.setWait(left, rewardedSeconds_);
       overlay_.setSecondsLeft(static_cast<int>(std::ceil(left - kSlack)));
     }
+  } else if (open_.kind == OpenAdvert::Interstitial) {
+    // Its close button comes once its wait is over.
+    const double left = open_.endsAt - t;
+    overlay_.setWait(left <= kSlack ? 0.0 : left, closeDelay_);
   }
   // Only what was queued before this step: what the handlers raise waits for the next frame.
   const std::vector<std::function<void()>> calls = std::exchange(queue_, {});

@@ -22,7 +22,8 @@ const char* openAdvertName(OpenAdvert open);
 
 // The advertising service of builds without an advertising network: house adverts drawn by the
 // engine's own user interface (see AdvertOverlay). An interstitial stays until the player taps
-// its close button; a rewarded advert counts its seconds down, pays and closes by itself.
+// its close button, which comes after a short wait; a rewarded advert counts its seconds down,
+// pays and closes by itself.
 //
 // Everything runs in real time (the clock's unscaled time), because adverts play while the game
 // is frozen. A load settles `latency` real seconds after load() was called: it fills with the
@@ -39,6 +40,7 @@ class LocalAdvertService final : public AdvertService, public System {
   static constexpr const char* kSampleRewardedUnit = "house-rewarded";
   static constexpr double kDefaultLatency = 0.5;
   static constexpr double kDefaultRewardedSeconds = 5.0;
+  static constexpr double kDefaultCloseDelay = 3.0;
 
   explicit LocalAdvertService(World& world);
   LocalAdvertService(const LocalAdvertService&) = delete;
@@ -57,6 +59,10 @@ class LocalAdvertService final : public AdvertService, public System {
   // service-event step).
   void setLatency(double realSeconds);
   double latency() const { return latency_; }
+  // Real seconds an interstitial shows before its close button comes (negative is taken as 0).
+  // closeOpen() closes it at any time, as the advert network's own close would.
+  void setCloseDelay(double realSeconds);
+  double closeDelay() const { return closeDelay_; }
   // Real seconds a rewarded advert plays before it pays (negative is taken as 0).
   void setRewardedSeconds(double realSeconds);
   double rewardedSeconds() const { return rewardedSeconds_; }
@@ -108,7 +114,7 @@ class LocalAdvertService final : public AdvertService, public System {
     OpenAdvert kind = OpenAdvert::None;
     std::weak_ptr<Advert> advert;  // may expire while it shows: it plays on, silently
     Status* status = nullptr;
-    double endsAt = 0;  // real time; rewarded only
+    double endsAt = 0;  // real time: a rewarded advert pays, an interstitial's close comes
   };
 
   void requestLoad(const std::shared_ptr<Advert>& advert, Status& status);
@@ -128,6 +134,7 @@ class LocalAdvertService final : public AdvertService, public System {
   double fillRate_ = 1.0;
   double latency_ = kDefaultLatency;
   double rewardedSeconds_ = kDefaultRewardedSeconds;
+  double closeDelay_ = kDefaultCloseDelay;
   AdvertReward reward_{"Reward", 1.0};
   std::vector<PendingLoad> pending_;
   std::vector<std::function<void()>> queue_;

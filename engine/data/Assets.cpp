@@ -184,6 +184,42 @@ void AssetLibrary::shareTemplates(const AssetLibrary& from) {
   templates_.insert(from.templates_.begin(), from.templates_.end());
 }
 
+const Json* AssetLibrary::style(const std::string& name) {
+  if (!styles_) {
+    const auto path = dir_ / "styles.json";
+    const std::string shown = displayPath(path);
+    if (dir_.empty()) throw LoadError(shown, "", "file not found: this world has no shipped data");
+    const Json file = readJson(path, shown);
+    if (!file.is_object() || !file.contains("styles") || !file["styles"].is_object() ||
+        file.size() != 1) {
+      throw LoadError(shown, "", "expected {\"styles\": {NAME: {TYPE: {FIELD: VALUE}}}}");
+    }
+    for (const auto& [styleName, comps] : file["styles"].items()) {
+      const std::string at = "/styles/" + styleName;
+      if (!comps.is_object()) throw LoadError(shown, at, "expected an object of component types");
+      for (const auto& [typeName, fields] : comps.items()) {
+        const std::string tp = at + "/" + typeName;
+        const TypeInfo* type = types_.find(typeName);
+        if (!type) throw LoadError(shown, tp, "unknown component type \"" + typeName + "\"");
+        if (!fields.is_object()) throw LoadError(shown, tp, "expected an object of fields");
+        for (const auto& [fieldName, value] : fields.items()) {
+          const std::string fp = tp + "/" + fieldName;
+          const FieldInfo* f = type->field(fieldName);
+          if (!f || !f->settable) {
+            throw LoadError(shown, fp, "\"" + typeName + "\" has no field \"" + fieldName + "\"");
+          }
+          if (!f->setValue) throw LoadError(shown, fp, "a style sets plain values only");
+          const std::string why = checkFieldValue(*f, value);
+          if (!why.empty()) throw LoadError(shown, fp, why);
+        }
+      }
+    }
+    styles_ = file["styles"];
+  }
+  const auto it = styles_->find(name);
+  return it == styles_->end() ? nullptr : &*it;
+}
+
 std::shared_ptr<const SceneDesc> AssetLibrary::loadScene(const std::string& name) {
   const auto path = dir_ / "scenes" / (name + ".json");
   const std::string shown = displayPath(path);

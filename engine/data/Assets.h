@@ -126,7 +126,11 @@ struct DataFile {
 };
 
 // Loads and checks the data under assets/: scenes from scenes/NAME.json, templates from
-// templates/NAME.json (cached once checked).
+// templates/NAME.json (cached once checked), and the interface's styles from styles.json:
+//   {"styles": {"button": {"Image": {"corner": 20, "depth": 7}}, ...}}
+// A style is a set of plain field values (no references, templates or bindings) of components;
+// an object that names it with "style" has those components, and takes the style's values for
+// every field that its own entry does not set.
 class AssetLibrary {
  public:
   AssetLibrary(const TypeRegistry& types, std::filesystem::path dir);
@@ -150,6 +154,11 @@ class AssetLibrary {
   std::shared_ptr<const Prototype> compileTemplate(const Json& root, const std::string& name,
                                                    const std::string& file,
                                                    const ComponentOrder* order = nullptr);
+  // The component fields of a style of styles.json (below), or null when it has none of that
+  // name. The file is read and checked at the first use of a style. Throws LoadError for the
+  // file.
+  const Json* style(const std::string& name);
+
   // Takes over the templates that another library over the same folder has checked, keeping
   // any of its own of the same name. Checked templates never change, so a library that takes
   // them loads what it would have read from the files, without reading them again (a fresh
@@ -187,6 +196,7 @@ class AssetLibrary {
     std::shared_ptr<const SceneDesc> scene;
   };
   std::map<std::string, CheckedScene, std::less<>> scenes_;
+  std::optional<Json> styles_;  // styles.json's "styles", once checked
 };
 
 }  // namespace bs

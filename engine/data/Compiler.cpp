@@ -155,6 +155,30 @@ class Compiler {
     if (j.contains("rotation")) d.rotation = eulerToQuat(vec3(j["rotation"], at(jp, "rotation")));
     if (j.contains("scale")) d.scale = vec3(j["scale"], at(jp, "scale"));
     if (j.contains("components")) components(d, j["components"], at(jp, "components"), owner);
+    if (j.contains("style")) style(d, j, at(jp, "style"), owner);
+  }
+
+  // The style's values for the fields the entry `j` does not set itself, on components the
+  // object has (from its template or its own entry).
+  void style(ObjectDesc& d, const Json& j, const JsonPath& jp, const std::vector<int>& owner) {
+    if (!j["style"].is_string()) fail(jp, "expected a style name");
+    const std::string name = j["style"].get<std::string>();
+    const Json* style = lib_.style(name);
+    if (!style) fail(jp, "unknown style \"" + name + "\"");
+    const Json* own = j.contains("components") ? &j["components"] : nullptr;
+    for (const auto& [typeName, fields] : style->items()) {
+      const TypeInfo* type = lib_.types().find(typeName);
+      std::size_t ci = 0;
+      while (ci < d.components.size() && d.components[ci].type != type) ++ci;
+      if (ci == d.components.size()) {
+        fail(jp, "style \"" + name + "\" sets \"" + typeName + "\", which the object lacks");
+      }
+      const Json* ownFields = own && own->contains(typeName) ? &(*own)[typeName] : nullptr;
+      for (const auto& [fieldName, value] : fields.items()) {
+        if (ownFields && ownFields->contains(fieldName)) continue;
+        field(d.components[ci], ci, fieldName, value, jp, owner);
+      }
+    }
   }
 
   void components(ObjectDesc& d, const Json& comps, const JsonPath& jp,
@@ -276,7 +300,7 @@ class Compiler {
     if (j.contains("template")) {
       expectKeys(j, jp,
                  {"template", "name", "tag", "active", "position", "rotation", "scale",
-                  "components", "children", "overrides"});
+                  "components", "style", "children", "overrides"});
       if (!j["template"].is_string()) fail(at(jp, "template"), "expected a template name");
       auto proto = templateNamed(j["template"].get<std::string>(), at(jp, "template"));
       if (level - 1 + proto->height() > kMaxObjectDepth) {
@@ -288,9 +312,9 @@ class Compiler {
       d = proto->root();
       d.name = proto->name();
     } else {
-      expectKeys(
-          j, jp,
-          {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+      expectKeys(j, jp,
+                 {"name", "tag", "active", "position", "rotation", "scale", "components", "style",
+                  "children"});
       if (!templateRoot && !j.contains("name")) fail(jp, "an object needs a \"name\"");
       count(1, jp);
     }
@@ -333,7 +357,8 @@ class Compiler {
         if (!next) fail(op, "no object \"" + path + "\" in template \"" + d.name + "\"");
         node = next;
       }
-      expectKeys(props, op, {"tag", "active", "position", "rotation", "scale", "components"});
+      expectKeys(props, op,
+                 {"tag", "active", "position", "rotation", "scale", "components", "style"});
       properties(*node, props, op, nodeOwner);
     }
   }

@@ -25,6 +25,7 @@ namespace bs {
 class Camera;
 class Emitter;
 class Font;
+enum class FontFace : std::uint8_t;
 class Sea;
 class ModelLibrary;
 struct Particle;
@@ -193,13 +194,13 @@ class DrawListBuilder {
   // What one element draws. Fields by kind: Image — colour (faded, flashed, dimmed or darkened
   // as its button shows), `corner`, `ring` and `lip` in pixels (`held`: the face pressed onto
   // the lip), the fill (`fill`, `origin`, `clockwise`, `amount`); Icon — its tint and `data`,
-  // the icon; Text — colour, `scale` (the line height in pixels) and `align`; Slider — `amount`
-  // its value, `held` whether it can be moved; TouchPad — `vector` the knob's, `held`; UiModel —
-  // its tint, `data` the mesh, `turn` its rotation and `vector` (spin angle, tilt).
+  // the icon; Text — colour, `scale` (the line height in pixels), `align` and `face`; Slider —
+  // `amount` its value, `held` whether it can be moved; TouchPad — `vector` the knob's, `held`;
+  // UiModel — its tint, `data` the mesh, `turn` its rotation and `vector` (spin angle, tilt).
   struct UiLook {
     enum class Kind : std::uint8_t { Nothing, Image, Icon, Text, Slider, TouchPad, Model };
     Kind kind = Kind::Nothing;
-    std::uint8_t fill = 0, origin = 0, align = 0;
+    std::uint8_t fill = 0, origin = 0, align = 0, face = 0;
     bool clockwise = false, held = false;
     ScreenRect rect;  // where, in pixels: lifted or sunk with the button it lies on
     glm::vec4 color{0.0f};
@@ -258,7 +259,8 @@ class DrawListBuilder {
   void addDisc(glm::vec2 centre, float radius, glm::vec4 color);
   void addText(const UiLook& look, std::string_view text);
   // One line of text from `x` along `baseline`, at `scale` times the font's baked size.
-  void addLine(std::string_view line, float x, float baseline, float scale, glm::vec4 color);
+  void addLine(std::string_view line, float x, float baseline, float scale, glm::vec4 color,
+               FontFace face);
   void addImage(const UiLook& look);
   void addIcon(const UiLook& look);
   void addUiModel(const UiLook& look);

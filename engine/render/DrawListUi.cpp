@@ -143,8 +143,12 @@ DrawListBuilder::UiLook DrawListBuilder::lookOf(const UiSpot& spot, World& world
     look.color = vec(text->color());
     look.scale = text->size() * scale;
     look.align = static_cast<std::uint8_t>(text->alignment());
+    // "display" names the titles' face; any other name, or none, the body's.
+    look.face =
+        static_cast<std::uint8_t>(text->font() == "display" ? FontFace::Display : FontFace::Body);
   } else if (const auto* slider = e.as<Slider>()) {
     look.kind = Kind::Slider;
+    look.corner = slider->corner() * scale;
     look.amount = slider->normalizedValue();
     look.held = slider->interactable();
   } else if (const auto* pad = e.as<TouchPad>()) {
@@ -339,19 +343,24 @@ void DrawListBuilder::draw(const UiLook& look, std::string_view text) {
       addUiModel(look);
       return;
     case Kind::Slider: {
+      // A track, its value filled in amber, and (while it can be moved) a knob inside the track:
+      // its centre travels the track less its own radius at each end, so it never hangs past.
       const ScreenRect& r = look.rect;
-      const float round = 0.5f * r.height();
+      const float round =
+          look.corner > 0 ? std::min(look.corner, 0.5f * r.height()) : 0.5f * r.height();
       addFlat(r, round, 0, {0.06f, 0.07f, 0.1f, 0.85f});
-      const float x = r.min.x + r.width() * look.amount;
-      const float inset = std::min(2.0f, 0.2f * r.height());
-      if (x > r.min.x + inset) {
-        addFlat({r.min + glm::vec2(inset), {x - inset, r.max.y - inset}}, round - inset, 0,
-                {0.98f, 0.78f, 0.18f, 1.0f});
+      const float inset = std::min(3.0f, 0.15f * r.height());
+      const float knob = look.held ? 0.5f * r.height() - inset : 0.0f;
+      const float travel = std::max(r.width() - 2 * (inset + knob), 0.0f);
+      const float x = r.min.x + inset + knob + travel * look.amount;
+      if (x + knob > r.min.x + inset) {
+        addFlat({r.min + glm::vec2(inset), {x + knob, r.max.y - inset}},
+                std::max(round - inset, 0.0f), 0, {0.86f, 0.56f, 0.12f, 1.0f});
       }
-      if (look.held) {
-        const float half = std::max(r.height() * 0.35f, 4.0f);
-        addFlat({{x - half, r.min.y - half * 0.3f}, {x + half, r.max.y + half * 0.3f}}, half, 0,
-                {1, 1, 1, 1});
+      if (knob > 0) {
+        const glm::vec2 centre(x, r.center().y);
+        addDisc(centre, knob, {0.45f, 0.28f, 0.06f, 1.0f});
+        addDisc(centre, knob * 0.8f, {1, 1, 1, 1});
       }
       return;
     }
@@ -598,7 +607,8 @@ void DrawListBuilder::addDisc(glm::vec2 centre, float radius, glm::vec4 color) {
 void DrawListBuilder::addText(const UiLook& look, std::string_view all) {
   const ScreenRect& r = look.rect;
   const float k = look.scale / Font::kBakedSize;
-  const float lineHeight = (font_->ascent() + font_->descent()) * k;
+  const auto face = static_cast<FontFace>(look.face);
+  const float lineHeight = (font_->ascent(face) + font_->descent(face)) * k;
   std::vector<std::string_view> lines;
   for (std::size_t start = 0;;) {
     const std::size_t end = all.find('\n', start);
@@ -609,21 +619,21 @@ void DrawListBuilder::addText(const UiLook& look, std::string_view all) {
   const glm::vec4 color = look.color;
   const auto align = static_cast<TextAlign>(look.align);
   float baseline =
-      r.center().y + lineHeight * static_cast<float>(lines.size()) * 0.5f - font_->ascent() * k;
+      r.center().y + lineHeight * static_cast<float>(lines.size()) * 0.5f - font_->ascent(face) * k;
   for (std::string_view line : lines) {
-    const float width = font_->measure(line) * k;
+    const float width = font_->measure(line, face) * k;
     float x = r.min.x;
     if (align == TextAlign::Center) x = r.center().x - width * 0.5f;
     if (align == TextAlign::Right) x = r.max.x - width;
-    addLine(line, x, baseline, k, color);
+    addLine(line, x, baseline, k, color, face);
     baseline -= lineHeight;
   }
 }
 
 void DrawListBuilder::addLine(std::string_view line, float x, float baseline, float k,
-                              glm::vec4 color) {
+                              glm::vec4 color, FontFace face) {
   for (std::size_t i = 0; i < line.size();) {
-    const Font::Glyph& g = font_->glyph(nextCodePoint(line, i));
+    const Font::Glyph& g = font_->glyph(nextCodePoint(line, i), face);
     const glm::vec2 a = glm::vec2(x, baseline) + g.min * k;
     const glm::vec2 b = glm::vec2(x, baseline) + g.max * k;
     if (b.x > a.x && b.y > a.y) {
@@ -655,9 +665,11 @@ void DrawListBuilder::addScoreGains(const World& world, glm::vec2 pixels) {
     const glm::vec2 at = (ndc * 0.5f + 0.5f) * pixels;
     const float x = at.x - font_->measure(label) * k * 0.5f;
     const float shadow = std::max(1.0f, pixels.y / 400);
-    addLine(label, x + shadow, at.y - shadow, k, {0.05f, 0.04f, 0.02f, 0.7f * alpha});
+    addLine(label, x + shadow, at.y - shadow, k, {0.05f, 0.04f, 0.02f, 0.7f * alpha},
+            FontFace::Body);
     addLine(label, x, at.y, k,
-            g.amount > 0 ? glm::vec4(1, 0.86f, 0.22f, alpha) : glm::vec4(1, 0.32f, 0.25f, alpha));
+            g.amount > 0 ? glm::vec4(1, 0.86f, 0.22f, alpha) : glm::vec4(1, 0.32f, 0.25f, alpha),
+            FontFace::Body);
   });
 }
 

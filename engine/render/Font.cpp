@@ -7,24 +7,68 @@
 
 namespace bs {
 
-std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
+namespace {
+
+// A font file's bytes and stb_truetype's view of them; empty when the file is unreadable or no
+// font.
+struct FontFile {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  bool ok = false;
+};
+
+FontFile readFont(const std::filesystem::path& file) {
+  FontFile f;
+  if (file.empty()) return f;
   const FileText read = readFileText(file);
-  if (!read.text) return nullptr;
-  const std::vector<unsigned char> data(read.text->begin(), read.text->end());
-  stbtt_fontinfo info;
-  if (data.empty() ||
-      !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
-    return nullptr;
+  if (!read.text) return f;
+  f.data.assign(read.text->begin(), read.text->end());
+  f.ok = !f.data.empty() &&
+         stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+  return f;
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& body,
+                                 const std::filesystem::path& display) {
+  const FontFile files[kFaces] = {readFont(body), readFont(display)};
+  if (!files[0].ok) return nullptr;
 
   std::unique_ptr<Font> font(new Font());
+  font->hasDisplay_ = files[1].ok;
   font->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
   stbtt_pack_context pack;
   if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr))
     return nullptr;
   stbtt_PackSetOversampling(&pack, 1, 1);
-  const bool ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakedSize, static_cast<int>(kFirst),
-                                      static_cast<int>(packed.size()), packed.data()) != 0;
+  const float inv = 1.0f / static_cast<float>(kAtlasSize);
+  bool ok = true;
+  for (int f = 0; f < kFaces && ok; ++f) {
+    Face& face = font->faces_[static_cast<std::size_t>(f)];
+    if (!files[f].ok) {
+      face = font->faces_[0];  // titles in the body face
+      continue;
+    }
+    const FontFile& file = files[f];
+    std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
+    ok = stbtt_PackFontRange(&pack, file.data.data(), 0, kBakedSize, static_cast<int>(kFirst),
+                             static_cast<int>(packed.size()), packed.data()) != 0;
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      const stbtt_packedchar& p = packed[i];
+      Glyph& g = face.glyphs[i];
+      g.min = {p.xoff, -p.yoff2};
+      g.max = {p.xoff2, -p.yoff};
+      g.uvMin = {p.x0 * inv, p.y0 * inv};
+      g.uvMax = {p.x1 * inv, p.y1 * inv};
+      g.advance = p.xadvance;
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&file.info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&file.info, kBakedSize);
+    face.ascent = static_cast<float>(ascent) * scale;
+    face.descent = static_cast<float>(-descent) * scale;
+  }
   stbtt_PackEnd(&pack);
   if (!ok) return nullptr;
 
@@ -34,24 +78,10 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
     for (int x = s; x < kAtlasSize; ++x)
       font->atlas_[static_cast<std::size_t>(y * kAtlasSize + x)] = 255;
   font->solidUv_ = glm::vec2(static_cast<float>(s) + 1.0f) / static_cast<float>(kAtlasSize);
-
-  const float inv = 1.0f / static_cast<float>(kAtlasSize);
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    const stbtt_packedchar& p = packed[i];
-    Glyph& g = font->glyphs_[i];
-    g.min = {p.xoff, -p.yoff2};
-    g.max = {p.xoff2, -p.yoff};
-    g.uvMin = {p.x0 * inv, p.y0 * inv};
-    g.uvMax = {p.x1 * inv, p.y1 * inv};
-    g.advance = p.xadvance;
-  }
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
-  font->ascent_ = static_cast<float>(ascent) * scale;
-  font->descent_ = static_cast<float>(-descent) * scale;
   return font;
 }
+
+std::unique_ptr<Font> Font::loadDefault() { return load(defaultPath(), displayPath()); }
 
 std::filesystem::path Font::defaultPath() {
   if (const char* env = std::getenv("BROADSIDE_FONT"); env && *env) return env;
@@ -61,14 +91,19 @@ std::filesystem::path Font::defaultPath() {
   return dir / "DejaVuSans.ttf";
 }
 
-const Font::Glyph& Font::glyph(char32_t c) const {
-  if (c < kFirst || c > kLast || (c >= 127 && c < 160)) c = '?';
-  return glyphs_[c - kFirst];
+std::filesystem::path Font::displayPath() {
+  if (const char* env = std::getenv("BROADSIDE_DISPLAY_FONT"); env && *env) return env;
+  return "/usr/share/fonts/opentype/yanone-kaffeesatz/YanoneKaffeesatz-Bold.otf";
 }
 
-float Font::measure(std::string_view utf8) const {
+const Font::Glyph& Font::glyph(char32_t c, FontFace face) const {
+  if (c < kFirst || c > kLast || (c >= 127 && c < 160)) c = '?';
+  return faces_[index(face)].glyphs[c - kFirst];
+}
+
+float Font::measure(std::string_view utf8, FontFace face) const {
   float width = 0;
-  for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i)).advance;
+  for (std::size_t i = 0; i < utf8.size();) width += glyph(nextCodePoint(utf8, i), face).advance;
   return width;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/Reflection.h"
@@ -7,7 +8,8 @@
 
 namespace bs {
 
-// A value between minValue and maxValue, shown as a bar filled from the left. The value always
+// A value between minValue and maxValue, shown as a bar filled from the left, its ends rounded
+// by `corner` (canvas units; 0, the default, rounds them into a pill). The value always
 // lies within the range: setting it clamps, and moving a limit re-clamps it. Moving one limit
 // past the other drags the other along, so minValue <= maxValue holds.
 //
@@ -21,7 +23,8 @@ class Slider : public Control {
     r.field("minValue", &Slider::min_)
         .field("maxValue", &Slider::max_)
         .field("value", &Slider::value_)
-        .field("interactable", &Slider::interactable_);
+        .field("interactable", &Slider::interactable_)
+        .field("corner", &Slider::corner_);
   }
 
   float minValue() const { return min_; }
@@ -36,6 +39,9 @@ class Slider : public Control {
 
   bool interactable() const { return interactable_; }
   void setInteractable(bool interactable) { assign(interactable_, interactable); }
+  // In canvas units, never negative; 0 for a pill.
+  float corner() const { return std::max(corner_, 0.0f); }
+  void setCorner(float radius) { assign(corner_, radius); }
 
   void pointerDown(const PointerEvent& e) override;
   void pointerMove(const PointerEvent& e) override;
@@ -54,6 +60,7 @@ class Slider : public Control {
   float max_ = 1.0f;
   float value_ = 0.0f;
   bool interactable_ = true;
+  float corner_ = 0.0f;
   std::optional<int> dragging_;  // the pointer moving the value
 };
 

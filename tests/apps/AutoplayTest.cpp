@@ -30,6 +30,8 @@ class Autoplay : public bs::test::ToolTest {
     }
     fs::create_directory_symlink(fs::path(BROADSIDE_TEST_FIXTURES) / "autoplay" / "scenes",
                                  assets / "scenes");
+    // The shipped templates' styles (a copy: a data file may not link out of its folder).
+    fs::copy_file(fs::path(BROADSIDE_ASSETS_DIR) / "styles.json", assets / "styles.json");
     return assets.string();
   }
 };

@@ -294,7 +294,7 @@ TEST_F(Desktop, TheStagePanelShowsItsButtonsAndAClickOpensTheStage) {
   const auto [sliderMin, sliderMax] = pictureRect("Volume");
   EXPECT_GT(count(panel, sliderMin, sliderMax,
                   [](auto* p) {
-                    return isColour(p, {0.98f, 0.78f, 0.18f});
+                    return isColour(p, {0.86f, 0.56f, 0.12f});
                   }),
             2000)
       << "the slider's filled half";

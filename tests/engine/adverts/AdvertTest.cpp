@@ -18,6 +18,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
@@ -391,6 +392,7 @@ TEST_F(AdvertTest, OverlayCoversTheGameAndItsCloseButtonCloses) {
   int fired = 0;
   fire.add<Button>().addClickListener([&] { ++fired; });
 
+  service().setCloseDelay(2);
   auto advert = loaded(interstitial());
   advert->show();
   ASSERT_TRUE(overlayShown());
@@ -402,8 +404,20 @@ TEST_F(AdvertTest, OverlayCoversTheGameAndItsCloseButtonCloses) {
   EXPECT_EQ(service().open(), OpenAdvert::Interstitial);
   take();
 
+  // Its close button comes only after its wait, which a ring sweeps out with the seconds left.
   Object* close = overlay()->find(AdvertOverlay::kCloseName);
+  Object* wait = overlay()->find(AdvertOverlay::kWaitName);
   ASSERT_NE(close, nullptr);
+  ASSERT_NE(wait, nullptr);
+  frames(2, 0.5);  // 1 s in
+  EXPECT_FALSE(close->activeInScene()) << "no close button while it waits";
+  EXPECT_TRUE(wait->activeInScene());
+  EXPECT_EQ(wait->find("Seconds")->get<Text>()->text(), "1");
+  EXPECT_NEAR(wait->find("Sweep")->get<Image>()->fillAmount(), 0.5f, 0.02f);
+  frames(2, 0.5);  // 2 s
+  EXPECT_TRUE(close->activeInScene()) << "the close button came";
+  EXPECT_FALSE(wait->activeInScene());
+  EXPECT_EQ(service().open(), OpenAdvert::Interstitial) << "and the advert waits for its tap";
   ASSERT_TRUE(ui.click(*close));
   frame();
   EXPECT_EQ(take(), Lines{"interstitial closed"}) << "delivered in the frame of the tap";

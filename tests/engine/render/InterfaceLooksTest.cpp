@@ -21,6 +21,7 @@
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
@@ -105,6 +106,26 @@ TEST_F(InterfaceLooks, ARaisedButtonSinksOntoItsLipWithItsIconWhileHeld) {
   world.system<UiSystem>()->pointerUp(1, {200, 200});
   frame();
   EXPECT_NEAR(of(red).max.y, 250, 0.01) << "released: up again";
+}
+
+// A slider's knob stays inside its track at either end of its range, as does its fill.
+TEST_F(InterfaceLooks, ASlidersKnobAndFillStayInsideItsTrack) {
+  Slider& slider = box("Volume", {640, 360}, {400, 60}).add<Slider>();
+  slider.setCorner(20);
+  const glm::vec4 knob(1, 1, 1, 1), fill(0.86f, 0.56f, 0.12f, 1);
+  for (const float value : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(value);
+    slider.setValue(value);
+    frame();
+    for (const glm::vec4& part : {knob, fill}) {
+      const Bounds b = of(part);
+      ASSERT_GT(b.points, 0u);
+      EXPECT_GE(b.min.x, 440 - 0.01f);
+      EXPECT_LE(b.max.x, 840 + 0.01f);
+      EXPECT_GE(b.min.y, 330 - 0.01f);
+      EXPECT_LE(b.max.y, 390 + 0.01f);
+    }
+  }
 }
 
 TEST_F(InterfaceLooks, AReloadRingSweepsItsBandFromTheTop) {
@@ -221,7 +242,7 @@ std::vector<UiVertex> shown(const DrawList& list) {
 // The builder keeps each element's triangles from frame to frame, in slots with room to grow:
 // after any change, what it shows must be what a builder drawing everything afresh shows.
 TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
-  const auto font = Font::load(Font::defaultPath());
+  const auto font = Font::loadDefault();
   if (!font) GTEST_SKIP() << "no font at " << Font::defaultPath();
   DrawListBuilder kept(font.get());
   Object& panel = box("Panel", {640, 360}, {600, 400});
@@ -249,6 +270,7 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
       {"nothing", [] {}},
       {"a label's text, as long as before", [&] { score.setText("SCORE 19"); }},
       {"a label's text, longer", [&] { score.setText("SCORE 1250"); }},
+      {"a label's face", [&] { score.setFont("display"); }},
       {"and shorter", [&] { score.setText("SCORE 7"); }},
       {"a label's text written by data",
        [&] { types.find("Text")->field("text")->setValue(score, Json("SCORE 80")); }},
@@ -302,6 +324,34 @@ TEST_F(InterfaceLooks, KeptTrianglesAreRedrawnWhenWhatTheyShowChanges) {
                 ui[i].color != truth[i].color;
     }
     EXPECT_EQ(differ, 0u) << c.change;
+  }
+}
+
+// A title names the display face: its glyphs come from their own place in the atlas. Without a
+// display face (its file missing) a title is drawn as any label is.
+TEST_F(InterfaceLooks, TitlesDrawInTheDisplayFaceOrElseInTheBodyFace) {
+  const auto both = Font::loadDefault();
+  const auto bodyOnly = Font::load(Font::defaultPath(), "/nonexistent/display.otf");
+  if (!both || !bodyOnly) GTEST_SKIP() << "no font at " << Font::defaultPath();
+  ASSERT_TRUE(both->hasDisplayFace()) << "no display face at " << Font::displayPath();
+  EXPECT_FALSE(bodyOnly->hasDisplayFace());
+  Text& title = box("Title", {640, 360}, {800, 100}).add<Text>();
+  title.setText("BROADSIDE");
+  title.setSize(80);
+  frame();
+  const auto triangles = [&](const Font& font) {
+    DrawListBuilder b(&font);
+    return shown(b.build(world, {1280, 720}, QualityPreset{}));
+  };
+  const std::vector<UiVertex> body = triangles(*both);
+  title.setFont("display");
+  const std::vector<UiVertex> display = triangles(*both);
+  ASSERT_EQ(display.size(), body.size()) << "a glyph a letter, in either face";
+  EXPECT_NE(display.front().uv, body.front().uv) << "the display face's own glyphs";
+  const std::vector<UiVertex> fallback = triangles(*bodyOnly);
+  ASSERT_EQ(fallback.size(), body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    EXPECT_EQ(fallback[i].position, body[i].position) << "vertex " << i;
   }
 }
 

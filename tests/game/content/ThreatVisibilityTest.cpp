@@ -3,7 +3,8 @@
 // afloat) and, every frame, each such thing's looks (its own Shape and its
 // children's, models by their meshes' bounds) must rise clear of the waves' crests, or the thing
 // must lay its boil of foam on the water over it, while its trigger volume reaches above the keel
-// of a vessel at rest.
+// of a vessel at rest. The same play, seen by the camera on a phone's screen, shows that nothing
+// hangs behind the HUD's corner controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Models.h"
+#include "engine/services/Quality.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/kinds/Kinds.h"
 
@@ -77,6 +80,22 @@ class Looks {
                        [&](const auto& child) { return marked(*child, level); });
   }
 
+  // Calls f(corner) for the eight corners of every drawn look of `o` and its active children,
+  // in the world.
+  template <class F>
+  void corners(const Object& o, F&& f) {
+    if (!o.activeSelf()) return;
+    if (const Shape* shape = o.get<Shape>(); shape && shape->color().a > 0 && !shape->fades()) {
+      const Bounds b = boundsOf(*shape);
+      for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                               (i & 4) ? b.max.z : b.min.z);
+        f(o.transformPoint(corner * shape->size()));
+      }
+    }
+    for (const auto& child : o.children()) corners(*child, f);
+  }
+
   // The highest point of the looks of `o` and its active children, in the world, the bob taken
   // at its lowest.
   float top(const Object& o) {
@@ -124,16 +143,41 @@ struct Worst {
   float y = 0;
 };
 
+// The longest a thing's looks hid a good share of a HUD control's box on the screen, and where
+// it was then (from the vessel).
+struct Cover {
+  double seconds = 0;
+  double at = 0;
+  glm::vec3 where{0.0f};
+};
+
+// A thing passing out of sight behind a control hides it for a moment; one that hangs there
+// hides it for longer than this.
+constexpr float kCoveredShare = 0.25f;
+constexpr double kPassingSeconds = 2.0;
+
+// The HUD's controls in the screen's corners and at its top, which nothing the player must
+// watch may hide behind: the score, the pause button and the fire button.
+constexpr const char* kHudCorners[] = {"MenuScoreText", "Pause_Button", "Shot_Button"};
+
 // How far above the waves' crests a thing's looks must rise to be seen.
 constexpr float kClearance = 0.25f;
 
-std::map<std::string, Worst> playWatching(const std::string& scene, double seconds) {
+struct Watched {
+  std::map<std::string, Worst> worst;   // by kind of thing
+  std::map<std::string, Cover> covers;  // by kind of thing and HUD control
+};
+
+Watched playWatching(const std::string& scene, double seconds) {
   TypeRegistry types;
   registerShippedTypes(types);
   game::resetGameStatics();
   RunnerHooks hooks = gameRunnerHooks();
   Looks looks(BROADSIDE_ASSETS_DIR);
-  std::map<std::string, Worst> worst;
+  Watched watched;
+  std::map<std::string, Worst>& worst = watched.worst;
+  DrawListBuilder view(nullptr);
+  std::map<std::pair<const Object*, const char*>, double> coveringSince;
   hooks.afterFrame = [&](World& world) {
     const Sea* sea = world.findFirst<Sea>();
     Object* vessel = world.findByTag("Character");
@@ -152,6 +196,46 @@ std::map<std::string, Worst> playWatching(const std::string& scene, double secon
       if (clearance < w.clearance) w = {clearance, world.time().time(), o.position().y};
       return false;
     });
+
+    // Where each thing's looks lie on the screen, against the HUD's controls.
+    const glm::vec2 screen = world.system<UiSystem>()->screenSize();
+    const DrawList& list = view.build(world, screen, QualityPreset{});
+    const glm::mat4 viewProjection = list.projection * list.view;
+    std::vector<std::pair<const char*, ScreenRect>> hud;
+    for (const char* name : kHudCorners) {
+      if (const Object* control = world.findByName(name))
+        hud.emplace_back(name, placementOf(*control).pixels());
+    }
+    world.visit([&](Object& o) {
+      if (!o.activeInScene() || !isThreat(o)) return false;
+      ScreenRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+      bool inFront = true;
+      looks.corners(o, [&](glm::vec3 corner) {
+        const glm::vec4 clip = viewProjection * glm::vec4(corner, 1);
+        if (clip.w <= 1e-3f) {
+          inFront = false;
+          return;
+        }
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+        box.min = glm::min(box.min, at);
+        box.max = glm::max(box.max, at);
+      });
+      for (const auto& [name, r] : hud) {
+        const glm::vec2 overlap = glm::min(box.max, r.max) - glm::max(box.min, r.min);
+        const bool covers = inFront && overlap.x > 0 && overlap.y > 0 &&
+                            overlap.x * overlap.y >= kCoveredShare * r.width() * r.height();
+        const auto key = std::make_pair(&o, name);
+        if (!covers) {
+          coveringSince.erase(key);
+          continue;
+        }
+        const double now = world.time().time();
+        const double since = coveringSince.try_emplace(key, now).first->second;
+        Cover& c = watched.covers[o.tag() + " over " + name];
+        if (now - since > c.seconds) c = {now - since, now, o.position() - vessel->position()};
+      }
+      return false;
+    });
   };
   RunnerOptions options;
   options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -159,6 +243,7 @@ std::map<std::string, Worst> playWatching(const std::string& scene, double secon
       std::filesystem::temp_directory_path() / ("broadside-threats-" + std::to_string(::getpid()));
   options.seed = 4;
   options.echoLog = false;
+  options.screenSize = glm::vec2(2400, 1080);  // a phone held sideways
   std::ostringstream out, err;
   Runner runner(types, hooks, options, out, err);
   Json steps = Json::parse(R"([{"frames": 1}, {"click": "Return_Button"},
@@ -169,24 +254,49 @@ std::map<std::string, Worst> playWatching(const std::string& scene, double secon
   EXPECT_EQ(runner.runScenario(Json{{"dt", 1.0 / 60}, {"steps", steps}}), 0) << err.str();
   std::filesystem::remove_all(options.settingsDir);
   game::resetGameStatics();
-  return worst;
+  return watched;
+}
+
+struct Stage {
+  const char* scene;
+  double seconds;
+  std::size_t kinds;  // kinds of thing met at least
+};
+constexpr Stage kStages[] = {
+    {"2", 80, 8}, {"3", 112, 10}, {"4", 90, 10}, {"5", 110, 6}, {"6", 100, 7},
+};
+
+// Each stage played once, for both tests below.
+const Watched& watched(const Stage& stage) {
+  static std::map<std::string, Watched> played;
+  const auto it = played.find(stage.scene);
+  if (it != played.end()) return it->second;
+  return played[stage.scene] = playWatching(stage.scene, stage.seconds);
 }
 
 TEST(ThreatVisibility, EveryThingThatHurtsOrCanBeShotShowsAboveTheSea) {
-  struct Stage {
-    const char* scene;
-    double seconds;
-    std::size_t kinds;  // kinds of thing met at least
-  };
-  for (const Stage& stage : {Stage{"2", 80, 8}, Stage{"3", 112, 10}, Stage{"4", 90, 10},
-                             Stage{"5", 110, 6}, Stage{"6", 100, 7}}) {
+  for (const Stage& stage : kStages) {
     SCOPED_TRACE(std::string("stage scene ") + stage.scene);
-    const std::map<std::string, Worst> worst = playWatching(stage.scene, stage.seconds);
+    const std::map<std::string, Worst>& worst = watched(stage).worst;
     EXPECT_GE(worst.size(), stage.kinds) << "the stage's threats were met";
     for (const auto& [kind, w] : worst) {
       EXPECT_GE(w.clearance, kClearance)
           << kind << " is within reach, unmarked, and its looks rise only " << w.clearance
           << " over the crests (at " << w.at << " s, y " << w.y << ")";
+    }
+  }
+}
+
+// Nothing on the water or in the sky hangs behind the score, the pause button or the fire
+// button: on a phone's screen, no thing's looks hide a quarter of one of them for longer than it
+// takes to pass out of sight.
+TEST(ThreatVisibility, NothingHangsBehindTheHudsCorners) {
+  for (const Stage& stage : kStages) {
+    SCOPED_TRACE(std::string("stage scene ") + stage.scene);
+    for (const auto& [what, c] : watched(stage).covers) {
+      EXPECT_LE(c.seconds, kPassingSeconds)
+          << what << " for " << c.seconds << " s, until " << c.at << " s, at " << c.where.x << ", "
+          << c.where.y << ", " << c.where.z << " from the vessel";
     }
   }
 }
