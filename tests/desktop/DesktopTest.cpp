@@ -749,6 +749,7 @@ class ShippedGame : public Desktop {
       t->operation(op)->invoke(*c, OpArg{});
       run(1);
     };
+    installGameSystems(*world_);  // the recorder and the replays, as the game has them
     ASSERT_TRUE(scenes(*world_).load(*world_, "TQD_MainMenu"));
     run(2);
     picture("cover", 10);
@@ -774,6 +775,15 @@ class ShippedGame : public Desktop {
     click("Pause_Button");
     picture("paused");
     click("Play_Button");
+    run(60);
+    call("Vessel", "CharacterControl_Script", "GameCompleted");  // won: the advert, then the panel
+    run(4 * 60);
+    click(AdvertOverlay::kCloseName);
+    picture("won");
+    ASSERT_TRUE(scenes(*world_).load(*world_, "2"));
+    run(30);
+    click("Return_Button");
+    run(60);
     call("Vessel", "CharacterControl_Script", "GameOver");  // sunk: the advert, then the panel
     picture("advert-interstitial", 30);
     picture("advert-interstitial-closable", 3 * 60);
@@ -781,12 +791,7 @@ class ShippedGame : public Desktop {
     picture("lost");
     click("Watch");
     picture("replay-watch", 3 * 60);
-    ASSERT_TRUE(scenes(*world_).load(*world_, "2"));
-    run(30);
-    click("Return_Button");
-    run(60);
-    call("Vessel", "CharacterControl_Script", "GameCompleted");
-    picture("won", 4 * 60);
+    EXPECT_TRUE(world_->system<ReplayWatch>()->watching()) << "the run just lost plays";
   }
 
   // Distinct colours in a picture, to tell a screen from a blank one.
