@@ -36,6 +36,8 @@ void LandscapeCard::build() {
   Canvas& canvas = root.add<Canvas>();
   canvas.setReferenceResolution(720.0f, 1280.0f);
   canvas.setSortOrder(kSortOrder);
+  // Its lines span the reference's width: a larger interface cannot grow them.
+  canvas.setKeepReference(true);
 
   Object& backdrop = world_.createObject("LandscapeBackdrop", &root);
   Rect& fill = backdrop.add<Rect>();

@@ -21,8 +21,10 @@
 #include "apps/common/GameSystems.h"
 #include "apps/common/ShippedTypes.h"
 #include "apps/common/WorldSetup.h"
+#include "engine/adverts/AdvertOverlay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Feedback.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Looks.h"
@@ -717,6 +719,84 @@ class ShippedGame : public Desktop {
     finger(SDL_FINGERUP, 3, at);
     frames(1);
   }
+  // Every screen a player meets, pictured once in this window's size (kept as artefacts in
+  // `folder`: cover, story, main menu, options, stage panel, shop, rewarded advert, stage 1 in
+  // play, paused, lost, interstitial advert (its wait, then its close button), won, and a run
+  // being watched); each must show a screen, not a blank. Buttons are clicked through the
+  // interface, so the walk is the same at any size. The stages in play at every size are
+  // pictured by EveryStageInPlayIsPictured.
+  void pictureEveryScreen(const std::string& folder) {
+    std::filesystem::create_directories(kArtefacts / folder);
+    // Game frames without drawing them: only the pictures are drawn, to keep the walk cheap.
+    const auto run = [&](int n) {
+      for (int i = 0; i < n; ++i) world_->frame(1.0 / 60);
+    };
+    const auto click = [&](const char* name) {
+      Object* o = world_->findByName(name);
+      ASSERT_NE(o, nullptr) << name;
+      EXPECT_TRUE(ui().click(*o)) << name;
+      run(1);
+    };
+    const auto picture = [&](const std::string& screen, int settle = 30) {
+      run(settle);  // past the veil that lifts as a scene comes in
+      const Picture p = shot(folder + "/" + screen);
+      EXPECT_GT(colours(p), 20u) << screen << " is blank";
+    };
+    const auto call = [&](const char* object, const char* type, const char* op) {
+      Object* o = world_->findByName(object);
+      ASSERT_NE(o, nullptr) << object;
+      const TypeInfo* t = types_.find(type);
+      ASSERT_TRUE(t && t->operation(op)) << type << "." << op;
+      Component* c = o->getByType(t);
+      ASSERT_NE(c, nullptr) << object << " has no " << type;
+      t->operation(op)->invoke(*c, OpArg{});
+      run(1);
+    };
+    installGameSystems(*world_);  // the recorder and the replays, as the game has them
+    ASSERT_TRUE(scenes(*world_).load(*world_, "TQD_MainMenu"));
+    run(2);
+    picture("cover", 10);
+    run(3 * 60);  // the cover lifts
+    picture("story");
+    click("Skip");
+    picture("main-menu");
+    click("Options");
+    picture("options");
+    click("Options_Back");
+    click("Play");
+    for (int i = 0; i < 600 && world_->sceneName() != "TQD_PanelStages"; ++i) run(1);
+    picture("stage-panel");
+    click("1");
+    for (int i = 0; i < 1200 && world_->sceneName() != "2"; ++i) run(1);
+    ASSERT_EQ(world_->sceneName(), "2");
+    picture("shop", 60);
+    click("Reward_Button");
+    picture("advert-rewarded", 60);
+    run(6 * 60);  // it pays and closes
+    click("Return_Button");
+    picture("stage-1-in-play", 4 * 60);
+    click("Pause_Button");
+    picture("paused");
+    click("Play_Button");
+    run(60);
+    call("Vessel", "CharacterControl_Script", "GameCompleted");  // won: the advert, then the panel
+    run(4 * 60);
+    click(AdvertOverlay::kCloseName);
+    picture("won");
+    ASSERT_TRUE(scenes(*world_).load(*world_, "2"));
+    run(30);
+    click("Return_Button");
+    run(60);
+    call("Vessel", "CharacterControl_Script", "GameOver");  // sunk: the advert, then the panel
+    picture("advert-interstitial", 30);
+    picture("advert-interstitial-closable", 3 * 60);
+    click(AdvertOverlay::kCloseName);
+    picture("lost");
+    click("Watch");
+    picture("replay-watch", 3 * 60);
+    EXPECT_TRUE(world_->system<ReplayWatch>()->watching()) << "the run just lost plays";
+  }
+
   // Distinct colours in a picture, to tell a screen from a blank one.
   static std::size_t colours(const Picture& p) {
     std::set<std::uint32_t> seen;
@@ -951,6 +1031,9 @@ TEST_F(WidePhone, EveryStageInPlayIsPictured) {
     frames(1);
   }
 }
+
+TEST_F(ShippedGame, EveryScreenIsPictured) { pictureEveryScreen("screens"); }
+TEST_F(WidePhone, EveryScreenIsPictured) { pictureEveryScreen("screens-2400x1080"); }
 
 // Every menu of the game pictured (kept as artefacts: menu-*.png). The shop covers the stage
 // whole: wherever nothing is drawn on it, the picture is its own colour; the end-of-stage panels

@@ -61,6 +61,7 @@ TEST(InterfaceStyle, EveryButtonAndTitleLooksAsItsStyleSays) {
       "Game_Over_Panel:Game_Over_Panel/Title",
       "Stage_Completed_Panel:Stage_Completed_Panel/Title",
       "Options_Panel:Options_Panel/Title",
+      "Stage_HUD:Stage_HUD/Cover_Panel/StageTitle",
   };
   std::set<std::string> titlesSeen;
   int buttons = 0, sliders = 0;

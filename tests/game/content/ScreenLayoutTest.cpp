@@ -439,17 +439,22 @@ TEST_F(ScreenLayout, LeftHandedThePadAndTheShotButtonChangeSidesAndTheRestStays)
 }
 
 TEST_F(ScreenLayout, APortraitScreenSaysTheGameIsPlayedInLandscape) {
-  Tourist tourist(types, {1080, 2400}, {});
-  for (const char* scene : {"TQD_MainMenu", "2"}) {
-    SCOPED_TRACE(scene);
-    tourist.enter(scene);
-    std::vector<std::string> texts;
-    for (const UiElement* e : tourist.ui().drawList()) {
-      EXPECT_EQ(e->object().root()->name(), LandscapeCard::kRootName) << e->object().path();
-      if (const auto* text = dynamic_cast<const Text*>(e)) texts.push_back(text->text());
+  const glm::vec2 screen{1080, 2400};
+  for (const int size : game::PlayerOptions::kInterfaceSizes) {
+    SCOPED_TRACE(testing::Message() << "interface at " << size << "%");
+    Tourist tourist(types, screen, {}, false, size);
+    for (const char* scene : {"TQD_MainMenu", "2"}) {
+      SCOPED_TRACE(scene);
+      tourist.enter(scene);
+      std::vector<std::string> texts;
+      for (const UiElement* e : tourist.ui().drawList()) {
+        EXPECT_EQ(e->object().root()->name(), LandscapeCard::kRootName) << e->object().path();
+        EXPECT_TRUE(inside(e->screenRect(), {glm::vec2(0.0f), screen})) << e->object().path();
+        if (const auto* text = dynamic_cast<const Text*>(e)) texts.push_back(text->text());
+      }
+      EXPECT_EQ(texts, (std::vector<std::string>{std::string(LandscapeCard::kTitle.english),
+                                                 std::string(LandscapeCard::kHint.english)}));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{std::string(LandscapeCard::kTitle.english),
-                                               std::string(LandscapeCard::kHint.english)}));
   }
 }
 
