@@ -35,6 +35,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
@@ -864,6 +865,39 @@ TEST_F(ShippedGame, FromTheMainMenuIntoAStageInPlay) {
   Object* vessel = world_->findByName("Vessel");
   ASSERT_TRUE(vessel && vessel->get<Shape>());
   EXPECT_GT(anywhere(stage, colourOf(vessel->get<Shape>()->color())), 500) << "the vessel";
+}
+
+// The main menu and a stage's cannon shop in every language of the list, kept as artefacts
+// (languages/menu-TAG.png, shop-TAG.png) to look at: each says its own words at once.
+TEST_F(ShippedGame, TheMenuAndTheShopArePicturedInEveryLanguage) {
+  std::filesystem::create_directories(kArtefacts / "languages");
+  Languages& languages = *world_->system<Languages>();
+  ASSERT_GE(languages.tags().size(), 6u);
+  const auto differs = [](const Picture& a, const Picture& b) {
+    int changed = 0;
+    for (int y = 0; y < a.height; y += 2)
+      for (int x = 0; x < a.width; x += 2) changed += a.at(x, y)[0] != b.at(x, y)[0] ? 1 : 0;
+    return changed;
+  };
+  for (const char* scene : {"TQD_MainMenu", "2"}) {
+    SCOPED_TRACE(scene);
+    load(scene);
+    frames(static_cast<int>(3.5 * 60));  // past the menu's cover, into the shop's
+    if (std::string(scene) == "TQD_MainMenu") tap("Skip");
+    std::optional<Picture> english;
+    for (const std::string& tag : languages.tags()) {
+      languages.choose(tag);
+      frames(1);
+      const Picture p =
+          shot(std::string("languages/") + (std::string(scene) == "2" ? "shop-" : "menu-") + tag);
+      if (!english) {
+        english = p;
+      } else {
+        EXPECT_GT(differs(p, *english), 200) << tag << " reads as English";
+      }
+    }
+    languages.choose("en");
+  }
 }
 
 // Paused within the first seconds of a stage, while its title and story card still show, the
