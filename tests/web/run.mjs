@@ -200,6 +200,24 @@ test('an option changed survives a reload at once; the copy ahead goes once Inde
   await page.context().close();
 });
 
+test('the first start speaks the browser\'s language; the language chosen is kept over a reload',
+     async () => {
+  // German first: the language button's next is French, the fifth of the list.
+  const {page, console} = await openGame(await browser.phone({locale: 'de-DE'}), server.url);
+  await pastTheCover(page);
+  await until(page, () => Module.screenRect('Options')?.reachable, 'the options button');
+  await tap(page, 'Options');
+  await until(page, () => Module.screenRect('Options_Language')?.reachable, 'the options panel');
+  assert.equal((await state(page)).settings.Options_Language, undefined, 'followed, not chosen');
+  await tap(page, 'Options_Language');
+  await until(page, () => Module.dumpState().settings.Options_Language === 5, 'French chosen');
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.equal((await state(page)).settings.Options_Language, 5, 'kept over the reload');
+  assert.deepEqual(console.errors, []);
+  await page.context().close();
+});
+
 test('offline: after a first visit the game starts with no network; the manifest is valid',
      async () => {
   const context = await browser.phone();
