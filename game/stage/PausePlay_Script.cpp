@@ -10,6 +10,7 @@ void PausePlay_Script::onStart() {
   PauseButton = world().findByTag("PauseTag");
   ShotButton = world().findByTag("ShotButtonTag");
   BackButton = world().findByTag("BackButtonTag");
+  ReloadRing = world().findByTag("ReloadRingTag");
   setActive(PlayButton, false);
   setActive(PauseButton, true);
 }
@@ -19,6 +20,7 @@ void PausePlay_Script::PlayStop() {
   setActive(PauseButton, false);
   setActive(ShotButton, false);
   setActive(BackButton, false);
+  setActive(ReloadRing, false);
   world().time().setTimeScale(0);
   setAudioPaused(world(), true);
 }
@@ -28,6 +30,7 @@ void PausePlay_Script::PlayGo() {
   setActive(PauseButton, true);
   setActive(ShotButton, true);
   setActive(BackButton, true);
+  setActive(ReloadRing, true);
   world().time().setTimeScale(1);
   setAudioPaused(world(), false);
 }

@@ -7,8 +7,8 @@
 namespace bs::game {
 
 // The stage's pause button. Pausing freezes time, silences all sound and swaps the pause button
-// for the resume button, hiding the shot and back buttons; resuming undoes all of it, whatever
-// the time scale, the sound switch or those buttons were before.
+// for the resume button, hiding the shot and back buttons and the reload ring; resuming undoes all
+// of it, whatever the time scale, the sound switch or those buttons were before.
 //
 // The buttons are found by tag when the stage starts, so each must be active then; only the one
 // object found per tag is shown and hidden later.
@@ -18,6 +18,7 @@ class PausePlay_Script : public Behaviour {
   ObjectRef PauseButton;  // "PauseTag": shown while running
   ObjectRef ShotButton;   // "ShotButtonTag": hidden while paused
   ObjectRef BackButton;   // "BackButtonTag": hidden while paused
+  ObjectRef ReloadRing;   // "ReloadRingTag": hidden while paused (only looks; it still fills)
 
   template <class R>
   static void reflect(R& r) {
@@ -26,6 +27,7 @@ class PausePlay_Script : public Behaviour {
         .field("PauseButton", &C::PauseButton)
         .field("ShotButton", &C::ShotButton)
         .field("BackButton", &C::BackButton)
+        .field("ReloadRing", &C::ReloadRing)
         .op("PlayStop", &C::PlayStop)
         .op("PlayGo", &C::PlayGo);
   }

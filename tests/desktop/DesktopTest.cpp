@@ -1141,8 +1141,13 @@ TEST_F(ShippedMenus, EveryMenuIsPicturedAndTheEndPanelsShowTheStageBehind) {
 
   tap("Return_Button");
   frames(60);
+  const auto [ringMin, ringMax] = pictureRect("Green_Image");
   tap("Pause_Button");
   const Picture paused = menu("paused");
+  EXPECT_LT(
+      count(paused, ringMin, ringMax, [](auto* p) { return p[1] > p[0] + 15 && p[1] > p[2] + 8; }),
+      50)
+      << "no reload ring under the PAUSED card";
   EXPECT_GT(count(paused, {0, 0}, {kScreen.x, kScreen.y},
                   [](auto* p) {
                     return isColour(p, {1, 0.88f, 0.45f}, 30);

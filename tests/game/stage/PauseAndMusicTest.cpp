@@ -13,7 +13,7 @@ class PauseAndMusicTest : public GameWorld {
     load(scene);
     frame();
   }
-  // The pause buttons, a second shot button of the same tag, and the sound switch.
+  // The pause buttons, a second shot button of the same tag, the reload ring and the sound switch.
   static Json scene() {
     using stage::button;
     return {
@@ -29,6 +29,7 @@ class PauseAndMusicTest : public GameWorld {
                   button("Shot", -100, "Switches", "PausePlay_Script", "PlayGo", "ShotButtonTag"),
                   button("OtherShot", 0, "Switches", "PausePlay_Script", "PlayGo", "ShotButtonTag"),
                   button("Back", 100, "Switches", "PausePlay_Script", "PlayGo", "BackButtonTag"),
+                  button("Ring", 150, "Switches", "PausePlay_Script", "PlayGo", "ReloadRingTag"),
                   button("MusicOff", 200, "Switches", "StageMusicControl_Script", "MusicOff",
                          "StageMusicOffButtonTag"),
                   button("MusicOn", 300, "Switches", "StageMusicControl_Script", "MusicOn",
@@ -51,14 +52,15 @@ TEST_F(PauseAndMusicTest, PauseFreezesAndSilencesAndResumeUndoesAllOfIt) {
 
   click("Pause");
   EXPECT_TRUE(shown("Play"));
-  for (const char* hidden : {"Pause", "Shot", "Back"}) EXPECT_FALSE(shown(hidden)) << hidden;
+  for (const char* hidden : {"Pause", "Shot", "Back", "Ring"})
+    EXPECT_FALSE(shown(hidden)) << hidden;
   EXPECT_TRUE(shown("OtherShot"));  // only the one shot button found by tag
   EXPECT_EQ(world->time().timeScale(), 0);
   EXPECT_TRUE(silent());
 
   click("Play");
   EXPECT_FALSE(shown("Play"));
-  for (const char* back : {"Pause", "Shot", "Back"}) EXPECT_TRUE(shown(back)) << back;
+  for (const char* back : {"Pause", "Shot", "Back", "Ring"}) EXPECT_TRUE(shown(back)) << back;
   EXPECT_EQ(world->time().timeScale(), 1);
   EXPECT_FALSE(silent());
 }
