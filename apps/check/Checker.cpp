@@ -1,6 +1,7 @@
 #include "apps/check/Checker.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "engine/adverts/AdvertOverlay.h"
@@ -73,7 +74,7 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
 }  // namespace
 
 CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir,
-                        const std::vector<CodePhrase>& code) {
+                        const std::vector<CodePhrase>& code, const std::vector<TextLine>& lines) {
   CheckReport report;
   SceneManager scenes(types, assetsDir);
   AssetLibrary& assets = scenes.assets();
@@ -144,10 +145,12 @@ CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& 
   {
     // The engine's own words beside the game's.
     std::vector<CodePhrase> phrases = code;
-    for (const Phrase& p : {LandscapeCard::kTitle, LandscapeCard::kHint})
-      phrases.push_back({std::string(p.key), std::string(p.english)});
+    std::vector<Phrase> engine{LandscapeCard::kTitle, LandscapeCard::kHint};
+    engine.insert(engine.end(), std::begin(AdvertOverlay::kPhrases),
+                  std::end(AdvertOverlay::kPhrases));
+    for (const Phrase& p : engine) phrases.push_back({std::string(p.key), std::string(p.english)});
     report.files += checkTexts(types, assets, {sceneFiles.begin(), sceneFiles.end()}, phrases,
-                               report.errors, report.unsaid);
+                               lines, report.errors, report.unsaid);
   }
   report.files += checkSounds(assetsDir, report.errors);
   if (const auto units = assetsDir / kAdvertUnitsFile; std::filesystem::exists(units)) {

@@ -27,8 +27,10 @@ struct CheckReport {
 // sources name, the advert units' config file, every model file, that every Shape names a
 // primitive kind and a model that exist, and that every behaviour type the game registers is
 // used by at least one scene or template; and the language tables (see checkTexts) against the
-// texts of the data, the engine's words and `code`, the words of the game's behaviours.
+// texts of the data, the engine's words and `code`, the words of the game's behaviours, with the
+// data's words that `lines` says where the game draws.
 CheckReport checkAssets(const TypeRegistry& types, const std::filesystem::path& assetsDir,
-                        const std::vector<CodePhrase>& code = {});
+                        const std::vector<CodePhrase>& code = {},
+                        const std::vector<TextLine>& lines = {});
 
 }  // namespace bs

@@ -6,8 +6,10 @@
 #include <memory>
 #include <set>
 
+#include "engine/adverts/AdvertOverlay.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/data/SceneManager.h"
 #include "engine/render/Font.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Languages.h"
@@ -36,9 +38,17 @@ bool hasLetters(const std::string& s) {
   });
 }
 
-void collectTexts(const Object& o, const std::string& file,
+// The data's words that the game draws in a text line of its own, and that line's first text
+// found, by the line's name.
+struct LineTexts {
+  std::map<std::string, KeyedText> boxes;
+  std::map<std::string, std::map<std::string, std::string>> words;  // key: English
+};
+
+void collectTexts(const Object& o, const std::string& file, const std::vector<TextLine>& lines,
                   std::map<std::string, std::vector<KeyedText>>& keyed,
-                  std::vector<CodePhrase>& formats, std::vector<std::string>& errors) {
+                  std::vector<CodePhrase>& formats, LineTexts& drawn,
+                  std::vector<std::string>& errors) {
   for (const auto& c : o.components()) {
     // A behaviour's words from the data: a text field NAME beside NAMEKey, its key.
     if (const TypeInfo* type = c->type()) {
@@ -49,8 +59,11 @@ void collectTexts(const Object& o, const std::string& file,
         for (const FieldInfo& words : type->fields()) {
           if (words.name != base) continue;
           const Json key = keyField.get(*c), english = words.get(*c);
-          if (key.is_string() && english.is_string() && !key.get<std::string>().empty())
-            formats.push_back({key.get<std::string>(), english.get<std::string>()});
+          if (!key.is_string() || !english.is_string() || key.get<std::string>().empty()) continue;
+          formats.push_back({key.get<std::string>(), english.get<std::string>()});
+          for (const TextLine& line : lines)
+            if (line.behaviour == type->name() && line.field == base)
+              drawn.words[line.line].emplace(key.get<std::string>(), english.get<std::string>());
         }
       }
     }
@@ -67,6 +80,10 @@ void collectTexts(const Object& o, const std::string& file,
     const auto* t = c->as<Text>();
     if (!t) continue;
     const std::string where = file + ": \"" + o.path() + "\"";
+    for (const TextLine& line : lines)
+      if (line.line == o.name())
+        drawn.boxes.emplace(
+            line.line, KeyedText{where, "", placementOf(o).units.size(), t->size(), t->font()});
     if (t->key().empty()) {
       if (hasLetters(t->text()))
         errors.push_back(where + ": the text \"" + t->text() + "\" names no key");
@@ -75,7 +92,8 @@ void collectTexts(const Object& o, const std::string& file,
     const ScreenRect box = placementOf(o).units;
     keyed[t->key()].push_back({where, t->text(), box.size(), t->size(), t->font()});
   }
-  for (const auto& child : o.children()) collectTexts(*child, file, keyed, formats, errors);
+  for (const auto& child : o.children())
+    collectTexts(*child, file, lines, keyed, formats, drawn, errors);
 }
 
 std::multiset<int> placesOf(const std::string& format) {
@@ -107,7 +125,8 @@ glm::vec2 overflow(const Font& font, const std::string& words, const KeyedText& 
 
 int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                const std::vector<std::string>& scenes, const std::vector<CodePhrase>& code,
-               std::vector<std::string>& errors, std::vector<std::string>& unsaid) {
+               const std::vector<TextLine>& lines, std::vector<std::string>& errors,
+               std::vector<std::string>& unsaid) {
   const std::filesystem::path& assetsDir = assets.dir();
   std::error_code ec;
   if (!std::filesystem::exists(assetsDir / kTextFolder / "languages.json", ec)) return 0;
@@ -131,7 +150,9 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
   // Every text of the data that names a key, as laid out in its scene.
   std::map<std::string, std::vector<KeyedText>> keyed;
   std::vector<CodePhrase> said = code;  // and the formats of the data's grids
+  LineTexts drawn;
   World world(types, WorldOptions{assetsDir, {}, 0});
+  installScenes(world);  // the advert overlay takes the data's styles
   for (const std::string& scene : scenes) {
     std::shared_ptr<const SceneDesc> desc;
     try {
@@ -140,8 +161,35 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
       continue;  // reported by the data checks
     }
     for (const auto& root : buildTrees(world, desc->roots, true))
-      collectTexts(*root, shownRelative(assetsDir / "scenes" / (scene + ".json"), assetsDir), keyed,
-                   said, errors);
+      collectTexts(*root, shownRelative(assetsDir / "scenes" / (scene + ".json"), assetsDir), lines,
+                   keyed, said, drawn, errors);
+  }
+  // The data's words on the lines the game fills, each once, in the line's box.
+  for (const auto& [line, words] : drawn.words) {
+    const auto box = drawn.boxes.find(line);
+    if (box == drawn.boxes.end()) continue;
+    for (const auto& [key, english] : words) {
+      KeyedText use = box->second;
+      use.text = english;
+      keyed[key].push_back(use);
+    }
+  }
+  // The advert card in both its showings, with a two-digit countdown; a text once, as first seen.
+  {
+    AdvertOverlay overlay(world, {});
+    std::map<std::string, std::vector<KeyedText>> card;
+    std::vector<CodePhrase> unused;
+    LineTexts none;
+    for (const bool rewarded : {true, false}) {
+      if (rewarded) {
+        overlay.showRewarded(88);
+      } else {
+        overlay.showInterstitial(5);
+      }
+      collectTexts(*overlay.root(), "the advert overlay", {}, card, unused, none, errors);
+    }
+    for (auto& [key, uses] : card)
+      if (englishOf(key) && !keyed.count(key)) keyed[key].push_back(uses.front());
   }
 
   std::set<std::string> used{std::string(kLanguageNameKey)};

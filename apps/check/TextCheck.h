@@ -15,6 +15,13 @@ struct CodePhrase {
   std::string key, english;
 };
 
+// Words of the data that the game puts in a text of its own at run time: the field `field` of
+// every `behaviour` (beside its key, `field` + "Key") is drawn in the text of the object named
+// `line` (a sound's caption on the caption line).
+struct TextLine {
+  std::string behaviour, field, line;
+};
+
 // The language tables under `assetsDir`/text against the texts that use them: the scenes
 // `scenes` (templates come in through them) and the code's phrases. Finds a table that cannot be
 // read, a text a player reads that names no key, a key the English table lacks or whose English
@@ -24,11 +31,14 @@ struct CodePhrase {
 // in. A text's variants, the code's other words for the same label, fit its box too: its key
 // plus a part ("shop.locked.more"), or for a key of three parts its siblings the data does not
 // name ("options.vibration.none" beside "options.vibration.on"). A behaviour's text field NAME
-// beside a field NAMEKey is words of the data under that key too (a sound's caption). Without a
+// beside a field NAMEKey is words of the data under that key too (a sound's caption), and fits
+// the box of its `lines` entry's text. The advert overlay's card, as the engine builds it, is
+// measured too, for the keys the English table has. Without a
 // list of languages there is nothing to check. A phrase of the code that the English table lacks
 // goes to `unsaid` (a folder of test data says few of the game's words). Returns the files read.
 int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                const std::vector<std::string>& scenes, const std::vector<CodePhrase>& code,
-               std::vector<std::string>& errors, std::vector<std::string>& unsaid);
+               const std::vector<TextLine>& lines, std::vector<std::string>& errors,
+               std::vector<std::string>& unsaid);
 
 }  // namespace bs

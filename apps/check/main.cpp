@@ -6,6 +6,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/services/Quality.h"
 #include "game/Phrases.h"
+#include "game/options/Captions.h"
 #include "game/stage/Stages.h"
 
 int main(int argc, char** argv) {
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
   for (const auto& p :
        bs::game::phrases::all(bs::QualitySettings(bs::QualitySettings::defaultPresets())))
     phrases.push_back({p.key, p.english});
-  bs::CheckReport report = bs::checkAssets(types, assets, phrases);
+  const std::vector<bs::TextLine> lines{
+      {"SoundCaption_Script", "Caption", bs::game::CaptionLine_Script::kLineName}};
+  bs::CheckReport report = bs::checkAssets(types, assets, phrases, lines);
   // The game's own: which scenes are stages, and that their numbers agree.
   for (std::string& error : bs::game::Stages::check(types, assets)) {
     report.errors.push_back(std::move(error));

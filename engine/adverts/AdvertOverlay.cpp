@@ -29,11 +29,6 @@ constexpr Color kAction{0.2f, 0.65f, 0.3f, 1.0f};
 constexpr Color kCloseFace{0.55f, 0.2f, 0.2f, 1.0f};
 constexpr Color kWaitTrack{1.0f, 1.0f, 1.0f, 0.18f};
 
-constexpr const char* kInterstitialTitle = "NEW STAGES,\nBIGGER CANNONS";
-constexpr const char* kInterstitialAction = "PLAY ON, CAPTAIN!";
-constexpr const char* kRewardedTitle = "YOUR REWARD\nIS ON ITS WAY";
-constexpr const char* kRewardedAction = "GOLD FOR THE SHOP";
-
 // The card's size in canvas units, and the close button's side (a thumb's width).
 constexpr glm::vec2 kCardSize{1100.0f, 560.0f};
 constexpr float kCloseSide = 110.0f;
@@ -187,7 +182,7 @@ void AdvertOverlay::build() {
   ring_ = ComponentRef<Image>(sweepRing);
 }
 
-void AdvertOverlay::open(const std::string& title, const std::string& action, bool interstitial) {
+void AdvertOverlay::open(const Phrase& title, const Phrase& action, bool interstitial) {
   if (!root_ || !title_ || !action_ || !countdown_ || !close_ || !wait_ || !ring_ || !seconds_) {
     // Something destroyed part of it: replace it whole.
     if (root_) {
@@ -197,8 +192,8 @@ void AdvertOverlay::open(const std::string& title, const std::string& action, bo
     build();
   }
   interstitial_ = interstitial;
-  title_->setText(title);
-  action_->setText(action);
+  title_->setPhrase(title);
+  action_->setPhrase(action);
   countdownObject_->setActive(!interstitial);
   root_->setActive(true);
 }
@@ -225,7 +220,7 @@ void AdvertOverlay::setWait(double left, double of) {
 }
 
 void AdvertOverlay::setSecondsLeft(int seconds) {
-  if (countdown_) countdown_->setText("Reward in " + std::to_string(seconds));
+  if (countdown_) countdown_->setPhrase(kRewardIn, {std::to_string(seconds)});
 }
 
 void AdvertOverlay::hide() {

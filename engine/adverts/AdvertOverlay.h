@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 namespace bs {
 
 class Image;
 class Object;
-class Text;
 class World;
 
 // The house adverts on screen: a full-screen canvas above every other one, with a backdrop that
@@ -41,6 +41,14 @@ class AdvertOverlay {
   static constexpr const char* kCloseName = "AdvertClose";
   static constexpr const char* kCountdownName = "AdvertCountdown";
   static constexpr const char* kWaitName = "AdvertWait";
+  // The card's words, in every language.
+  static constexpr Phrase kInterstitialTitle{"advert.title", "NEW STAGES,\nBIGGER CANNONS"};
+  static constexpr Phrase kInterstitialAction{"advert.action", "PLAY ON, CAPTAIN!"};
+  static constexpr Phrase kRewardedTitle{"advert.rewardTitle", "YOUR REWARD\nIS ON ITS WAY"};
+  static constexpr Phrase kRewardedAction{"advert.rewardAction", "GOLD FOR THE SHOP"};
+  static constexpr Phrase kRewardIn{"advert.rewardIn", "Reward in {0}"};
+  static constexpr Phrase kPhrases[] = {kInterstitialTitle, kInterstitialAction, kRewardedTitle,
+                                        kRewardedAction, kRewardIn};
 
   // `onClose` runs when the player taps the close button.
   AdvertOverlay(World& world, std::function<void()> onClose);
@@ -63,7 +71,7 @@ class AdvertOverlay {
 
  private:
   void build();
-  void open(const std::string& title, const std::string& action, bool interstitial);
+  void open(const Phrase& title, const Phrase& action, bool interstitial);
   // Gives a component of `o` the style's values, where the world's data has that style.
   void style(Object& o, const std::string& name);
 

@@ -121,9 +121,10 @@ TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
   }
 }
 
-// The language tables against the texts that use them, on a menu of two words in English and
-// German: a key a language lacks, a key no text uses, words too wide for their box (measured with
-// the font), a text with no key and a format whose places differ each fail the check.
+// The language tables against the texts that use them, on a menu of two words and a sound's
+// caption in English and German: a key a language lacks, a key no text uses, words too wide for
+// their box (measured with the font; a caption in the caption line's, the advert card's words in
+// the card's), a text with no key and a format whose places differ each fail the check.
 TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
   const json menu = {
       {"objects",
@@ -137,11 +138,24 @@ TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
            {{"name", "Music"},
             {"components",
              {{"Rect", {{"width", 400}, {"height", 60}}},
-              {"Text", {{"key", "options.music"}, {"text", "MUSIC: 70%"}, {"size", 36}}}}}}}}}}}};
-  const json en = {
-      {"language.name", "ENGLISH"}, {"menu.play", "PLAY"}, {"options.music", "MUSIC: {0}%"}};
-  const json de = {
-      {"language.name", "DEUTSCH"}, {"menu.play", "SPIELEN"}, {"options.music", "MUSIK: {0} %"}};
+              {"Text", {{"key", "options.music"}, {"text", "MUSIC: 70%"}, {"size", 36}}}}}},
+           {{"name", "Sound_Caption"},
+            {"components",
+             {{"Rect", {{"width", 400}, {"height", 40}}}, {"Text", {{"text", ""}, {"size", 30}}}}}},
+           {{"name", "Horn"},
+            {"components",
+             {{"SoundCaption_Script",
+               {{"Caption", "[HORN] BOSS"}, {"CaptionKey", "caption.boss"}}}}}}}}}}}};
+  const json en = {{"language.name", "ENGLISH"},
+                   {"menu.play", "PLAY"},
+                   {"options.music", "MUSIC: {0}%"},
+                   {"caption.boss", "[HORN] BOSS"},
+                   {"advert.action", "PLAY ON, CAPTAIN!"}};
+  const json de = {{"language.name", "DEUTSCH"},
+                   {"menu.play", "SPIELEN"},
+                   {"options.music", "MUSIK: {0} %"},
+                   {"caption.boss", "[HORN] BOSS"},
+                   {"advert.action", "WEITER, KÄPT'N!"}};
   const auto with = [](json table, const std::string& key, const json& words) {
     if (words.is_null()) {
       table.erase(key);
@@ -167,6 +181,14 @@ TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
        "240x60 at size 36"},
       {"a format read with its values", menu, with(de, "options.music", "MUSIKLAUTSTÄRKE: {0} %"),
        "\"MUSIKLAUTSTÄRKE: 70 %\" (de, \"options.music\") does not fit"},
+      {"a caption too wide for the caption line", menu,
+       with(de, "caption.boss", "[HORN] DER BOSS GREIFT MIT ALLEN KANONEN AN"),
+       "\"Menu/Sound_Caption\": \"[HORN] DER BOSS GREIFT MIT ALLEN KANONEN AN\" (de, "
+       "\"caption.boss\") does not fit its box of 400x40 at size 30"},
+      {"the advert card's words too wide", menu,
+       with(de, "advert.action", "WEITER GEHT ES, LIEBER KÄPT'N!"),
+       "the advert overlay: \"AdvertOverlay/AdvertCard/AdvertAction/Label\": \"WEITER GEHT ES, "
+       "LIEBER KÄPT'N!\" (de, \"advert.action\") does not fit its box of 480x96 at size 40"},
       {"a text with no key", keyless, de, "\"Menu/Play\": the text \"PLAY\" names no key"},
       {"a format's places", menu, with(de, "options.music", "MUSIK"),
        "text/de.json: \"options.music\" must fill the places of \"MUSIC: {0}%\": \"MUSIK\""},
