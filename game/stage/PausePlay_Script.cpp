@@ -7,16 +7,19 @@ namespace bs::game {
 
 void PausePlay_Script::onStart() {
   PlayButton = world().findByTag("PlayTag");
+  PausedMenu = world().findByTag("PausedMenuTag");
   PauseButton = world().findByTag("PauseTag");
   ShotButton = world().findByTag("ShotButtonTag");
   BackButton = world().findByTag("BackButtonTag");
   ReloadRing = world().findByTag("ReloadRingTag");
   setActive(PlayButton, false);
+  setActive(PausedMenu, false);
   setActive(PauseButton, true);
 }
 
 void PausePlay_Script::PlayStop() {
   setActive(PlayButton, true);
+  setActive(PausedMenu, true);
   setActive(PauseButton, false);
   setActive(ShotButton, false);
   setActive(BackButton, false);
@@ -27,6 +30,7 @@ void PausePlay_Script::PlayStop() {
 
 void PausePlay_Script::PlayGo() {
   setActive(PlayButton, false);
+  setActive(PausedMenu, false);
   setActive(PauseButton, true);
   setActive(ShotButton, true);
   setActive(BackButton, true);

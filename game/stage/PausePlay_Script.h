@@ -15,6 +15,7 @@ namespace bs::game {
 class PausePlay_Script : public Behaviour {
  public:
   ObjectRef PlayButton;   // "PlayTag": shown while paused
+  ObjectRef PausedMenu;   // "PausedMenuTag": the PAUSED layer under it, shown with it
   ObjectRef PauseButton;  // "PauseTag": shown while running
   ObjectRef ShotButton;   // "ShotButtonTag": hidden while paused
   ObjectRef BackButton;   // "BackButtonTag": hidden while paused
@@ -24,6 +25,7 @@ class PausePlay_Script : public Behaviour {
   static void reflect(R& r) {
     using C = PausePlay_Script;
     r.field("PlayButton", &C::PlayButton)
+        .field("PausedMenu", &C::PausedMenu)
         .field("PauseButton", &C::PauseButton)
         .field("ShotButton", &C::ShotButton)
         .field("BackButton", &C::BackButton)

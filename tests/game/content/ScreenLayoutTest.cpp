@@ -177,8 +177,8 @@ class Tourist {
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     see("in play", "Kit/HUD/Shot_Button");
     tap("Kit/HUD/Pause_Button");
-    see("paused", "Kit/HUD/Play_Button/Options");
-    tap("Kit/HUD/Play_Button/Options");
+    see("paused", "Kit/HUD/Paused_Menu/Options");
+    tap("Kit/HUD/Paused_Menu/Options");
     see("options in a stage", "Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Options_Panel/Options_Back");
     tap("Kit/HUD/Play_Button");

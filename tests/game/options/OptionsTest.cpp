@@ -243,7 +243,7 @@ TEST_F(Options, SoundOffIsShownKeptAndHoldsInAStageUntilTurnedOnOrAVolumeIsTurne
   EXPECT_EQ(PlayerOptions::read(world_->settings()).musicVolume, 100) << "the volumes are kept";
 
   tap("Kit/HUD/Pause_Button");
-  tap("Kit/HUD/Play_Button/Options");
+  tap("Kit/HUD/Paused_Menu/Options");
   at("Kit/HUD/Options_Panel/Rows/Music").get<Slider>()->setValue(60.0f);
   frames(1);
   EXPECT_TRUE(PlayerOptions::read(world_->settings()).sound) << "a volume turned is heard";
@@ -325,7 +325,7 @@ TEST_F(Options, FromThePauseLayerAChangeTakesEffectInTheStageAtOnce) {
   const float padX = centreX("Kit/HUD/Pad");
   const float shotX = centreX("Kit/HUD/Shot_Button");
   tap("Kit/HUD/Pause_Button");
-  tap("Kit/HUD/Play_Button/Options");
+  tap("Kit/HUD/Paused_Menu/Options");
   tap("Kit/HUD/Options_Panel/Rows/LeftHanded");
   tap("Kit/HUD/Options_Panel/Options_Back");
   tap("Kit/HUD/Play_Button");
@@ -475,7 +475,7 @@ TEST_F(Options, TheColourSafePaletteRecoloursTheHudAndTheShopAndTurnsBack) {
   const auto toggle = [&] {
     tap("Kit/HUD/ShopControl/Shop/Return_Button");
     tap("Kit/HUD/Pause_Button");
-    tap("Kit/HUD/Play_Button/Options");
+    tap("Kit/HUD/Paused_Menu/Options");
     tapRow("Kit/HUD/Options_Panel", "ColourSafe");
   };
   toggle();

@@ -13,7 +13,8 @@ class PauseAndMusicTest : public GameWorld {
     load(scene);
     frame();
   }
-  // The pause buttons, a second shot button of the same tag, the reload ring and the sound switch.
+  // The pause buttons and the PAUSED layer, a second shot button of the same tag, the reload ring
+  // and the sound switch.
   static Json scene() {
     using stage::button;
     return {
@@ -25,6 +26,7 @@ class PauseAndMusicTest : public GameWorld {
                  {"StageMusicControl_Script", Json::object()}}}},
               stage::hud(Json::array({
                   button("Play", -300, "Switches", "PausePlay_Script", "PlayGo", "PlayTag"),
+                  button("Menu", -250, "Switches", "PausePlay_Script", "PlayGo", "PausedMenuTag"),
                   button("Pause", -200, "Switches", "PausePlay_Script", "PlayStop", "PauseTag"),
                   button("Shot", -100, "Switches", "PausePlay_Script", "PlayGo", "ShotButtonTag"),
                   button("OtherShot", 0, "Switches", "PausePlay_Script", "PlayGo", "ShotButtonTag"),
@@ -47,11 +49,11 @@ class PauseAndMusicTest : public GameWorld {
 
 TEST_F(PauseAndMusicTest, PauseFreezesAndSilencesAndResumeUndoesAllOfIt) {
   enter(scene());
-  EXPECT_FALSE(shown("Play"));
+  for (const char* paused : {"Play", "Menu"}) EXPECT_FALSE(shown(paused)) << paused;
   EXPECT_TRUE(shown("Pause"));
 
   click("Pause");
-  EXPECT_TRUE(shown("Play"));
+  for (const char* paused : {"Play", "Menu"}) EXPECT_TRUE(shown(paused)) << paused;
   for (const char* hidden : {"Pause", "Shot", "Back", "Ring"})
     EXPECT_FALSE(shown(hidden)) << hidden;
   EXPECT_TRUE(shown("OtherShot"));  // only the one shot button found by tag
@@ -59,7 +61,7 @@ TEST_F(PauseAndMusicTest, PauseFreezesAndSilencesAndResumeUndoesAllOfIt) {
   EXPECT_TRUE(silent());
 
   click("Play");
-  EXPECT_FALSE(shown("Play"));
+  for (const char* paused : {"Play", "Menu"}) EXPECT_FALSE(shown(paused)) << paused;
   for (const char* back : {"Pause", "Shot", "Back", "Ring"}) EXPECT_TRUE(shown(back)) << back;
   EXPECT_EQ(world->time().timeScale(), 1);
   EXPECT_FALSE(silent());
