@@ -37,7 +37,7 @@ inline constexpr Phrase kColourSafeOff{"options.colourSafe.off", "COLOUR-SAFE: O
 inline constexpr Phrase kCaptionsOn{"options.captions.on", "CAPTIONS: ON"};
 inline constexpr Phrase kCaptionsOff{"options.captions.off", "CAPTIONS: OFF"};
 inline constexpr Phrase kFree{"shop.free", "FREE"};
-inline constexpr Phrase kShopMore{"shop.more", "{0} MORE"};
+inline constexpr Phrase kShopMore{"shop.locked.more", "{0} MORE"};
 inline constexpr Phrase kBestRun{"stages.bestRun", "BEST {0}"};
 inline constexpr Phrase kBestRunLost{"stages.bestRunLost", "BEST {0} LOST"};
 

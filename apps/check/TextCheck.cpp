@@ -12,6 +12,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/render/Font.h"
 #include "engine/ui/GridLayout.h"
+#include "engine/ui/LandscapeCard.h"
 #include "engine/ui/Languages.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -174,7 +175,8 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
       keyed[key].push_back(use);
     }
   }
-  // The advert card in both its showings, with a two-digit countdown; a text once, as first seen.
+  // The advert card in both its showings, with a two-digit countdown, and the landscape card; a
+  // text once, as first seen.
   {
     AdvertOverlay overlay(world, {});
     std::map<std::string, std::vector<KeyedText>> card;
@@ -188,6 +190,10 @@ int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
       }
       collectTexts(*overlay.root(), "the advert overlay", {}, card, unused, none, errors);
     }
+    // And the card a portrait screen shows, in its lines' boxes.
+    LandscapeCard landscape(world);
+    landscape.show(true);
+    collectTexts(*landscape.shown(), "the landscape card", {}, card, unused, none, errors);
     for (auto& [key, uses] : card)
       if (englishOf(key) && !keyed.count(key)) keyed[key].push_back(uses.front());
   }

@@ -32,10 +32,10 @@ struct TextLine {
 // plus a part ("shop.locked.more"), or for a key of three parts its siblings the data does not
 // name ("options.vibration.none" beside "options.vibration.on"). A behaviour's text field NAME
 // beside a field NAMEKey is words of the data under that key too (a sound's caption), and fits
-// the box of its `lines` entry's text. The advert overlay's card, as the engine builds it, is
-// measured too, for the keys the English table has. Without a
-// list of languages there is nothing to check. A phrase of the code that the English table lacks
-// goes to `unsaid` (a folder of test data says few of the game's words). Returns the files read.
+// the box of its `lines` entry's text. The advert overlay's card and the landscape card, as the
+// engine builds them, are measured too, for the keys the English table has. Without a list of
+// languages there is nothing to check. A phrase of the code that the English table lacks goes to
+// `unsaid` (a folder of test data says few of the game's words). Returns the files read.
 int checkTexts(const TypeRegistry& types, AssetLibrary& assets,
                const std::vector<std::string>& scenes, const std::vector<CodePhrase>& code,
                const std::vector<TextLine>& lines, std::vector<std::string>& errors,

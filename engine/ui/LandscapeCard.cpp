@@ -20,7 +20,7 @@ void line(World& world, Object& root, const char* name, const Phrase& words, flo
   Object& o = world.createObject(name, &root);
   Rect& rect = o.add<Rect>();
   rect.setPosition({0.0f, y});
-  rect.setSize(680.0f, size * 1.4f);
+  rect.setSize(680.0f, size * 2.8f);  // room for a language's words in two lines
   Text& text = o.add<Text>();
   text.setPhrase(words);
   text.setSize(size);
