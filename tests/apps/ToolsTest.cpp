@@ -123,8 +123,9 @@ TEST_F(Tools, CheckNamesTheAdvertConfigWhenItIsBroken) {
 
 // The language tables against the texts that use them, on a menu of two words and a sound's
 // caption in English and German: a key a language lacks, a key no text uses, words too wide for
-// their box (measured with the font; a caption in the caption line's, the advert card's words in
-// the card's), a text with no key and a format whose places differ each fail the check.
+// their box (measured with the font; a caption in the caption line's, the advert card's and the
+// landscape card's words in the card's), a text with no key and a format whose places differ each
+// fail the check.
 TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
   const json menu = {
       {"objects",
@@ -150,12 +151,14 @@ TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
                    {"menu.play", "PLAY"},
                    {"options.music", "MUSIC: {0}%"},
                    {"caption.boss", "[HORN] BOSS"},
-                   {"advert.action", "PLAY ON, CAPTAIN!"}};
+                   {"advert.action", "PLAY ON, CAPTAIN!"},
+                   {"landscape.title", "Broadside is played in landscape"}};
   const json de = {{"language.name", "DEUTSCH"},
                    {"menu.play", "SPIELEN"},
                    {"options.music", "MUSIK: {0} %"},
                    {"caption.boss", "[HORN] BOSS"},
-                   {"advert.action", "WEITER, KÄPT'N!"}};
+                   {"advert.action", "WEITER, KÄPT'N!"},
+                   {"landscape.title", "Broadside wird im\nQuerformat gespielt"}};
   const auto with = [](json table, const std::string& key, const json& words) {
     if (words.is_null()) {
       table.erase(key);
@@ -189,6 +192,10 @@ TEST_F(Tools, CheckFindsWhatTheLanguageTablesGetWrong) {
        with(de, "advert.action", "WEITER GEHT ES, LIEBER KÄPT'N!"),
        "the advert overlay: \"AdvertOverlay/AdvertCard/AdvertAction/Label\": \"WEITER GEHT ES, "
        "LIEBER KÄPT'N!\" (de, \"advert.action\") does not fit its box of 480x96 at size 40"},
+      {"the landscape card's title in one line too wide", menu,
+       with(de, "landscape.title", "Broadside wird im Querformat gespielt"),
+       "the landscape card: \"LandscapeCard/LandscapeTitle\": \"Broadside wird im Querformat "
+       "gespielt\" (de, \"landscape.title\") does not fit its box of 680x112 at size 40"},
       {"a text with no key", keyless, de, "\"Menu/Play\": the text \"PLAY\" names no key"},
       {"a format's places", menu, with(de, "options.music", "MUSIK"),
        "text/de.json: \"options.music\" must fill the places of \"MUSIC: {0}%\": \"MUSIK\""},
