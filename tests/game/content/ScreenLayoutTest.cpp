@@ -24,6 +24,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/LandscapeCard.h"
+#include "engine/ui/Languages.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -48,6 +49,9 @@ struct Laid {
   float textPixels = 0.0f;    // a label's line height in pixels (0: no label)
   std::string text;           // the label's text, in its canvas units' size below
   float textUnits = 0.0f;
+  std::string shown;  // the label's words as the player reads them, in the language in use
+  FontFace face = FontFace::Body;
+  TextAlign align = TextAlign::Center;
   bool forFingers = false;  // a control a finger works (a slider that only shows is not)
   bool covered = false;     // a control under a panel's backdrop, out of a finger's reach
   // For a row of a grid in pages (which has more rows a page on more room): the panel the grid
@@ -106,6 +110,9 @@ Snapshot snapshot(World& world) {
       laid.textPixels = text->size() * p.scale;
       laid.text = text->text();
       laid.textUnits = text->size();
+      laid.shown = text->shown();
+      laid.face = text->font() == "display" ? FontFace::Display : FontFace::Body;
+      laid.align = text->alignment();
     }
   }
   return out;
@@ -114,8 +121,9 @@ Snapshot snapshot(World& world) {
 // Plays through the screens a player meets, at one screen size, and lays out each.
 class Tourist {
  public:
+  // `language`: the option's value, 0 for the game's own words.
   Tourist(const TypeRegistry& types, glm::vec2 screen, Insets insets, bool leftHanded = false,
-          int interfaceSize = 100) {
+          int interfaceSize = 100, int language = 0) {
     game::resetGameStatics();
     RunnerOptions options;
     options.assetsDir = BROADSIDE_ASSETS_DIR;
@@ -136,6 +144,8 @@ class Tourist {
     world().settings().set(std::string(game::PlayerOptions::kInterfaceSize), interfaceSize);
     // The frame-rate label too, which the options show, so that it is laid out with the rest.
     world().settings().set(std::string(game::PlayerOptions::kShowFrameRate), 1);
+    world().settings().set(std::string(game::PlayerOptions::kLanguage), language);
+    game::applyLanguage(world());
   }
   ~Tourist() {
     runner_.reset();
@@ -347,8 +357,8 @@ class ScreenLayout : public ::testing::Test {
  protected:
   ScreenLayout() { registerShippedTypes(types); }
   Tour tourAt(glm::vec2 screen, Insets insets = {}, bool leftHanded = false,
-              int interfaceSize = 100) {
-    return Tourist(types, screen, insets, leftHanded, interfaceSize).tour();
+              int interfaceSize = 100, int language = 0) {
+    return Tourist(types, screen, insets, leftHanded, interfaceSize, language).tour();
   }
   TypeRegistry types;
 };
@@ -483,6 +493,66 @@ TEST_F(ScreenLayout, ControlsFitAThumbAndLabelsCanBeReadOnEveryPhone) {
     SCOPED_TRACE(testing::Message()
                  << phone.pixels.x << "x" << phone.pixels.y << " at " << phone.density);
     expectThumbSizedAndReadable(tourAt(phone.pixels), phone.density);
+  }
+}
+
+// Where a label's words are drawn in its box, in canvas units: as wide as the widest line, placed
+// by the label's alignment, as tall as its lines about the box's middle.
+ScreenRect wordsOf(const Font& font, const Laid& e) {
+  const float k = e.textUnits / Font::kBakedSize;
+  float widest = 0;
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start <= e.shown.size(); ++lines) {
+    const std::size_t end = std::min(e.shown.find('\n', start), e.shown.size());
+    widest = std::max(
+        widest, font.measure(std::string_view(e.shown).substr(start, end - start), e.face) * k);
+    start = end + 1;
+  }
+  const float tall = static_cast<float>(lines) * (font.ascent(e.face) + font.descent(e.face)) * k;
+  const float left = e.align == TextAlign::Left    ? e.units.min.x
+                     : e.align == TextAlign::Right ? e.units.max.x - widest
+                                                   : e.units.center().x - widest / 2;
+  const float middle = e.units.center().y;
+  return {{left, middle - tall / 2}, {left + widest, middle + tall / 2}};
+}
+
+// Every label's words, as the player reads them, inside the label's box.
+void expectWordsFit(const Tour& tour, const Font& font) {
+  for (const auto& [state, laid] : tour) {
+    SCOPED_TRACE(state);
+    for (const auto& [path, e] : laid) {
+      if (e.shown.empty()) continue;
+      const ScreenRect words = wordsOf(font, e);
+      // One line may stand taller than a snug box (its height is the font's line, accents and all).
+      const bool oneLine = e.shown.find('\n') == std::string::npos;
+      const ScreenRect across{{words.min.x, e.units.min.y}, {words.max.x, e.units.max.y}};
+      EXPECT_TRUE(inside(oneLine ? across : words, e.units))
+          << path << ": \"" << e.shown << "\" is " << words.width() << "x" << words.height()
+          << " in its box of " << e.units.width() << "x" << e.units.height();
+    }
+  }
+}
+
+// In every language, on a phone and on a tablet: the controls lie as they do in English, and no
+// label's words run out of their box or over another control.
+TEST_F(ScreenLayout, EveryLanguageKeepsItsWordsInTheirBoxesAndItsControlsInPlace) {
+  const auto font = Font::loadForLanguages(BROADSIDE_ASSETS_DIR);
+  ASSERT_TRUE(font);
+  const std::vector<std::string> tags =
+      Tourist(types, {1280, 720}, {}).world().system<Languages>()->tags();
+  ASSERT_GT(tags.size(), 1u);
+  for (const glm::vec2 screen : {kPhones[0].pixels, kTablet}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const Tour english = tourAt(screen);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      SCOPED_TRACE(tags[i]);
+      const Tour tour = tourAt(screen, {}, false, 100, static_cast<int>(i) + 1);
+      expectFits(english, tour, screen);
+      expectWordsFit(tour, *font);
+      // The tour is in the language: the play button says its words.
+      const Laid& play = tour[2].second.at("Menu/Play/Label");
+      EXPECT_EQ(play.shown != play.text, tags[i] != "en") << play.shown;
+    }
   }
 }
 
