@@ -96,7 +96,11 @@ test('taps go from the menu into stage 1; one finger fires while another steers'
   await touch('touchEnd', [steer]);
   await until(page, () => Module.dumpState().objects.some((o) => o.name === 'Ball_01' &&
                   o.activeInScene), 'a cannonball');
-  await page.waitForTimeout(500);
+  // Held to the right, the vessel keeps moving: wait for it rather than for a fixed time, which a
+  // busy machine can stretch.
+  await until(page, (x) => Module.dumpState().objects.find((o) => o.name === 'Vessel' &&
+                  o.activeInScene).position[0] > x, 'the vessel to move right', 10000,
+              before[0] + 0.5).catch(() => {});
   const after = objectNamed(await state(page), 'Vessel').position;
   await touch('touchEnd', []);
   assert.ok(after[0] > before[0] + 0.5, `the vessel moved right (${before[0]} to ${after[0]})`);
