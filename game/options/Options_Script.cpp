@@ -71,21 +71,17 @@ void Options_Script::onUpdate() {
   }
 }
 
+void Options_Script::toggle(bool PlayerOptions::*option) {
+  change([option](PlayerOptions& o) { o.*option = !(o.*option); });
+}
+
 void Options_Script::Options_Open() { object().setActive(true); }
 void Options_Script::Options_Close() { object().setActive(false); }
 
-void Options_Script::LeftHanded_Toggle() {
-  change([](PlayerOptions& o) { o.leftHanded = !o.leftHanded; });
-}
-void Options_Script::Vibration_Toggle() {
-  change([](PlayerOptions& o) { o.vibration = !o.vibration; });
-}
-void Options_Script::ReducedMotion_Toggle() {
-  change([](PlayerOptions& o) { o.reducedMotion = !o.reducedMotion; });
-}
-void Options_Script::HighContrast_Toggle() {
-  change([](PlayerOptions& o) { o.highContrast = !o.highContrast; });
-}
+void Options_Script::LeftHanded_Toggle() { toggle(&PlayerOptions::leftHanded); }
+void Options_Script::Vibration_Toggle() { toggle(&PlayerOptions::vibration); }
+void Options_Script::ReducedMotion_Toggle() { toggle(&PlayerOptions::reducedMotion); }
+void Options_Script::HighContrast_Toggle() { toggle(&PlayerOptions::highContrast); }
 void Options_Script::Quality_Next() {
   // Automatic, then each level from the lowest up, then automatic again.
   const QualitySettings& q = world().quality();
@@ -95,20 +91,12 @@ void Options_Script::Quality_Next() {
   });
 }
 
-void Options_Script::FrameRate_Toggle() {
-  change([](PlayerOptions& o) { o.showFrameRate = !o.showFrameRate; });
-}
+void Options_Script::FrameRate_Toggle() { toggle(&PlayerOptions::showFrameRate); }
 
 void Options_Script::Language_Next() { nextLanguage(world()); }
-void Options_Script::AutoFire_Toggle() {
-  change([](PlayerOptions& o) { o.autoFire = !o.autoFire; });
-}
-void Options_Script::ColourSafe_Toggle() {
-  change([](PlayerOptions& o) { o.colourSafe = !o.colourSafe; });
-}
-void Options_Script::Captions_Toggle() {
-  change([](PlayerOptions& o) { o.captions = !o.captions; });
-}
+void Options_Script::AutoFire_Toggle() { toggle(&PlayerOptions::autoFire); }
+void Options_Script::ColourSafe_Toggle() { toggle(&PlayerOptions::colourSafe); }
+void Options_Script::Captions_Toggle() { toggle(&PlayerOptions::captions); }
 
 void Options_Script::InterfaceSize_Next() {
   change([](PlayerOptions& o) {

@@ -15,6 +15,8 @@
 
 namespace bs::game {
 
+struct PlayerOptions;
+
 // The options panel, reached from the main menu and from a stage's pause layer: each button
 // changes one option, which is stored at once, takes effect at once (the mixer, the quality,
 // the HUD of the scene) and shows on its label.
@@ -91,6 +93,8 @@ class Options_Script : public Behaviour {
  private:
   template <class Change>
   void change(Change&& f);
+  // Flips one on/off option: the toggles' rows.
+  void toggle(bool PlayerOptions::*option);
   void showLabels();
 };
 
